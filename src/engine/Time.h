@@ -1,0 +1,33 @@
+#pragma once
+// Frame time of the running engine.
+
+namespace engine {
+
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    double time = 0;          // scaled game clock, start of this frame
+    double unscaledTime = 0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+    double fixedAccumulator = 0;
+};
+
+class Time {
+public:
+    // Scaled frame time; inside a fixed step it is the fixed step length.
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static void setFixedDeltaTime(float v);
+    static float time();
+    static double timeAsDouble();
+    static float unscaledTime();
+    static float timeScale();
+    static void setTimeScale(float v);
+    static int frameCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Base of every manager: T::Instance() returns the one live instance, finding it
+// in the loaded scenes or making a host object for it when there is none.
+#include <mutex>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/TypeName.h"
+
+namespace CustomUtils {
+
+template <class T>
+class SingletonBehavior : public engine::Component {
+public:
+    static T* Instance() {
+        std::lock_guard<std::recursive_mutex> guard(lock());
+        if (!cache()) {
+            cache() = engine::FindObjectOfType<T>();
+            const auto all = engine::FindObjectsOfType<T>();
+            if (all.size() > 1) {
+                engine::Log::Error(
+                    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                    "Reopening the scene might fix it.");
+            } else if (!cache()) {
+                engine::GameObject* host = engine::GameObject::Create();
+                cache() = host->AddComponent<T>();
+                host->setName("(singleton) " + engine::TypeName<T>());
+            } else {
+                engine::Log::Info("[Singleton] Using instance already created: " + cache()->gameObject().name());
+            }
+        }
+        return cache().get();
+    }
+
+private:
+    // A destroyed instance reads as none, so the next access looks again.
+    static engine::Ref<T>& cache() {
+        static engine::Ref<T> instance;
+        return instance;
+    }
+    static std::recursive_mutex& lock() {
+        static std::recursive_mutex m;
+        return m;
+    }
+};
+
+}  // namespace CustomUtils

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+source "$(dirname "$0")/scripts/common.sh"
+install_missing
+build
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 600
