@@ -1,0 +1,126 @@
+#include "data/CSVManager.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace Quellora {
+
+void CSVManager::SetFileName(const std::string& name) { _filePath = name; }
+
+void CSVManager::SetResourceFileName(const std::string& name) { _resourceFileName = name; }
+
+void CSVManager::Import() {
+    std::vector<std::string> pieces;
+    if (_filePath == _resourceFileName) {
+        const auto text = engine::Resources::LoadText(_filePath);
+        if (!text) {
+            engine::Log::Error("Missing built-in resource " + _filePath);
+            return;
+        }
+        // The built-in split is at '\n' only; a '\r' stays and the line syntax removes it.
+        size_t start = 0;
+        while (true) {
+            const size_t nl = text->find('\n', start);
+            if (nl == std::string::npos) {
+                pieces.push_back(text->substr(start));
+                break;
+            }
+            pieces.push_back(text->substr(start, nl - start));
+            start = nl + 1;
+        }
+    } else {
+        if (!engine::Files::Exists(_filePath)) {
+            engine::Log::Info("Cannot found data");
+            return;
+        }
+        auto lines = engine::Files::ReadLines(_filePath);
+        if (!lines) {
+            engine::Log::Error("Cannot found data");
+            return;
+        }
+        pieces = std::move(*lines);
+    }
+    if (!_savedData) _savedData.emplace();
+    _savedData->clear();
+    _savedData->insert(_savedData->end(), pieces.begin(), pieces.end());
+}
+
+std::string CSVManager::CleanLine(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line)
+        if (c != '\r' && c != '\n' && c != '\t') out.push_back(c);
+    return out;
+}
+
+std::vector<std::string> CSVManager::SplitFields(const std::string& cleanedLine) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = cleanedLine.find(',', start);
+        if (comma == std::string::npos) {
+            fields.push_back(cleanedLine.substr(start));
+            return fields;
+        }
+        fields.push_back(cleanedLine.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+namespace {
+// Blanks around a number are allowed; the cell itself is otherwise taken as is.
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+}  // namespace
+
+bool CSVManager::TryParseInt(const std::string& text, int& out) {
+    std::string_view s = trimBlanks(text);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) return false;
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool CSVManager::TryParseFloat(const std::string& text, float& out) {
+    std::string_view s = trimBlanks(text);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    // Plain decimal notation only: from_chars would also take "inf" and "nan".
+    for (char c : s)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    float value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+int CSVManager::ParseIntOrZero(const std::string& text) {
+    int v = 0;
+    return TryParseInt(text, v) ? v : 0;
+}
+
+float CSVManager::ParseFloatOrZero(const std::string& text) {
+    float v = 0;
+    return TryParseFloat(text, v) ? v : 0.0f;
+}
+
+}  // namespace Quellora

@@ -1,0 +1,66 @@
+#include "data/GamePlayTestingConfig.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+
+namespace Quellora {
+
+namespace {
+int intOrZero(const nlohmann::json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number_integer()) return 0;
+    return it->get<int>();
+}
+}  // namespace
+
+void GamePlayTestingConfig::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
+void GamePlayTestingConfig::Start() {
+    // The loading scene may already have put a downloaded copy in force.
+    if (!gameTestingConfigs) LoadData("");
+}
+
+std::shared_ptr<GameTestingConfigs> GamePlayTestingConfig::Decode(const std::string& text) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return nullptr;
+    auto cfg = std::make_shared<GameTestingConfigs>();
+    if (auto it = j.find("droppingTypeRate"); it != j.end() && it->is_object()) {
+        cfg->droppingTypeRate.gravity_rate = intOrZero(*it, "gravity_rate");
+        cfg->droppingTypeRate.fade_in_duration_rate = intOrZero(*it, "fade_in_duration_rate");
+    }
+    cfg->otherConfig = intOrZero(j, "otherConfig");
+    return cfg;
+}
+
+void GamePlayTestingConfig::LoadData(const std::string& fileName) {
+    if (!fileName.empty()) {
+        if (!engine::Files::Exists(fileName)) {
+            engine::Log::Info("Cannot found data");
+            return;
+        }
+        const auto text = engine::Files::ReadAllText(fileName);
+        if (auto cfg = text ? Decode(*text) : nullptr) {
+            gameTestingConfigs = std::move(cfg);
+            return;
+        }
+        // An empty or broken download: the built-in configuration takes over.
+        engine::Log::Error("Testing configuration unreadable, using the built-in one: " + fileName);
+    }
+    const auto builtin = engine::Resources::LoadText(resourceFileName);
+    gameTestingConfigs = builtin ? Decode(*builtin) : nullptr;
+    if (!gameTestingConfigs) engine::Log::Error("Built-in testing configuration unreadable");
+}
+
+DroppingPartType GamePlayTestingConfig::GetRandomDroppingType() {
+    if (!gameTestingConfigs) return DroppingPartType::FadeInDuration;
+    const DroppingTypeRate& rate = gameTestingConfigs->droppingTypeRate;
+    const int total = rate.GetTotalRate();
+    const int r = total > 0 ? engine::Random::Range(0, total) : 0;
+    return r < rate.gravity_rate ? DroppingPartType::Gravity : DroppingPartType::FadeInDuration;
+}
+
+}  // namespace Quellora

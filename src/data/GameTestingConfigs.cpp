@@ -1,0 +1,7 @@
+#include "data/GameTestingConfigs.h"
+
+namespace Quellora {
+
+int DroppingTypeRate::GetTotalRate() const { return gravity_rate + fade_in_duration_rate; }
+
+}  // namespace Quellora

@@ -1,0 +1,7 @@
+#include "data/ShopDataHelper.h"
+
+namespace Quellora {
+
+void ShopDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
+}  // namespace Quellora

@@ -1,0 +1,146 @@
+#include "data/VirusDataHelper.h"
+
+#include <algorithm>
+
+#include "audio/AudioHandler.h"
+#include "profile/PlayerProfileHelper.h"
+
+namespace Quellora {
+
+void VirusDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
+void VirusDataHelper::LoadData(const std::string& fileName) {
+    const std::string name = fileName.empty() ? resourceFileName : fileName;
+    _csvManager = CSVManager();
+    _csvManager.SetFileName(name);
+    _csvManager.SetResourceFileName(resourceFileName);
+    _csvManager.Import();
+    if (const auto& lines = _csvManager.GetContent()) {
+        auto rows = ParseLines(*lines);
+        listVirusData.insert(listVirusData.end(), rows.begin(), rows.end());
+    }
+}
+
+std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::vector<std::string>& lines) {
+    std::vector<std::shared_ptr<VirusData>> rows;
+    std::vector<std::string> header;
+    bool haveHeader = false;
+    for (const std::string& raw : lines) {
+        const std::string line = CSVManager::CleanLine(raw);
+        // A blank line (such as after a final line break) is not a virus.
+        if (line.empty()) continue;
+        auto cells = CSVManager::SplitFields(line);
+        if (!haveHeader) {
+            header = std::move(cells);
+            haveHeader = true;
+            continue;
+        }
+        auto row = std::make_shared<VirusData>();
+        const size_t n = std::min(cells.size(), header.size());
+        for (size_t k = 0; k < n; ++k) {
+            const std::string& h = header[k];
+            const std::string& cell = cells[k];
+            if (h == "id")
+                row->id = CSVManager::ParseIntOrZero(cell);
+            else if (h == "name")
+                row->name = cell;
+            else if (h == "damage")
+                row->damage = CSVManager::ParseFloatOrZero(cell);
+            else if (h == "score")
+                row->score = CSVManager::ParseFloatOrZero(cell);
+            else if (h == "speed")
+                row->speed = CSVManager::ParseFloatOrZero(cell);
+            else if (h == "fixed_speed")
+                row->fixedSpeed = CSVManager::ParseFloatOrZero(cell);
+            else if (h == "multiple_stage_speed")
+                row->multipleStageSpeed = CSVManager::ParseFloatOrZero(cell);
+            else if (h == "dropping_type")
+                row->fallingType = parseFallingType(cell);
+            else if (h == "killed_effect")
+                row->killEffect = parseKilledEffect(cell);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+FallingType VirusDataHelper::parseFallingType(const std::string& word) {
+    if (word == "like_a_wind") return FallingType::LikeAWind;
+    if (word == "fall_zig_zag") return FallingType::ZigZag;
+    return FallingType::FreeFalling;
+}
+
+KilledEffect VirusDataHelper::parseKilledEffect(const std::string& word) {
+    if (word == "game_over") return KilledEffect::GameOver;
+    return KilledEffect::None;
+}
+
+bool VirusDataHelper::isFallingTypeWord(const std::string& word) {
+    return word == "free_fall" || word == "like_a_wind" || word == "fall_zig_zag";
+}
+
+bool VirusDataHelper::isKilledEffectWord(const std::string& word) { return word == "none" || word == "game_over"; }
+
+VirusDataRef VirusDataHelper::GetVirus(int id) {
+    for (const auto& v : listVirusData)
+        if (v->id == id) return v;
+    return nullptr;
+}
+
+engine::TemplateRef VirusDataHelper::getVirusTemplate(int id) {
+    for (const auto& m : listMappingData)
+        if (m.virus_id == id) return m.template_;
+    return nullptr;
+}
+
+engine::SpriteRef VirusDataHelper::GetVirusNameSprite(int id) {
+    for (const auto& m : listMappingVirusNameSprite)
+        if (m.virus_id == id) return m.sprite;
+    return nullptr;
+}
+
+void VirusDataHelper::PlayCutVirusSound(int virus_id) {
+    if (!PlayerProfileHelper::Instance()->isEnableSound()) return;
+    AudioHandler* audio = AudioHandler::Instance();
+    if (!audio->audioSettings) return;
+    AudioSettings& s = *audio->audioSettings;
+    const AudioContent* entry = nullptr;
+    switch (virus_id) {
+        case 1:
+            entry = &s.slice_virus1;
+            break;
+        case 2:
+            entry = &s.slice_virus2;
+            break;
+        case 3:
+            entry = &s.slice_virus3;
+            break;
+        case 4:
+            entry = &s.slice_virus4;
+            break;
+        case 5:
+            entry = &s.slice_virus5;
+            break;
+        case 6:
+            entry = &s.slice_virus6;
+            break;
+        case 7:
+            entry = &s.slice_1;
+            break;
+        case 8:
+            entry = &s.slice_2;
+            break;
+        case 9:
+            entry = &s.slice_3;
+            break;
+        case 10:
+        case 11:
+            entry = &s.slice_4;
+            break;
+        default:
+            return;
+    }
+    audio->Play(entry->clip, 0, false, entry->volume, entry->output, nullptr);
+}
+
+}  // namespace Quellora

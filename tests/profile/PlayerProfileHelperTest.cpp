@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/DataFixture.h"
+#include "engine/Files.h"
+#include "engine/PlayerPrefs.h"
+#include "profile/PlayerProfileHelper.h"
+#include "services/AnalyticManager.h"
+
+using namespace Quellora;
+using namespace std::chrono;
+using testing_support::EngineInTempFolder;
+
+namespace {
+LocalTimePoint at(int y, unsigned mo, unsigned d, int h, int mi, int s, int ms = 0) {
+    return LocalTimePoint{local_days{year(y) / month(mo) / day(d)}.time_since_epoch() + hours(h) + minutes(mi) +
+                          seconds(s) + milliseconds(ms)};
+}
+
+// A profile driven by a clock the test sets.
+struct Profile {
+    EngineInTempFolder env;
+    LocalTimePoint now = at(2024, 1, 31, 14, 5, 9, 600);
+    PlayerProfileHelper* p = nullptr;
+    Profile() { start(); }
+    void start() {
+        p = PlayerProfileHelper::Instance();
+        p->clock = [this] { return now; };
+        env.eng->Step(1.0f / 60);  // Start loads the profile
+    }
+    // Quit and launch again on the same data folder.
+    void relaunch() {
+        env.restart();
+        start();
+    }
+    std::string savePath() const { return env.dir.file("player_profile.sav"); }
+};
+}  // namespace
+
+TEST(PlayerProfileHelper, FirstStartHasDefaults) {
+    Profile f;
+    ASSERT_NE(f.p->playerData, nullptr);
+    EXPECT_EQ(f.p->GetStageId(), 1);
+    EXPECT_TRUE(f.p->playerData->listOwnSkinId.empty());
+    EXPECT_TRUE(f.p->isEnableSound());
+    EXPECT_TRUE(f.p->isEnableMusic());
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 1);
+    EXPECT_EQ(f.p->SavedCurrentPlayerStage(), 0);
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(1));
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(2));
+    EXPECT_EQ(f.p->savePath, f.savePath());
+    EXPECT_FALSE(engine::Files::Exists(f.savePath()));
+}
+
+TEST(PlayerProfileHelper, PreferencePropertiesUseTheirKeysAndFlush) {
+    Profile f;
+    f.p->setIsEnableSound(false);
+    f.p->setIsEnableMusic(false);
+    f.p->setSavedCurrentPlayerStage(4);
+    f.p->setCurrentSelectedSkin(3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_setting_sound", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_setting_music", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_player_stage", -1), 4);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_selected_skin", -1), 3);
+    // Only a stored 1 reads as on.
+    engine::PlayerPrefs::SetInt("pref_key_setting_sound", 2);
+    EXPECT_FALSE(f.p->isEnableSound());
+    f.p->setIsEnableSound(true);
+    f.relaunch();
+    EXPECT_TRUE(f.p->isEnableSound());
+    EXPECT_FALSE(f.p->isEnableMusic());
+    EXPECT_EQ(f.p->SavedCurrentPlayerStage(), 4);
+}
+
+TEST(PlayerProfileHelper, RentalWritesTheEndTextAndSelectsTheSkin) {
+    Profile f;
+    f.p->UnlockSkin(4);
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 4);
+    // The bytes on disk: one compact line, no break, the fraction of a second dropped.
+    EXPECT_EQ(testing_support::TempFolder::read(f.savePath()),
+              R"({"stage_id":1,"listOwnSkinId":[{"skin_id":4,"availableToDate":"01/31/2024 15:05:09"}]})");
+}
+
+TEST(PlayerProfileHelper, RentalLastsUntilItsEndSecondInclusive) {
+    Profile f;
+    f.p->UnlockSkin(5);
+    f.now = at(2024, 1, 31, 15, 5, 9);
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(5));
+    f.now = at(2024, 1, 31, 15, 5, 10);
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(5));
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(1));
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(6));
+}
+
+TEST(PlayerProfileHelper, RentingAgainRestartsTheHourAndKeepsOneEntry) {
+    Profile f;
+    f.p->UnlockSkin(2);
+    f.p->UnlockSkin(3);
+    f.now = at(2024, 1, 31, 14, 50, 0);
+    f.p->UnlockSkin(2);
+    const auto& list = f.p->playerData->listOwnSkinId;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].skin_id, 2);
+    EXPECT_EQ(list[0].availableToDate, "01/31/2024 15:50:00");
+    EXPECT_EQ(list[1].skin_id, 3);
+    EXPECT_EQ(list[1].availableToDate, "01/31/2024 15:05:09");
+}
+
+TEST(PlayerProfileHelper, EndedRentalFallsBackToSkinOneAtStartUp) {
+    Profile f;
+    f.p->UnlockSkin(3);
+    f.now = at(2024, 1, 31, 16, 0, 0);
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 3);  // never taken back during a session
+    f.relaunch();
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 1);
+    ASSERT_EQ(f.p->playerData->listOwnSkinId.size(), 1u);  // the ended entry stays
+}
+
+TEST(PlayerProfileHelper, RunningRentalSurvivesARestart) {
+    Profile f;
+    f.p->UnlockSkin(3);
+    f.now = at(2024, 1, 31, 14, 30, 0);
+    f.relaunch();
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 3);
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(3));
+}
+
+TEST(PlayerProfileHelper, UnreadableDateCountsAsEnded) {
+    Profile f;
+    f.p->playerData->listOwnSkinId = {{2, "31.01.2024 15:05:09"},
+                                      {2, ""},
+                                      {2, "13/01/2024 15:05:09"},
+                                      {2, "02/30/2024 10:00:00"},
+                                      {2, "01/31/2024 24:00:00"}};
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(2));
+    f.p->playerData->listOwnSkinId.push_back({2, "02/01/2024 00:00:00"});
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(2));
+}
+
+TEST(PlayerProfileHelper, DateTextRoundTrips) {
+    const auto t = at(2031, 12, 5, 7, 8, 9);
+    EXPECT_EQ(PlayerProfileHelper::FormatDate(t), "12/05/2031 07:08:09");
+    EXPECT_EQ(PlayerProfileHelper::ParseDate("12/05/2031 07:08:09"), t);
+    EXPECT_EQ(PlayerProfileHelper::ParseDate("02/29/2024 23:59:59"), at(2024, 2, 29, 23, 59, 59));
+    EXPECT_FALSE(PlayerProfileHelper::ParseDate("02/29/2023 10:00:00").has_value());
+}
+
+TEST(PlayerProfileHelper, StageIdIsSavedAndLoaded) {
+    Profile f;
+    f.p->SetStageId(9);
+    f.relaunch();
+    EXPECT_EQ(f.p->GetStageId(), 9);
+}
+
+TEST(PlayerProfileHelper, EmptySaveFileLoadsAsNewProfile) {
+    Profile f;
+    f.env.dir.write("player_profile.sav", "");
+    f.p->LoadProfile();
+    EXPECT_EQ(f.p->GetStageId(), 1);
+    EXPECT_TRUE(engine::Files::Exists(f.savePath()));
+}
+
+TEST(PlayerProfileHelper, UnparsableSaveFileIsKeptAsideAndTheGameGoesOn) {
+    Profile f;
+    f.env.dir.write("player_profile.sav", "{\"stage_id\":5,");
+    engine::LogCapture log;
+    f.p->LoadProfile();
+    EXPECT_EQ(f.p->GetStageId(), 1);
+    EXPECT_TRUE(log.contains("player_profile.sav.bad"));
+    EXPECT_FALSE(engine::Files::Exists(f.savePath()));
+    EXPECT_EQ(testing_support::TempFolder::read(f.savePath() + ".bad"), "{\"stage_id\":5,");
+    f.p->SetStageId(2);
+    EXPECT_EQ(testing_support::TempFolder::read(f.savePath()), R"({"stage_id":2,"listOwnSkinId":[]})");
+    EXPECT_EQ(testing_support::TempFolder::read(f.savePath() + ".bad"), "{\"stage_id\":5,");
+}
+
+TEST(PlayerProfileHelper, SaveInterruptedBeforeTheRenameKeepsTheOldFile) {
+    Profile f;
+    f.p->SetStageId(3);
+    const std::string before = testing_support::TempFolder::read(f.savePath());
+    engine::Files::beforeRenameHook = [](const std::string& temp) {
+        // Leave the new file half-written, as a crash would.
+        std::filesystem::resize_file(temp, 5);
+        return false;
+    };
+    f.p->SetStageId(4);
+    engine::Files::beforeRenameHook = nullptr;
+    EXPECT_EQ(testing_support::TempFolder::read(f.savePath()), before);
+    f.relaunch();
+    EXPECT_EQ(f.p->GetStageId(), 3);
+}
+
+TEST(PlayerProfileHelper, SessionLengthIsReportedAtQuitRoundedHalfToEven) {
+    struct Case {
+        int fixedSteps;  // 0.02 s each
+        const char* reported;
+    };
+    for (const Case& c : std::vector<Case>{{625, "12"}, {675, "14"}, {0, "0"}, {26, "1"}}) {
+        Profile f;
+        f.p->TimeOpenApp = 0;
+        for (int i = 0; i < c.fixedSteps; ++i) f.p->FixedUpdate();
+        f.p->OnApplicationQuit();
+        const auto& events = AnalyticManager::Instance()->sentEvents();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].name, "Time_Play");
+        ASSERT_EQ(events[0].params.size(), 1u);
+        EXPECT_EQ(events[0].params[0].first, "session_lenght");
+        EXPECT_EQ(std::get<std::string>(events[0].params[0].second), c.reported) << c.fixedSteps;
+    }
+    EXPECT_EQ(PlayerProfileHelper::RoundHalfEvenText(12.5f), "12");
+    EXPECT_EQ(PlayerProfileHelper::RoundHalfEvenText(13.5f), "14");
+    EXPECT_EQ(PlayerProfileHelper::RoundHalfEvenText(13.49f), "13");
+}
+
+TEST(PlayerProfileHelper, SessionClockStopsWhilePaused) {
+    Profile f;
+    const float before = f.p->TimeOpenApp;
+    engine::Time::setTimeScale(0);
+    f.env.eng->Run(60, 1.0f / 60);
+    EXPECT_EQ(f.p->TimeOpenApp, before);
+    engine::Time::setTimeScale(1);
+    f.env.eng->Run(60, 1.0f / 60);
+    EXPECT_NEAR(f.p->TimeOpenApp, before + 1.0f, 0.03f);
+}
+
+TEST(PlayerProfileHelper, QuittingTheEngineSendsTheSessionLength) {
+    Profile f;
+    f.env.eng->RunFor(3.0f, 1.0f / 60);
+    f.env.eng->Quit();
+    const auto& events = AnalyticManager::Instance()->sentEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, AnalyticManager::Event_Time_Play);
+    EXPECT_EQ(std::get<std::string>(events[0].params[0].second), "3");
+}
