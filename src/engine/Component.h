@@ -73,6 +73,8 @@ private:
     bool enabledCallbackState_ = false;  // OnEnable delivered, OnDisable not yet
     bool pendingStart_ = false;
     bool hasUpdate_ = true, hasFixedUpdate_ = true, hasLateUpdate_ = true;
+    // In the Update / FixedUpdate / LateUpdate lists of the frame loop.
+    bool listed_[3] = {false, false, false};
 };
 
 }  // namespace engine

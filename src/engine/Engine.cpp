@@ -132,7 +132,19 @@ void Engine::runStarts() {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         guarded("Start", c->name(), [&] { c->Start(); });
+        enlist(*c);
     }
+}
+
+void Engine::enlist(Component& c) {
+    if (c.isMarkedForDestroy()) return;
+    const bool has[3] = {c.hasUpdate_, c.hasFixedUpdate_, c.hasLateUpdate_};
+    std::vector<Component*>* lists[3] = {&updateList_, &fixedList_, &lateList_};
+    for (int w = 0; w < 3; ++w)
+        if (has[w] && !c.listed_[w]) {
+            c.listed_[w] = true;
+            lists[w]->push_back(&c);
+        }
 }
 
 void Engine::runFixedSteps() {
@@ -151,39 +163,49 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runList(std::vector<Component*>& list, int which) {
+    // Only started, active components are listed; one found inactive, destroyed or
+    // without the callback leaves the list (a slot is nulled now, compacted after),
+    // so idle objects cost nothing per frame. Re-enabling lists it again.
     bool removed = false;
-    // Index loop: callbacks may add components (they wait for their Start).
+    // Index loop: callbacks may enable components, which appends them.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->isActiveAndEnabled() || c->isMarkedForDestroy()) continue;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled() || c->isMarkedForDestroy()) {
+            c->listed_[which] = false;
+            list[i] = nullptr;
+            removed = true;
+            continue;
+        }
+        bool has = true;
         switch (which) {
             case kUpdate:
                 guarded("Update", c->name(), [&] { c->Update(); });
-                removed |= !c->hasUpdate_;
+                has = c->hasUpdate_;
                 break;
             case kFixed:
                 guarded("FixedUpdate", c->name(), [&] { c->FixedUpdate(); });
-                removed |= !c->hasFixedUpdate_;
+                has = c->hasFixedUpdate_;
                 break;
             default:
                 guarded("LateUpdate", c->name(), [&] { c->LateUpdate(); });
-                removed |= !c->hasLateUpdate_;
+                has = c->hasLateUpdate_;
                 break;
         }
+        // The callback may have destroyed or re-listed things; look the slot up again.
+        if (!has && i < list.size() && list[i] == c) {
+            c->listed_[which] = false;
+            list[i] = nullptr;
+            removed = true;
+        }
     }
-    if (!removed) return;
-    // Components without the callback leave the list for good.
-    std::erase_if(list, [which](Component* c) {
-        return which == kUpdate ? !c->hasUpdate_ : which == kFixed ? !c->hasFixedUpdate_ : !c->hasLateUpdate_;
-    });
+    if (removed) std::erase(list, nullptr);
 }
 
 // ---- lifecycle -------------------------------------------------------------
 
 void Engine::componentAttached(Component& c) {
-    updateList_.push_back(&c);
-    fixedList_.push_back(&c);
-    lateList_.push_back(&c);
+    // The per-frame lists take it once it has started (runStarts).
     if (constructionDepth_ > 0)
         pendingAwake_.push_back(&c);
     else if (c.gameObject().activeInHierarchy())
@@ -218,6 +240,8 @@ void Engine::refreshEnabledState(Component& c) {
         if (!c.started_ && !c.pendingStart_) {
             c.pendingStart_ = true;
             startList_.push_back(&c);
+        } else if (c.started_) {
+            enlist(c);
         }
     } else if (!should && c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;

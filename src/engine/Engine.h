@@ -150,6 +150,8 @@ private:
     void runStarts();
     void runFixedSteps();
     void runList(std::vector<Component*>& list, int which);
+    // Puts a started, active component into the per-frame lists it still needs.
+    void enlist(Component& c);
     void runRoutines(bool endOfFrame);
     void runInvokes();
     void resume(const std::shared_ptr<RoutineEntry>& e);

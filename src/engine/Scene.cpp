@@ -103,7 +103,14 @@ void SceneManager::activate(const std::string& name) {
     engine_.processDestroysNow();
     active_ = std::make_unique<Scene>(name);
     engine_.beginConstruction();
-    builders_[name]();
+    // A failing builder must not leave construction open: nothing made later would wake.
+    try {
+        builders_[name]();
+    } catch (const std::exception& e) {
+        Log::Error("Scene '" + name + "' failed to build: " + e.what());
+    } catch (...) {
+        Log::Error("Scene '" + name + "' failed to build");
+    }
     engine_.endConstruction();
 }
 

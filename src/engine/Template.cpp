@@ -16,6 +16,8 @@ GameObject* build(const TemplateRef& tpl, Transform* parent) {
             tpl->build(*root);
         } catch (const std::exception& e) {
             Log::Error("Instantiate '" + tpl->name + "' failed: " + e.what());
+        } catch (...) {
+            Log::Error("Instantiate '" + tpl->name + "' failed");
         }
     }
     return root;

@@ -44,6 +44,14 @@ void Transform::Rotate(Vector3 e) {
     localEuler_ = localRotation_.eulerAngles();
 }
 
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Log::Error("Transform.GetChild: '" + name() + "' has no child " + std::to_string(index));
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
 Transform* Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;

@@ -42,7 +42,8 @@ public:
     // Keeps the world position when worldPositionStays, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_.at(index); }
+    // nullptr (and a log line) when the index is out of range.
+    Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     // Direct child by name, or a path "a/b"; nullptr when missing.
     Transform* Find(const std::string& path) const;

@@ -1,0 +1,107 @@
+#include "data/Settings.h"
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/BuiltinResources.h"
+#include "engine/Log.h"
+
+namespace Quellora {
+
+namespace {
+const std::string kEmpty;
+constexpr const char* kFileName = "settings.json";
+
+Settings loadBuiltin() {
+    for (const engine::BuiltinResource* r = engine::kBuiltinResources; r->fileName; ++r)
+        if (std::strcmp(r->fileName, kFileName) == 0) return Settings::Parse(std::string(r->data, r->size), kFileName);
+    engine::Log::Error("Settings: the built-in file \"settings.json\" is missing; every optional service is off");
+    return {};
+}
+
+// Installed settings are never freed, so references handed out stay valid.
+struct Store {
+    std::mutex mutex;
+    std::deque<Settings> installed;
+    std::atomic<const Settings*> current{nullptr};
+    const Settings* builtin = nullptr;
+};
+Store& store() {
+    static Store s;
+    return s;
+}
+}  // namespace
+
+Settings Settings::Parse(const std::string& jsonText, const std::string& sourceName) {
+    Settings out;
+    nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Error("Settings: \"" + sourceName + "\" is not a JSON object; every optional service is off");
+        return out;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        Value v;
+        const auto& j = it.value();
+        if (j.is_string()) {
+            v.kind = Value::Kind::Text;
+            v.text = j.get<std::string>();
+        } else if (j.is_boolean()) {
+            v.kind = Value::Kind::Flag;
+            v.flag = j.get<bool>();
+        } else if (j.is_number()) {
+            v.kind = Value::Kind::Number;
+            v.number = j.get<double>();
+        } else if (j.is_null()) {
+            continue;  // same as missing
+        } else {
+            engine::Log::Error("Settings: \"" + it.key() + "\" in \"" + sourceName +
+                               "\" is not a plain value; ignored");
+            continue;
+        }
+        out.values_[it.key()] = std::move(v);
+    }
+    return out;
+}
+
+const Settings& Settings::Current() {
+    Store& s = store();
+    if (const Settings* c = s.current.load(std::memory_order_acquire)) return *c;
+    std::lock_guard lock(s.mutex);
+    if (!s.builtin) {
+        s.installed.push_back(loadBuiltin());
+        s.builtin = &s.installed.back();
+    }
+    if (!s.current.load()) s.current.store(s.builtin, std::memory_order_release);
+    return *s.current.load();
+}
+
+void Settings::SetCurrent(std::optional<Settings> settings) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (settings) {
+        s.installed.push_back(std::move(*settings));
+        s.current.store(&s.installed.back(), std::memory_order_release);
+    } else {
+        s.current.store(s.builtin, std::memory_order_release);  // null: read again on next use
+    }
+}
+
+const std::string& Settings::GetString(const std::string& key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Value::Kind::Text ? it->second.text : kEmpty;
+}
+
+bool Settings::GetBool(const std::string& key, bool fallback) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Value::Kind::Flag ? it->second.flag : fallback;
+}
+
+double Settings::GetNumber(const std::string& key, double fallback) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Value::Kind::Number ? it->second.number : fallback;
+}
+
+}  // namespace Quellora

@@ -1,0 +1,47 @@
+#pragma once
+// Operator settings from resources/settings.json: service addresses, keys and
+// switches. A value that is missing reads as empty (or the given fallback) and
+// switches off the feature it serves; nothing secret is compiled in.
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Quellora {
+
+class Settings {
+public:
+    Settings() = default;
+
+    // Reads a JSON object of plain values. Bad text gives an empty set and an error line.
+    static Settings Parse(const std::string& jsonText, const std::string& sourceName = "settings.json");
+    // The built-in settings (read once), or what SetCurrent installed.
+    static const Settings& Current();
+    // Installs other settings (tests, a command-line file); nullopt goes back to the built-in ones.
+    // Earlier values stay readable: callers may hold references into them.
+    static void SetCurrent(std::optional<Settings> settings);
+
+    // A text value; empty when missing or not text.
+    const std::string& GetString(const std::string& key) const;
+    bool GetBool(const std::string& key, bool fallback = false) const;
+    double GetNumber(const std::string& key, double fallback = 0) const;
+    bool Has(const std::string& key) const { return values_.count(key) != 0; }
+
+    // Named values read across the game.
+    const std::string& storeBaseUrl() const { return GetString("store_base_url"); }
+    const std::string& remoteConfigUrl() const { return GetString("remote_config_url"); }
+    const std::string& storageBaseUrl() const { return GetString("storage_base_url"); }
+    const std::string& geolocationUrl() const { return GetString("geolocation_url"); }
+    const std::string& attributionKey() const { return GetString("attribution_key"); }
+    bool onlineDataEnabled() const { return GetBool("online_data_enabled", false); }
+
+private:
+    struct Value {
+        enum class Kind { Text, Flag, Number } kind = Kind::Text;
+        std::string text;
+        bool flag = false;
+        double number = 0;
+    };
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace Quellora

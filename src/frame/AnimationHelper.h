@@ -1,0 +1,92 @@
+#pragma once
+// Tweens and delayed calls run as routines: on the caller's component when one
+// is given and active, otherwise on this scene's AnimationHelper. A routine stops
+// silently with its host, so tweens hosted here outlive the objects they animate
+// (callbacks check their targets still exist).
+#include <cstdint>
+#include <functional>
+
+#include "engine/AnimationCurve.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "frame/SingletonBehavior.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace CustomUtils {
+
+enum class AnimationCurveType : int32_t {
+    linear = 0,
+    easeInEaseOut = 1,
+    easeIn = 2,
+    easeOut = 3,
+    ring = 4,
+    bounce = 5,
+    overshoot = 6,
+};
+
+class AnimationHelper : public SingletonBehavior<AnimationHelper> {
+public:
+    using LerpAction = std::function<void(float)>;
+    using Completion = std::function<void()>;
+
+    // Starts with the default shapes, so one made on demand still tweens properly;
+    // a scene may replace them.
+    AnimationHelper();
+
+    engine::AnimationCurve linear;
+    engine::AnimationCurve easeInEaseOut;
+    engine::AnimationCurve easeIn;
+    engine::AnimationCurve easeOut;
+    engine::AnimationCurve bounce;
+    engine::AnimationCurve overshoot;
+    engine::AnimationCurve ring;
+
+    // The built-in shape of each kind, all running from (0, 0) to (1, 1).
+    static engine::AnimationCurve MakeDefaultCurve(AnimationCurveType type);
+    // Puts every curve back to its built-in shape.
+    void SetDefaultCurves();
+
+    // Tweens: lerpAction gets the shaped progress once a frame, from the curve at 0
+    // in the starting frame to just past 1; completion follows one frame later.
+    static engine::RoutineHandle lerpMe(float time, LerpAction lerpAction);
+    static engine::RoutineHandle lerpMe(float time, LerpAction lerpAction, Completion completion);
+    static engine::RoutineHandle lerpMe(engine::Component* script, float time, LerpAction lerpAction);
+    static engine::RoutineHandle lerpMe(engine::Component* script, float time, LerpAction lerpAction,
+                                        Completion completion);
+    static engine::RoutineHandle lerpMe(engine::Component* script, float time, const engine::AnimationCurve& shape,
+                                        LerpAction lerpAction, Completion completion);
+    static engine::RoutineHandle lerpMe(engine::Component* script, float time, LerpAction lerpAction,
+                                        Completion completion, const engine::AnimationCurve& shape);
+
+    // The curve of a kind; an unknown kind gives easeInEaseOut.
+    const engine::AnimationCurve& curveWithType(AnimationCurveType theType) const;
+
+    // Waits `delay` seconds of game time on `script`; 0.001 s or less calls back at once.
+    static engine::RoutineHandle playAfterDelay(engine::Component* script, float delay, Completion completion);
+    // Calls back next frame; nothing happens when `script` is inactive.
+    static engine::RoutineHandle playOnNextFrame(engine::Component* script, Completion completion);
+    // Calls back after `frameCount` frames (at once for 0 or less); nothing when `script` is inactive.
+    static engine::RoutineHandle playAfterFrames(engine::Component* script, int frameCount, Completion completion);
+    // Shows and plays the effect, then hides its object once it has run (plus the delay).
+    static void playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay = 0);
+
+    static float lerpNoClamp(float start, float end, float lerpValue) { return start + (end - start) * lerpValue; }
+    static engine::Vector3 lerpNoClamp(engine::Vector3 start, engine::Vector3 end, float lerpValue) {
+        return engine::Vector3::LerpUnclamped(start, end, lerpValue);
+    }
+
+    // Removes itself when another helper is already live.
+    void Awake() override;
+
+private:
+    bool staying_ = false;  // survived its own duplicate check
+    static engine::Component* hostFor(engine::Component* script);
+    static engine::RoutineHandle startLerp(engine::Component* script, float time, LerpAction lerpAction,
+                                           Completion completion, const engine::AnimationCurve* shape,
+                                           AnimationCurveType fallback);
+};
+
+}  // namespace CustomUtils

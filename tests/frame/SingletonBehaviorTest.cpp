@@ -1,0 +1,123 @@
+#include "frame/SingletonBehavior.h"
+
+#include <gtest/gtest.h>
+
+namespace Quellora {
+// Stand-ins for the game's managers: one that survives scene loads, one bound to its scene.
+class ProbePersistentManager : public CustomUtils::SingletonBehavior<ProbePersistentManager> {
+public:
+    void Awake() override { engine::DontDestroyOnLoad(&gameObject()); }
+    int value = 0;
+};
+class ProbeSceneManager : public CustomUtils::SingletonBehavior<ProbeSceneManager> {
+public:
+    int value = 0;
+};
+// Reads its own accessor while it is being made.
+class ProbeSelfReader : public CustomUtils::SingletonBehavior<ProbeSelfReader> {
+public:
+    void Awake() override { seenInAwake = Instance(); }
+    ProbeSelfReader* seenInAwake = nullptr;
+};
+}  // namespace Quellora
+
+namespace {
+
+using Quellora::ProbePersistentManager;
+using Quellora::ProbeSceneManager;
+
+const std::string kTooMany =
+    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the scene "
+    "might fix it.";
+const std::string kUsing = "[Singleton] Using instance already created: ";
+
+class SingletonBehaviorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        eng.scenes().Register("Empty", [] {});
+        eng.scenes().Register(
+            "WithManager", [] { engine::GameObject::Create("SceneManagerObject")->AddComponent<ProbeSceneManager>(); });
+    }
+    void TearDown() override { engine::Log::SetEchoToStderr(true); }
+    engine::Engine eng;
+    engine::LogCapture log;
+};
+
+TEST_F(SingletonBehaviorTest, CreatesANamedHostWhenTheScenesHoldNone) {
+    ProbeSceneManager* m = ProbeSceneManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
+    EXPECT_EQ(m->gameObject().components().size(), 1u);
+    EXPECT_EQ(ProbeSceneManager::Instance(), m);
+    EXPECT_EQ(log.entries().size(), 0u) << "creating one logs nothing";
+}
+
+TEST_F(SingletonBehaviorTest, UsesThePlacedInstanceAndSaysSoOnce) {
+    engine::SceneManager::LoadScene("WithManager");
+    auto* placed = engine::FindObjectOfType<ProbeSceneManager>();
+    EXPECT_EQ(ProbeSceneManager::Instance(), placed);
+    EXPECT_EQ(ProbeSceneManager::Instance(), placed);
+    EXPECT_EQ(log.count(engine::LogLevel::Info, kUsing + "SceneManagerObject"), 1);
+    EXPECT_EQ(log.entries().size(), 1u);
+}
+
+TEST_F(SingletonBehaviorTest, TwoPlacedInstancesLogAnErrorOnceAndUseTheFirst) {
+    auto* first = engine::GameObject::Create("first")->AddComponent<ProbeSceneManager>();
+    auto* second = engine::GameObject::Create("second")->AddComponent<ProbeSceneManager>();
+    EXPECT_EQ(ProbeSceneManager::Instance(), first);
+    EXPECT_EQ(ProbeSceneManager::Instance(), first);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, kTooMany), 1);
+    EXPECT_EQ(log.countContaining(kUsing), 0);
+    eng.Step(1.0f / 60);
+    EXPECT_TRUE(engine::Ref<ProbeSceneManager>(second)) << "the extra one is left alone";
+}
+
+TEST_F(SingletonBehaviorTest, InactiveInstancesAreNotFound) {
+    auto* hidden = engine::GameObject::Create("hidden");
+    hidden->AddComponent<ProbeSceneManager>();
+    hidden->SetActive(false);
+    ProbeSceneManager* m = ProbeSceneManager::Instance();
+    EXPECT_NE(&m->gameObject(), hidden);
+    EXPECT_EQ(m->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
+}
+
+TEST_F(SingletonBehaviorTest, PersistentOneSurvivesASceneLoadSceneBoundOneIsFoundAfresh) {
+    engine::SceneManager::LoadScene("WithManager");
+    ProbePersistentManager* keeper = ProbePersistentManager::Instance();  // made by the accessor
+    keeper->value = 7;
+    ProbeSceneManager* before = ProbeSceneManager::Instance();
+    before->value = 3;
+    engine::Ref<ProbeSceneManager> beforeRef(before);
+
+    engine::SceneManager::LoadScene("WithManager");
+    EXPECT_EQ(ProbePersistentManager::Instance(), keeper);
+    EXPECT_EQ(keeper->value, 7);
+    EXPECT_EQ(keeper->gameObject().scene(), &eng.scenes().persistent());
+    EXPECT_FALSE(beforeRef);
+    ProbeSceneManager* after = ProbeSceneManager::Instance();
+    EXPECT_EQ(after, engine::FindObjectOfType<ProbeSceneManager>());
+    EXPECT_EQ(after->value, 0);
+    EXPECT_EQ(log.count(engine::LogLevel::Info, kUsing + "SceneManagerObject"), 2);
+
+    engine::SceneManager::LoadScene("Empty");
+    ProbeSceneManager* made = ProbeSceneManager::Instance();
+    EXPECT_EQ(made->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
+}
+
+TEST_F(SingletonBehaviorTest, DestroyedInstanceIsReplaced) {
+    ProbeSceneManager* m = ProbeSceneManager::Instance();
+    engine::Destroy(&m->gameObject());
+    eng.Step(1.0f / 60);
+    ProbeSceneManager* fresh = ProbeSceneManager::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<ProbeSceneManager>().size(), 1u);
+}
+
+TEST_F(SingletonBehaviorTest, ReadingItsOwnAccessorWhileBeingMadeDoesNotBlock) {
+    Quellora::ProbeSelfReader* r = Quellora::ProbeSelfReader::Instance();
+    EXPECT_EQ(r->seenInAwake, r);
+    EXPECT_EQ(engine::FindObjectsOfType<Quellora::ProbeSelfReader>().size(), 1u);
+}
+
+}  // namespace
