@@ -1,0 +1,48 @@
+#pragma once
+// The player's cutter: follows touch 0 below the cutting limit while a play
+// runs, draws a trail, and cuts the active viruses its trigger circle touches
+// while the finger moves fast enough.
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Physics2D.h"
+#include "engine/Template.h"
+
+namespace Quellora {
+
+class EchoEffect;
+
+class Blade : public engine::Component {
+public:
+    // The trail object made for every touch; carries a trail renderer.
+    engine::TemplateRef bladeTemplate;
+    // The collider cuts only while distance x frame time exceeds this.
+    float minCuttingVelocity = 0.001f;
+    bool isCutting = false;
+    engine::Ref<engine::Rigidbody2D> rb;
+    engine::Ref<engine::CircleCollider2D> circleCollider;
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<EchoEffect> echoEffect;
+    engine::Ref<engine::GameObject> currentBladeTrail;
+    engine::Vector2 prevPos{};
+    // Trail material of the current skin; reaches the next trail made.
+    engine::MaterialRef material;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+    void SetMaterialForBlade(engine::MaterialRef mat, engine::SpriteRef sprite);
+
+    void startCutting();
+    void updateCut();
+    void stopCutting();
+
+private:
+    bool touchWorldPoint(engine::Vector2& out);
+};
+
+}  // namespace Quellora

@@ -1,0 +1,17 @@
+#include "gameplay/BlockerBubblePop.h"
+
+namespace Quellora {
+
+void BlockerBubblePop::Awake() {
+    anim = GetComponent<engine::Animation>();
+    collider = GetComponent<engine::CircleCollider2D>();
+}
+
+void BlockerBubblePop::SubmitCut() {
+    if (!anim) anim = GetComponent<engine::Animation>();
+    if (!collider) collider = GetComponent<engine::CircleCollider2D>();
+    if (anim) anim->Play();
+    if (collider) collider->setEnabled(false);
+}
+
+}  // namespace Quellora

@@ -1,0 +1,27 @@
+#include "gameplay/BloodBubble.h"
+
+#include <algorithm>
+
+#include "engine/Random.h"
+
+namespace Quellora {
+
+void BloodBubble::SetUp(int id, engine::Vector2 direction) {
+    virus_id = id;
+    forceDirection = direction;
+}
+
+void BloodBubble::Start() {
+    rb = GetComponent<engine::Rigidbody2D>();
+    renderer = GetComponent<engine::SpriteRenderer>();
+    if (rb) {
+        const int k = engine::Random::Range(20, 30);
+        rb->AddForce(forceDirection * static_cast<float>(k), engine::ForceMode2D::Force);
+    }
+    if (renderer && !listBubbleSprite.empty()) {
+        const int last = static_cast<int>(listBubbleSprite.size()) - 1;
+        renderer->sprite = listBubbleSprite[static_cast<size_t>(std::clamp(virus_id, 0, last))];
+    }
+}
+
+}  // namespace Quellora

@@ -1,0 +1,21 @@
+#include "gameplay/DebugTextCuttingLine.h"
+
+#include <charconv>
+
+#include "gameplay/GameManager.h"
+
+namespace Quellora {
+
+std::string DebugTextCuttingLine::FloatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+void DebugTextCuttingLine::Start() { text = GetComponent<engine::TextMesh>(); }
+
+void DebugTextCuttingLine::Update() {
+    if (text) text->text = FloatText(GameManager::Instance()->curLimitCutting);
+}
+
+}  // namespace Quellora

@@ -1,0 +1,22 @@
+#pragma once
+// Debug label that prints the current cutting limit.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Renderers.h"
+
+namespace Quellora {
+
+class DebugTextCuttingLine : public engine::Component {
+public:
+    engine::Ref<engine::TextMesh> text;
+
+    void Start() override;
+    void Update() override;
+
+    // The shortest decimal text that reads back as the same float ("4.7000003").
+    static std::string FloatText(float v);
+};
+
+}  // namespace Quellora

@@ -1,0 +1,139 @@
+#include "gameplay/GameManager.h"
+
+#include "data/GlobalConfigs.h"
+#include "data/StageDataHelper.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "frame/TimerCounter.h"
+#include "gameplay/PlayerObject.h"
+#include "gameplay/Stage.h"
+#include "profile/PlayerProfileHelper.h"
+#include "screens/UIManager.h"
+#include "services/AnalyticManager.h"
+#include "services/NewAdsManager.h"
+
+namespace Quellora {
+
+CustomUtils::TimerCounter* GameManager::TimeCounterShowAds() const { return timeCounterShowAds.get(); }
+
+void GameManager::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
+void GameManager::Start() {
+    engine::Application::setTargetFrameRate(60);
+    timeCounterShowAds = GetComponent<CustomUtils::TimerCounter>();
+    if (!timeCounterShowAds) {
+        // The scene should carry one; without it the cadence still has to count.
+        engine::Log::Error("GameManager: no TimerCounter on its object; one is added");
+        timeCounterShowAds = gameObject().AddComponent<CustomUtils::TimerCounter>();
+    }
+    isReadyToShowAds = true;
+    if (PlayerProfileHelper::Instance()->GetStageId() > GlobalConfigs::StageToShowInsterstital) scheduleToShowAds();
+    GameManagerState = GameState::Ready;
+}
+
+void GameManager::scheduleToShowAds() {
+    engine::Log::Info(">>>ShowIntersitials - scheduleToShowAds called ");
+    isCallScheduleShowAds = true;
+    if (!timeCounterShowAds) {
+        engine::Log::Error("GameManager: scheduleToShowAds before the timer was taken");
+        return;
+    }
+    timeCounterShowAds->StopTimer();
+    engine::Ref<GameManager> self(this);
+    timeCounterShowAds->StartTimer(GlobalConfigs::TimeScheduleToShowInterstital, [self] {
+        if (!self) return;
+        engine::Log::Info(">>>ShowIntersitials - scheduleToShowAds - isReadyToShowAds = true");
+        self->isReadyToShowAds = true;
+    });
+}
+
+void GameManager::lookUpSceneReferences() {
+    if (!stage) stage = engine::FindObjectOfType<Stage>();
+    if (!playerObject) playerObject = engine::FindObjectOfType<PlayerObject>();
+}
+
+void GameManager::StartGame() {
+    selectedGameMode = GameMode::Normal;
+    lookUpSceneReferences();
+    StageDataRef row = StageDataHelper::Instance()->GetStageData(PlayerProfileHelper::Instance()->GetStageId());
+    if (row) {
+        if (!stage || !playerObject) {
+            engine::Log::Error("GameManager.StartGame: no Stage or PlayerObject in the loaded scenes");
+        } else {
+            playerObject->StartNewStage(row, stage.get());
+            stage->StartStage(row, playerObject.get());
+            UIManager::Instance()->UpdateGamePlayUI();
+        }
+    }
+    GameManagerState = GameState::Playing;
+}
+
+void GameManager::StartGameEndlessMode() {
+    selectedGameMode = GameMode::Endless;
+    lookUpSceneReferences();
+    if (!stage || !playerObject) {
+        engine::Log::Error("GameManager.StartGameEndlessMode: no Stage or PlayerObject in the loaded scenes");
+    } else {
+        playerObject->StartNewStage(nullptr, stage.get());
+        stage->StartEndlessMode(nullptr, playerObject.get());
+        UIManager::Instance()->UpdateGamePlayUI();
+    }
+    GameManagerState = GameState::Playing;
+}
+
+void GameManager::Retry() { StartGame(); }
+
+void GameManager::PauseGame() {
+    engine::Time::setTimeScale(0);
+    GameManagerState = GameState::Pause;
+}
+
+void GameManager::ResumeGame() {
+    if (engine::Time::timeScale() == 0) engine::Time::setTimeScale(1);
+    GameManagerState = GameState::Playing;
+}
+
+void GameManager::ClearOldData() {
+    if (stage) stage->ClearOldData();
+    if (playerObject) playerObject->CompleteStage();
+}
+
+void GameManager::BackToMainMenuEvent() {
+    if (playerObject) playerObject->ShowPlayerSprite(false);
+    if (stage) stage->CompleteStage();
+}
+
+void GameManager::SubmitCompleteStage(bool isWin) {
+    GameManagerState = GameState::CompleteStage;
+    auto* profile = PlayerProfileHelper::Instance();
+    if (selectedGameMode == GameMode::Endless || isWin) {
+        const int s = profile->GetStageId();
+        if (!isCallScheduleShowAds && s > GlobalConfigs::StageToShowInsterstital) scheduleToShowAds();
+        if (s > GlobalConfigs::StageToShowInsterstital && isReadyToShowAds) {
+            engine::Log::Info("ShowIntersitials - isReadyToShowAds ");
+            isReadyToShowAds = false;
+            engine::Ref<GameManager> self(this);
+            NewAdsManager::Instance()->ShowInterstitial([self] {
+                if (self) self->scheduleToShowAds();
+            });
+        }
+        if (s != profile->SavedCurrentPlayerStage()) {
+            AnalyticManager::Instance()->LogEvent(AnalyticManager::Event_level_up,
+                                                  {{"value", AnalyticValue(profile->SavedCurrentPlayerStage())}});
+            profile->setSavedCurrentPlayerStage(s);
+        }
+        if (profile->GetStageId() == GlobalConfigs::StageToShowRating) UIManager::Instance()->ShowRatingPopup();
+        profile->SetStageId(s + 1);
+        UIManager::Instance()->ShowWinPopup();
+        if (playerObject) playerObject->PlayWinEffect();
+    } else {
+        UIManager::Instance()->ShowLosePopup();
+        if (playerObject) playerObject->ShowPlayerSprite(false);
+    }
+    if (stage) stage->CompleteStage();
+    if (playerObject) playerObject->CompleteStage();
+    if (!stage || !playerObject)
+        engine::Log::Error("GameManager.SubmitCompleteStage: the Stage or the PlayerObject is gone");
+}
+
+}  // namespace Quellora

@@ -1,0 +1,190 @@
+#include "gameplay/Virus.h"
+
+#include <charconv>
+
+#include "data/GamePlayTestingConfig.h"
+#include "data/VirusDataHelper.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Skeleton.h"
+#include "engine/SpriteAnimation.h"
+#include "frame/AnimationHelper.h"
+#include "gameplay/BlockerBubblePop.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/Stage.h"
+#include "gameplay/VirusSkeletonAnimController.h"
+
+namespace Quellora {
+
+namespace {
+// Shortest text that reads back as the same float.
+std::string floatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+}  // namespace
+
+void Virus::SetUp(VirusDataRef _data, Stage* _stage, int idx_name, float gravity_scale) {
+    data = std::move(_data);
+    stage = _stage;
+    gameObject().setName("virus_" + std::to_string(idx_name));
+    curSpeed = gravity_scale;
+    if (gravity_scale != 0) gravityScale = gravity_scale;
+}
+
+void Virus::Start() {
+    animConntroller = GetComponent<VirusSkeletonAnimController>();
+    rb = GetComponent<engine::Rigidbody2D>();
+    if (rb) rb->setGravityScale(gravityScale);
+    if (data && data->fallingType != FallingType::FreeFalling) {
+        int r = engine::Random::Range(-10, 10);
+        if (r == 0) r = 1;
+        dirFalling = r < 0 ? -1 : 1;
+    }
+    if (txtVirusName) txtVirusName->gameObject().SetActive(false);
+    if (virusNameSprite) virusNameSprite->setEnabled(false);
+    updateDebugText();
+}
+
+void Virus::Update() {
+    if (GameManager::Instance()->GameManagerState != GameState::Playing || !IsActive) return;
+    tapFeedback();
+    if (data && rb) {
+        switch (data->fallingType) {
+            case FallingType::ZigZag:
+                rb->AddForce({-fallingPower * static_cast<float>(dirFalling), -fallingPower});
+                break;
+            case FallingType::LikeAWind:
+                rb->AddForce({-2 * fallingPower * static_cast<float>(dirFalling), -fallingPower});
+                break;
+            case FallingType::FreeFalling:
+                break;
+        }
+    }
+    if (isFreezePosition) transform().setPosition(freezePosition);
+}
+
+void Virus::tapFeedback() {
+    std::vector<engine::Vector2> taps;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch t = engine::Input::GetTouch(i);
+        if (t.phase == engine::TouchPhase::Began) taps.push_back(t.position);
+    }
+    // A platform that also reports the finger as the mouse would burst the bubbles twice.
+    if (taps.empty() && engine::Input::GetMouseButtonDown(0)) taps.push_back(engine::Input::mousePosition().xy());
+    if (taps.empty()) return;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    for (engine::Vector2 screen : taps) {
+        const engine::Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+        engine::Collider2D* hit = engine::Physics2D::OverlapPoint(world.xy());
+        if (hit && hit->gameObject().name() == gameObject().name() && stage) stage->ShowBubbles(this);
+    }
+}
+
+void Virus::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    if (!collision.gameObject) return;
+    if (collision.gameObject->CompareTag("Destroyer")) {
+        if (stage && IsActive) stage->SubmitCollideDestroyer(this);
+        engine::Destroy(&gameObject());
+    } else if (collision.gameObject->CompareTag("Wall")) {
+        dirFalling = -dirFalling;
+    }
+}
+
+void Virus::FreezeVirus(bool isFreeze) {
+    if (rb) rb->setIsKinematic(isFreeze);
+    freezePosition = transform().position();
+    isFreezePosition = isFreeze;
+}
+
+void Virus::IncreaseGravityScale(float step) {
+    curSpeed += step;
+    if (rb) rb->setGravityScale(curSpeed);
+    updateDebugText();
+}
+
+void Virus::UpdateFallingGravityScale(float scale) {
+    curSpeed = scale;
+    if (rb) rb->setGravityScale(curSpeed);
+    updateDebugText();
+}
+
+void Virus::updateDebugText() {
+    if (!debugSpeedText) return;
+    debugSpeedText->gameObject().SetActive(false);
+    debugSpeedText->text = floatText(curSpeed * 100);
+}
+
+void Virus::ProcessCut(engine::Vector2 /*direction*/, bool /*isAbove*/) {
+    // The kill effect comes before the shield: a shielded game-over virus still loses the play.
+    if (data && data->killEffect == KilledEffect::GameOver) {
+        if (stage) stage->ForceGameOver();
+        return;
+    }
+    if (blockerObject) {
+        auto* blocker = blockerObject->GetComponent<BlockerBubblePop>();
+        if (blocker && blocker->isBlockerActive) {
+            blocker->isBlockerActive = false;
+            blocker->SubmitCut();
+            if (stage) stage->ShowBubbles(this);
+            isImmortal = true;
+            // The rest of the same swipe must not cut the virus the bubble just saved.
+            Invoke("releaseImortal", 0.2f, [this] { releaseImortal(); });
+            return;
+        }
+    }
+    if (isImmortal) return;
+    droppingType = GamePlayTestingConfig::Instance()->GetRandomDroppingType();
+    IsActive = false;
+    if (animConntroller) animConntroller->PlayHitAnimation();
+    Invoke("executeSolution1", 0.3f, [this] { executeSolution1(); });
+    if (stage) stage->SubmitCutVirus(this);
+    if (txtVirusName && data) txtVirusName->text = data->name;
+    if (isShowVirusName && virusNameSprite) {
+        virusNameSprite->setEnabled(true);
+        if (data)
+            if (engine::SpriteRef sprite = VirusDataHelper::Instance()->GetVirusNameSprite(data->id))
+                virusNameSprite->sprite = sprite;
+        if (auto* anim = virusNameSprite->gameObject().GetComponent<engine::Animation>()) anim->Play();
+    }
+    if (droppingType == DroppingPartType::FadeInDuration) {
+        engine::Destroy(&gameObject(), 0.5f);
+    } else if (droppingType == DroppingPartType::Gravity) {
+        for (auto& part : listVirusPart)
+            if (part)
+                if (auto* poly = part->GetComponent<engine::PolygonCollider2D>()) poly->setEnabled(false);
+    }
+}
+
+void Virus::releaseImortal() { isImmortal = false; }
+
+void Virus::executeSolution1() {
+    if (auto* mesh = GetComponent<engine::MeshRenderer>()) mesh->setEnabled(false);
+    if (auto* skeleton = GetComponent<engine::SkeletonAnimation>()) skeleton->setEnabled(false);
+    if (auto* circle = GetComponent<engine::CircleCollider2D>()) circle->setEnabled(false);
+    const size_t count = listVirusPart.size();
+    for (size_t i = 0; i < count; ++i) {
+        engine::GameObject* part = listVirusPart[i].get();
+        if (!part) continue;
+        part->SetActive(true);
+        if (auto* sr = part->GetComponent<engine::SpriteRenderer>()) {
+            const engine::Color start = sr->color;
+            if (droppingType == DroppingPartType::FadeInDuration) {
+                engine::Ref<engine::SpriteRenderer> ref(sr);
+                CustomUtils::AnimationHelper::lerpMe(fadeOutDuration, [ref, start](float p) {
+                    if (engine::SpriteRenderer* r = ref.get())
+                        r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
+                });
+            }
+        }
+        if (droppingType == DroppingPartType::Gravity)
+            if (auto* body = part->GetComponent<engine::Rigidbody2D>())
+                body->AddForce({i % count == 0 ? -20.0f : 20.0f, 0});
+    }
+}
+
+}  // namespace Quellora

@@ -1,0 +1,73 @@
+#pragma once
+// A falling enemy: falls under gravity with its kind's sideways drift, bounces
+// the drift off the walls, can be pinned for the tutorial, and ends cut (its
+// pieces fall apart or fade), on the floor, or in the character.
+#include <string>
+#include <vector>
+
+#include "data/GameTestingConfigs.h"
+#include "data/VirusData.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Physics2D.h"
+#include "engine/Renderers.h"
+#include "engine/Template.h"
+
+namespace Quellora {
+
+class Stage;
+class VirusSkeletonAnimController;
+
+class Virus : public engine::Component {
+public:
+    VirusDataRef data;
+    // Falling and cuttable; false from the cut on.
+    bool IsActive = true;
+    float fadeOutDuration = 1.0f;
+    // The pieces shown after the cut.
+    std::vector<engine::Ref<engine::GameObject>> listVirusPart;
+    engine::Ref<Stage> stage;
+    engine::TemplateRef bloodTemplate;
+    engine::TemplateRef bloodBubblesTemplate;
+    engine::Ref<VirusSkeletonAnimController> animConntroller;
+    engine::Ref<engine::Rigidbody2D> rb;
+    float gravityScale = 0;
+    bool isFreezePosition = false;
+    engine::Vector3 freezePosition{};
+    int dirFalling = 1;
+    float fallingPower = 0.25f;
+    float curSpeed = 0;
+    bool isShowVirusName = false;
+    engine::Ref<engine::TextMesh> debugSpeedText;
+    engine::Ref<engine::TextMesh> txtVirusName;
+    engine::Ref<engine::SpriteRenderer> virusNameSprite;
+    // The protective bubble; carries a BlockerBubblePop.
+    engine::Ref<engine::GameObject> blockerObject;
+    bool isImmortal = false;
+    DroppingPartType droppingType = DroppingPartType::Gravity;
+
+    // Called by the stage right after making the object, before its first frame.
+    void SetUp(VirusDataRef _data, Stage* stage, int idx_name, float gravity_scale);
+    // The blade touched the virus; both arguments are ignored.
+    void ProcessCut(engine::Vector2 direction, bool isAbove);
+    void FreezeVirus(bool isFreeze);
+    void IncreaseGravityScale(float step);
+    void UpdateFallingGravityScale(float scale);
+    float GetCurrentSpeed() const { return curSpeed; }
+
+    void releaseImortal();
+    // The body disappears and the pieces take over (0.3 s after the cut).
+    void executeSolution1();
+
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+private:
+    void updateDebugText();
+    void tapFeedback();
+};
+
+}  // namespace Quellora

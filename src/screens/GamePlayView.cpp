@@ -1,0 +1,81 @@
+#include "screens/GamePlayView.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "data/GlobalGameplayConfig.h"
+#include "data/StageDataHelper.h"
+#include "engine/Time.h"
+#include "gameplay/GameManager.h"
+#include "profile/PlayerProfileHelper.h"
+#include "screens/UIManager.h"
+
+namespace Quellora {
+
+namespace {
+int profileStageId() { return PlayerProfileHelper::Instance()->GetStageId(); }
+}  // namespace
+
+std::string GamePlayView::ScoreText(float score) {
+    // Cut toward zero, as the score is shown in whole points.
+    return std::to_string(static_cast<long long>(std::trunc(score)));
+}
+
+std::string GamePlayView::TemperatureText(float temp) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(temp));
+    return buf;
+}
+
+void GamePlayView::OnEnable() {
+    gameMode = GameManager::Instance()->selectedGameMode;
+    auto* profile = PlayerProfileHelper::Instance();
+    if (gameMode == GameMode::Endless) {
+        if (txtStage) txtStage->gameObject().SetActive(false);
+        if (txtStageDesc) txtStageDesc->text = "Endless";
+        if (txtScore) txtScore->text = ScoreText(profile->CurrentStageScore);
+    } else {
+        if (txtStage) {
+            txtStage->gameObject().SetActive(true);
+            txtStage->text = std::to_string(profileStageId());
+        }
+        if (txtStageDesc) txtStageDesc->text = "Stage";
+        stageData = StageDataHelper::Instance()->GetStageData(profileStageId());
+        writeNormalScore();
+    }
+    updatePlayerTemp();
+}
+
+void GamePlayView::UpdateGamePlayView() {
+    if (gameMode == GameMode::Endless) {
+        if (txtScore) txtScore->text = ScoreText(PlayerProfileHelper::Instance()->CurrentStageScore);
+    } else {
+        if (!stageData) stageData = StageDataHelper::Instance()->GetStageData(profileStageId());
+        writeNormalScore();
+    }
+    updatePlayerTemp();
+}
+
+void GamePlayView::writeNormalScore() {
+    if (!txtScore) return;
+    std::string text = ScoreText(PlayerProfileHelper::Instance()->CurrentStageScore) + " / ";
+    if (stageData) text += std::to_string(stageData->max_point);
+    txtScore->text = text;
+}
+
+void GamePlayView::updatePlayerTemp() {
+    const float temp = PlayerProfileHelper::Instance()->CurrentStagePlayerTemp;
+    const float fill = (temp - GlobalGameplayConfig::StarterStageTemp) /
+                       (GlobalGameplayConfig::DeathStageTemp - GlobalGameplayConfig::StarterStageTemp);
+    tempFillAmount = engine::Mathf::Clamp01(fill);
+    if (txtTemperature) txtTemperature->text = TemperatureText(temp);
+}
+
+void GamePlayView::PressPause() {
+    UIManager::Instance()->PlayPressButtonSound();
+    engine::Time::setTimeScale(0);
+    GameManager::Instance()->GameManagerState = GameState::Pause;
+    UIManager::Instance()->ShowPauseGame();
+}
+
+}  // namespace Quellora
