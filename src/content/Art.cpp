@@ -1,0 +1,58 @@
+#include "content/Art.h"
+
+#include <map>
+#include <mutex>
+
+namespace Quellora::content {
+
+namespace {
+std::mutex& artMutex() {
+    static std::mutex m;
+    return m;
+}
+
+template <class T, class Make>
+std::shared_ptr<T> named(const std::string& name, Make make) {
+    static std::map<std::string, std::shared_ptr<T>> table;
+    std::lock_guard lock(artMutex());
+    auto& slot = table[name];
+    if (!slot) slot = make();
+    return slot;
+}
+}  // namespace
+
+engine::SpriteRef ArtSprite(const std::string& name) {
+    return named<engine::Sprite>(name, [&] {
+        auto s = std::make_shared<engine::Sprite>();
+        s->name = name;
+        return s;
+    });
+}
+
+engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color) {
+    return named<engine::Material>(name, [&] {
+        auto m = std::make_shared<engine::Material>();
+        m->name = name;
+        m->color = color;
+        return m;
+    });
+}
+
+engine::AudioClipRef ArtClip(const std::string& name, float lengthSeconds) {
+    return named<engine::AudioClip>(name, [&] {
+        auto c = std::make_shared<engine::AudioClip>();
+        c->name = name;
+        c->length = lengthSeconds;
+        return c;
+    });
+}
+
+engine::AudioMixerGroupRef ArtMixer(const std::string& name) {
+    return named<engine::AudioMixerGroup>(name, [&] {
+        auto g = std::make_shared<engine::AudioMixerGroup>();
+        g->name = name;
+        return g;
+    });
+}
+
+}  // namespace Quellora::content

@@ -1,0 +1,80 @@
+#include "content/OffscreenSettler.h"
+
+#include "engine/Physics2D.h"
+#include "gameplay/Stage.h"
+#include "gameplay/Virus.h"
+
+namespace Quellora::content {
+
+namespace {
+
+bool HasEnabledCollider(const engine::GameObject& go) {
+    for (auto* c : go.GetComponents<engine::Collider2D>())
+        if (c->enabled()) return true;
+    return false;
+}
+
+// Switches off the body of `go` once it has fallen below `y`, unless a live
+// collider still rides on it (the body's shapes would stay behind as statics).
+// True when `go` has no enabled body left.
+bool Park(engine::GameObject& go, float y) {
+    auto* rb = go.GetComponent<engine::Rigidbody2D>();
+    if (!rb || !rb->enabled()) return true;
+    if (!go.activeInHierarchy() || go.transform().position().y >= y || HasEnabledCollider(go)) return false;
+    rb->setEnabled(false);
+    return true;
+}
+
+}  // namespace
+
+template <class Visit>
+void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& list, Walk& walk, Visit visit) const {
+    // The stage cleared its lists for a new play.
+    if (list.size() < walk.settled.size() || (!list.empty() && list.front().get() != walk.first.get())) {
+        walk.settled.clear();
+        walk.prefix = walk.cursor = 0;
+    }
+    walk.first = list.empty() ? nullptr : list.front().get();
+    walk.settled.resize(list.size(), 0);
+    auto check = [&](size_t i) {
+        if (walk.settled[i]) return;
+        engine::GameObject* go = list[i].get();
+        if (!go || go->isMarkedForDestroy() || visit(*go)) walk.settled[i] = 1;
+    };
+    int budget = visitsPerFrame;
+    while (walk.prefix < list.size() && budget > 0) {
+        check(walk.prefix);
+        --budget;
+        if (!walk.settled[walk.prefix]) break;
+        ++walk.prefix;
+    }
+    // Round the rest of the open entries; settled ones cost a byte test.
+    for (size_t n = walk.prefix; n < list.size() && budget > 0; ++n) {
+        if (walk.cursor <= walk.prefix || walk.cursor >= list.size()) walk.cursor = walk.prefix + 1;
+        if (walk.cursor >= list.size()) break;
+        if (!walk.settled[walk.cursor]) {
+            check(walk.cursor);
+            --budget;
+        }
+        ++walk.cursor;
+    }
+}
+
+void OffscreenSettler::Update() {
+    Stage* stage = GetComponent<Stage>();
+    if (!stage) return;
+    // The effect templates carry their one body on the root.
+    step(stage->listBloodObjects, blood_, [&](engine::GameObject& go) { return Park(go, belowY); });
+    // A virus still falling has the floor to meet: only the cut ones are parked,
+    // the body and each piece on its own (pieces fall faster than the body).
+    step(stage->listVirusObjects, viruses_, [&](engine::GameObject& go) {
+        auto* v = go.GetComponent<Virus>();
+        if (!v || v->IsActive) return false;
+        bool settled = Park(go, belowY);
+        for (auto& part : v->listVirusPart)
+            if (part) settled = Park(*part, belowY) && settled;
+        return settled;
+    });
+}
+
+}  // namespace Quellora::content

@@ -1,0 +1,41 @@
+#pragma once
+// Parks the physics of what has fallen out of sight for good: the blood and
+// bubbles of earlier cuts and the remains of cut viruses. They stay in the
+// scene until the stage clears them, as the game wants, but once below the
+// floor they no longer cost the solver anything.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+
+namespace Quellora::content {
+
+class OffscreenSettler : public engine::Component {
+public:
+    // Out of sight and past the floor: nothing there can come back into play.
+    float belowY = -7;
+    // Entries looked at per frame and list, so a long play's thousands cost little
+    // (a bubble or a cut virus takes a second or more to fall that far).
+    int visitsPerFrame = 32;
+
+    void Update() override;
+
+private:
+    // A walk over one of the stage's lists, remembering which entries are settled
+    // (gone, or with no body left to park).
+    struct Walk {
+        std::vector<uint8_t> settled;
+        size_t prefix = 0;  // entries before it are all settled
+        size_t cursor = 0;
+        // The list's first entry when last seen; another one means a new play's list.
+        engine::Ref<engine::GameObject> first;
+    };
+    template <class Visit>
+    void step(const std::vector<engine::Ref<engine::GameObject>>& list, Walk& walk, Visit visit) const;
+    Walk blood_, viruses_;
+};
+
+}  // namespace Quellora::content

@@ -1,0 +1,77 @@
+#include "content/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioHandler.h"
+#include "common/GameplayWorld.h"
+#include "engine/Log.h"
+#include "services/AnalyticManager.h"
+
+using namespace Quellora;
+using testing_common::GameplayWorld;
+
+namespace {
+
+struct PlayRecord {
+    float score = 0;
+    int stars = -1;
+    StageStatus result = StageStatus::None;
+    int cuts = 0;
+    int swipes = 0;
+    std::vector<std::string> killed;  // in the order they were done
+    std::vector<std::string> events;  // log lines, analytics events and sounds
+};
+
+// Stage 4 of the built-in table, played to its end by the bot.
+PlayRecord PlayStageFour(uint32_t seed) {
+    engine::LogCapture log;
+    GameplayWorld w(seed);
+    auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
+    w.StartStage(4);
+    testing_common::RunUntil(w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, 60 * 300);
+    PlayRecord r;
+    r.score = w.stage().score;
+    r.stars = w.stage().EarnStar;
+    r.result = w.stage().state;
+    r.cuts = w.stage().numberCut;
+    r.swipes = bot->swipeCount();
+    r.killed = w.stage().listKilledVirusName;
+    // Paths name this run's fresh folder; the rest of a line must match exactly.
+    const std::string dir = w.dir().string();
+    for (auto& e : log.entries()) {
+        std::string line = e.message;
+        for (size_t at; (at = line.find(dir)) != std::string::npos;) line.replace(at, dir.size(), "<dir>");
+        r.events.push_back(line);
+    }
+    for (auto& e : AnalyticManager::Instance()->sentEvents()) r.events.push_back("event " + DescribeEvent(e));
+    for (auto& s : AudioHandler::Instance()->played()) r.events.push_back("sound " + s.clipName);
+    return r;
+}
+
+}  // namespace
+
+TEST(Autoplay, PlaysAWholeStageToAWin) {
+    const PlayRecord r = PlayStageFour(12345);
+    EXPECT_EQ(r.result, StageStatus::Win);
+    EXPECT_EQ(r.killed.size(), 13u);  // stage 4: 5 + 4 + 4 viruses
+    EXPECT_GE(r.cuts, 11) << "the bot should cut nearly everything";
+    EXPECT_GE(r.stars, 1);
+}
+
+TEST(Autoplay, SameSeedAndScriptGiveTheSamePlay) {
+    const PlayRecord a = PlayStageFour(777);
+    const PlayRecord b = PlayStageFour(777);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.stars, b.stars);
+    EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.swipes, b.swipes);
+    EXPECT_EQ(a.killed, b.killed);
+    ASSERT_FALSE(a.events.empty());
+    EXPECT_EQ(a.events, b.events);
+    // The record is fine-grained enough to tell two seeds apart.
+    const PlayRecord c = PlayStageFour(778);
+    EXPECT_NE(a.events, c.events);
+}
