@@ -1,39 +1,118 @@
-// Quellora: starts the engine and runs the game until it quits.
+// Quellora: starts the engine, opens the gameplay scene and runs until it quits.
+// Until the game window lands, the desktop build runs the headless engine and
+// lets the scripted player play the stages, reporting each result.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "content/Autoplay.h"
+#include "content/GameplayScene.h"
 #include "engine/Engine.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/Stage.h"
+#include "profile/PlayerProfileHelper.h"
+#include "screens/UIManager.h"
 
 namespace {
+
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
+
+// Plays stage after stage as a player pressing "start" and "next stage" would.
+class DemoDirector : public engine::Component {
+public:
+    int stagesToPlay = -1;  // < 0: no end
+    void Update() override {
+        using namespace Quellora;
+        auto* gm = GameManager::Instance();
+        auto* ui = UIManager::Instance();
+        if (gm->GameManagerState == GameState::Ready || (waitingForResult_ && !ui->isShowingDialog && !playing())) {
+            if (stagesToPlay == 0) {
+                engine::Application::Quit();
+                return;
+            }
+            if (stagesToPlay > 0) --stagesToPlay;
+            engine::Log::Info("Demo: starting stage " + std::to_string(PlayerProfileHelper::Instance()->GetStageId()));
+            gm->StartGame();
+            ui->ShowGamePlay();
+            waitingForResult_ = true;
+            return;
+        }
+        if (waitingForResult_ && gm->GameManagerState == GameState::CompleteStage && ui->isShowingDialog) {
+            Stage* stage = gm->stage.get();
+            if (stage) {
+                const bool won = stage->state == StageStatus::Win;
+                engine::Log::Info("Demo: stage " + (won ? std::string("won with ") + std::to_string(stage->EarnStar) + " star(s)"
+                                                        : std::string("lost")) +
+                                  ", score " + std::to_string(static_cast<int>(stage->score)));
+            }
+            while (ui->isShowingDialog) ui->CloseDialog();
+        }
+    }
+
+private:
+    bool playing() const {
+        auto* gm = Quellora::GameManager::Instance();
+        return gm->stage && gm->stage->state == Quellora::StageStatus::Playing;
+    }
+    bool waitingForResult_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long frames = -1;  // run until quit or interrupted
+    int stages = -1;
+    bool fast = false;
+    uint32_t seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--stages" && i + 1 < argc) stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--fast") fast = true;
+        else if (a == "--help" || a == "-h") {
+            std::printf("usage: quellora [--stages N] [--frames N] [--seed N] [--fast]\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "quellora: unknown argument '%s' (try --help)\n", a.c_str());
+            return 2;
+        }
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    engine::Engine engine;
-    engine::Log::Info("Quellora: no game window yet, running the headless engine (Ctrl-C stops it)");
+    // The scripted player's progress must not overwrite the player's own save.
+    engine::EngineOptions options;
+    options.seed = seed;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / ("quellora-demo-" + std::to_string(seed))).string();
+    engine::Engine engine(options);
+    engine::Log::Info("Quellora: no game window yet; running the headless engine with the scripted player (Ctrl-C stops it)");
+
+    Quellora::content::RegisterScenes(engine.scenes());
+    engine::SceneManager::LoadScene(Quellora::content::kGameplaySceneName);
+    Quellora::content::LoadBuiltinTables();
+    auto* director = engine::GameObject::Create("Demo")->AddComponent<DemoDirector>();
+    director->stagesToPlay = stages;
+    engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+
     using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+    const float dt = 1.0f / 60;
+    auto next = clock::now();
     for (long n = 0; !g_stop && !engine.quitRequested() && (frames < 0 || n < frames); ++n) {
-        const auto now = clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a stall must not become a burst of physics steps
         engine.Step(dt);
-        const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
-        std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
+        if (!fast) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
     }
+    if (!engine.quitRequested()) engine::Application::Quit();
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine.time().frameCount) + " frames");
+    std::error_code ec;
+    std::filesystem::remove_all(options.persistentDataPath, ec);
     return 0;
 }

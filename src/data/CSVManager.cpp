@@ -100,7 +100,11 @@ bool CSVManager::TryParseInt(const std::string& text, int& out) {
 
 bool CSVManager::TryParseFloat(const std::string& text, float& out) {
     std::string_view s = trimBlanks(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        // One sign only: from_chars would take the '-' of "+-1" as well.
+        if (!s.empty() && s.front() == '-') return false;
+    }
     if (s.empty()) return false;
     // Plain decimal notation only: from_chars would also take "inf" and "nan".
     for (char c : s)

@@ -1,5 +1,6 @@
 #include "data/GamePlayTestingConfig.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
@@ -58,8 +59,15 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
 DroppingPartType GamePlayTestingConfig::GetRandomDroppingType() {
     if (!gameTestingConfigs) return DroppingPartType::FadeInDuration;
     const DroppingTypeRate& rate = gameTestingConfigs->droppingTypeRate;
-    const int total = rate.GetTotalRate();
-    const int r = total > 0 ? engine::Random::Range(0, total) : 0;
+    // Summed wide: two large downloaded weights must not overflow into a wrong draw.
+    const long long total = static_cast<long long>(rate.gravity_rate) + rate.fade_in_duration_rate;
+    long long r = 0;
+    if (total > 0) {
+        // A sum past the int range is drawn in coarser steps; the odds stay the same to within 2^-31.
+        int shift = 0;
+        while ((total >> shift) > INT32_MAX) ++shift;
+        r = static_cast<long long>(engine::Random::Range(0, static_cast<int>(total >> shift))) << shift;
+    }
     return r < rate.gravity_rate ? DroppingPartType::Gravity : DroppingPartType::FadeInDuration;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/CSVManager.h"
+#include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
 #include "engine/Files.h"
 #include "engine/Resources.h"
@@ -128,29 +129,37 @@ const std::vector<std::string> kVirusColumns = {
 const std::vector<std::string> kStageColumns = {"stage_id",       "max_point",    "point_pass_level",
                                                 "point_one_star", "point_2_star", "point_3_star"};
 
-// Returns id -> score of the rows read, for the stage checks.
+// The values below come from the loaders' own rows, so the checker judges the
+// table exactly as the game reads it; the raw fields only explain cell problems.
+// Both walks skip the same blank lines, so record k of the walk is row k.
+void checkRowCount(Checker& c, const std::string& source, size_t walked, size_t loaded) {
+    if (walked != loaded)
+        c.add(source, 0,
+              "the checker saw " + std::to_string(walked) + " rows but the game reads " + std::to_string(loaded));
+}
+
+// Returns id -> score of the rows read (first row of an id wins, as in the game's lookup).
 std::map<int, float> checkViruses(Checker& c, const Table& t) {
     std::map<int, float> scores;
     std::map<int, int> firstLine;
+    const auto rows = VirusDataHelper::ParseLines(t.lines);
+    size_t k = 0;
     const HeaderInfo h = walk(t, [&](int line, const HeaderInfo& hdr, const std::vector<std::string>& fields) {
+        const size_t index = k++;
         checkFieldCount(c, t.source, line, hdr, fields.size());
         const size_t n = std::min(fields.size(), hdr.names.size());
-        int id = 0;
-        float score = 0, fixedSpeed = 0, multiple = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const std::string& col = hdr.names[k];
-            const std::string& cell = fields[k];
+        for (size_t j = 0; j < n; ++j) {
+            const std::string& col = hdr.names[j];
+            const std::string& cell = fields[j];
+            int id = 0;
+            float v = 0;
             if (col == "id") {
                 if (!CSVManager::TryParseInt(cell, id))
                     c.add(t.source, line, "id \"" + cell + "\" is not an integer (reads 0)");
             } else if (col == "damage" || col == "score" || col == "speed" || col == "fixed_speed" ||
                        col == "multiple_stage_speed") {
-                float v = 0;
                 if (!CSVManager::TryParseFloat(cell, v))
                     c.add(t.source, line, col + " \"" + cell + "\" is not a number (reads 0)");
-                if (col == "score") score = v;
-                if (col == "fixed_speed") fixedSpeed = v;
-                if (col == "multiple_stage_speed") multiple = v;
                 if ((col == "damage" || col == "score") && v < 0) c.add(t.source, line, col + " is negative");
             } else if (col == "dropping_type") {
                 if (!VirusDataHelper::isFallingTypeWord(cell))
@@ -160,35 +169,37 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
                     c.add(t.source, line, "unknown effect \"" + cell + "\" (falls back to none)");
             }
         }
+        if (index >= rows.size()) return;
+        const VirusData& row = *rows[index];
         const bool hasFixed = std::find(hdr.names.begin(), hdr.names.end(), "fixed_speed") != hdr.names.end();
-        if (fixedSpeed == 0 && multiple <= 0 && hasFixed)
+        if (row.fixedSpeed == 0 && row.multipleStageSpeed <= 0 && hasFixed)
             c.add(t.source, line, "fixed_speed and multiple_stage_speed are both 0: the virus barely falls");
-        if (firstLine.count(id)) {
+        if (firstLine.count(row.id)) {
             c.add(t.source, line,
-                  "duplicate virus id " + std::to_string(id) + " (line " + std::to_string(firstLine[id]) + " wins)");
+                  "duplicate virus id " + std::to_string(row.id) + " (line " + std::to_string(firstLine[row.id]) +
+                      " wins)");
         } else {
-            firstLine[id] = line;
-            scores[id] = score;
+            firstLine[row.id] = line;
+            scores[row.id] = row.score;
         }
     });
     if (h.line == 0) {
         c.add(t.source, 0, "the virus table is empty");
         return scores;
     }
+    checkRowCount(c, t.source, k, rows.size());
     checkHeader(c, t.source, h, kVirusColumns, false);
     return scores;
 }
 
 void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusScores, const std::string& virusSource) {
     std::map<int, int> firstLine;
-    int rows = 0;
+    const auto loaded = StageDataHelper::ParseLines(t.lines);
+    size_t rows = 0;
     const HeaderInfo h = walk(t, [&](int line, const HeaderInfo& hdr, const std::vector<std::string>& fields) {
-        ++rows;
+        const size_t index = rows++;
         checkFieldCount(c, t.source, line, hdr, fields.size());
         const size_t n = std::min(fields.size(), hdr.names.size());
-        std::map<std::string, int> v;
-        int total = 0;
-        float best = 0;
         for (size_t j = 0; j < n; ++j) {
             const std::string& col = hdr.names[j];
             const std::string& cell = fields[j];
@@ -197,38 +208,38 @@ void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusSc
             const bool virusColumn = CSVManager::TryParseInt(col, virusId);
             if (!fixedColumn && !virusColumn) continue;
             int value = 0;
-            const bool parsed = CSVManager::TryParseInt(cell, value);
             // An empty virus count simply means none of that kind.
-            if (!parsed && !(virusColumn && cell.empty()))
+            if (!CSVManager::TryParseInt(cell, value) && !(virusColumn && cell.empty()))
                 c.add(t.source, line, col + " \"" + cell + "\" is not an integer (reads 0)");
-            if (fixedColumn) v[col] = value;
-            if (virusColumn) {
-                if (value < 0) c.add(t.source, line, "negative count for virus " + col);
-                if (value > 0) {
-                    total += value;
-                    auto it = virusScores.find(virusId);
-                    if (it == virusScores.end())
-                        c.add(t.source, line, "virus id " + col + " is not in the virus table " + virusSource);
-                    else
-                        best += it->second * static_cast<float>(value);
-                }
-            }
         }
-        const int id = v["stage_id"];
-        if (total <= 0) c.add(t.source, line, "stage " + std::to_string(id) + " releases no virus");
+        if (index >= loaded.size()) return;
+        const StageData& row = *loaded[index];
+        float best = 0;
+        for (const StageVirusData& e : row.listVirus) {
+            if (e.number < 0) c.add(t.source, line, "negative count for virus " + std::to_string(e.virus_id));
+            if (e.number <= 0) continue;
+            auto it = virusScores.find(e.virus_id);
+            if (it == virusScores.end())
+                c.add(t.source, line,
+                      "virus id " + std::to_string(e.virus_id) + " is not in the virus table " + virusSource);
+            else
+                best += it->second * static_cast<float>(e.number);
+        }
+        const int id = row.stage_id;
+        const bool releases = !row.ListSpawnVirusId.empty();
+        if (!releases) c.add(t.source, line, "stage " + std::to_string(id) + " releases no virus");
         if (id <= 0) c.add(t.source, line, "stage_id " + std::to_string(id) + " is never played (stages start at 1)");
         if (firstLine.count(id))
             c.add(t.source, line,
                   "duplicate stage_id " + std::to_string(id) + " (line " + std::to_string(firstLine[id]) + " wins)");
         else
             firstLine[id] = line;
-        const int pass = v["point_pass_level"], one = v["point_one_star"], two = v["point_2_star"],
-                  three = v["point_3_star"];
+        const int pass = row.point_pass_level, one = row.point_1_star, two = row.point_2_star, three = row.point_3_star;
         if (!(pass <= one && one <= two && two <= three))
             c.add(t.source, line,
                   "star marks out of order: pass " + std::to_string(pass) + ", 1 star " + std::to_string(one) +
                       ", 2 stars " + std::to_string(two) + ", 3 stars " + std::to_string(three));
-        if (total > 0 && static_cast<float>(three) > best)
+        if (releases && static_cast<float>(three) > best)
             c.add(t.source, line,
                   "3-star mark " + std::to_string(three) + " is above the best possible score " +
                       std::to_string(static_cast<int>(best)));
@@ -237,6 +248,7 @@ void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusSc
         c.add(t.source, 0, "the stage table has no stage");
         return;
     }
+    checkRowCount(c, t.source, rows, loaded.size());
     checkHeader(c, t.source, h, kStageColumns, true);
     // A number missing from the middle gives no row when the player reaches it.
     if (!firstLine.empty()) {

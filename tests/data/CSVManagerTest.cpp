@@ -114,7 +114,10 @@ TEST(CSVManager, RealCellsUseThePointAsDecimalSeparator) {
                                            {"inf", false, 0},
                                            {"nan", false, 0},
                                            {"1e99", false, 0},
-                                           {"1.2.3", false, 0}}) {
+                                           {"1.2.3", false, 0},
+                                           {"-1e+2", true, -100.0f},
+                                           {"+-1", false, 0},
+                                           {"+-.5", false, 0}}) {
         float v = -99;
         EXPECT_EQ(CSVManager::TryParseFloat(c.text, v), c.ok) << c.text;
         EXPECT_FLOAT_EQ(CSVManager::ParseFloatOrZero(c.text), c.value) << c.text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "common/DataFixture.h"
 #include "data/GamePlayTestingConfig.h"
 #include "engine/Resources.h"
@@ -21,7 +23,13 @@ TEST(GamePlayTestingConfig, DrawsFollowTheWeights) {
         int gravity, fade;
         int minGravity, maxGravity;  // of 4000 draws
     };
-    for (const Case& c : std::vector<Case>{{3, 1, 2850, 3150}, {0, 5, 0, 0}, {5, 0, 4000, 4000}, {0, 0, 0, 0}}) {
+    for (const Case& c : std::vector<Case>{{3, 1, 2850, 3150},
+                                           {0, 5, 0, 0},
+                                           {5, 0, 4000, 4000},
+                                           {0, 0, 0, 0},
+                                           // Weights whose sum passes the int range keep their odds.
+                                           {INT32_MAX, INT32_MAX, 1850, 2150},
+                                           {1, INT32_MAX, 0, 0}}) {
         EngineInTempFolder env(777);
         auto* cfg = GamePlayTestingConfig::Instance();
         cfg->gameTestingConfigs = std::make_shared<GameTestingConfigs>();

@@ -96,3 +96,17 @@ TEST(TableChecker, ThreeStarsAboveTheBestScoreIsReported) {
     ASSERT_EQ(issues.size(), 1u) << report(issues);
     EXPECT_TRUE(has(issues, "s.csv", 2, "above the best possible score 30")) << report(issues);
 }
+
+TEST(TableChecker, JudgesTheRowsAsTheGameReadsThem) {
+    TempFolder dir;
+    TableCheckInput in;
+    in.virusesPath = dir.write("v.csv", kViruses);
+    // The tab vanishes before the split, so the game reads a column for virus 12, not 1 and 2.
+    in.stagesPath = dir.write("s.csv",
+                              "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\t2\n"
+                              "\n"
+                              "1,10,5,6,8,10,3\n");
+    const auto issues = CheckTables(in);
+    EXPECT_TRUE(has(issues, "s.csv", 3, "virus id 12 is not in the virus table")) << report(issues);
+    EXPECT_FALSE(has(issues, "s.csv", 0, "rows but the game reads")) << report(issues);
+}

@@ -85,3 +85,16 @@ TEST(PlayerPrefs, SaveInterruptedBeforeRenameKeepsThePreviousFile) {
     engine::Files::beforeRenameHook = nullptr;
     EXPECT_EQ(nlohmann::json::parse(TempFolder::read(dir.file("prefs.json")))["x"], 1);
 }
+
+TEST(PlayerPrefs, TextThatIsNotUtf8IsSavedNotThrownOn) {
+    TempFolder dir;
+    engine::Engine eng(optionsFor(dir));
+    PlayerPrefs::SetInt("x", 4);
+    PlayerPrefs::SetString("name", std::string("A\xff\xfe"));
+    bool saved = false;
+    EXPECT_NO_THROW(saved = PlayerPrefs::Save());
+    EXPECT_TRUE(saved);
+    const auto j = nlohmann::json::parse(TempFolder::read(dir.file("prefs.json")));
+    EXPECT_EQ(j["x"], 4);
+    EXPECT_EQ(j["name"].get<std::string>().front(), 'A');
+}
