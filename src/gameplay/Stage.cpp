@@ -313,6 +313,15 @@ void Stage::selfCheckStageStatus() {
     state = StageStatus::Complete;
     EarnStar = 0;
     auto* profile = PlayerProfileHelper::Instance();
+    // The virus that brought the fever to its limit may be the stage's last one:
+    // a feverish character has lost, whatever the score.
+    const bool feverReached = profile->CurrentStagePlayerTemp >= GlobalGameplayConfig::DeathStageTemp;
+    if (feverReached) {
+        state = StageStatus::Lose;
+        profile->EarnedStar = 0;
+        GameManager::Instance()->SubmitCompleteStage(false);
+        return;
+    }
     if (score >= static_cast<float>(stageData->point_3_star)) {
         EarnStar = 3;
     } else if (score >= static_cast<float>(stageData->point_2_star)) {
@@ -360,6 +369,10 @@ void Stage::fadeSprites(engine::GameObject& effect) {
 }
 
 void Stage::showBlood(Virus* virus) {
+    if (!virus) {
+        engine::Log::Error("Stage.showBlood: no virus was given");
+        return;
+    }
     if (!virus->bloodTemplate) {
         engine::Log::Error("Stage.showBlood: " + virus->gameObject().name() + " has no blood template");
         return;
@@ -375,7 +388,10 @@ void Stage::showBlood(Virus* virus) {
 }
 
 void Stage::ShowBubbles(Virus* virus) {
-    if (!virus) return;
+    if (!virus) {
+        engine::Log::Error("Stage.ShowBubbles: no virus was given");
+        return;
+    }
     if (!virus->bloodBubblesTemplate) {
         engine::Log::Error("Stage.ShowBubbles: " + virus->gameObject().name() + " has no bubble template");
         return;

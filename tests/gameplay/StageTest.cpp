@@ -431,3 +431,58 @@ TEST(Stage, BareStageWithoutSceneReferencesStillPlaysToItsResult) {
     EXPECT_EQ(stage->state, StageStatus::Lose) << "nothing could be cut, so the score stays below the pass level";
     EXPECT_EQ(f.gm().GameManagerState, GameState::CompleteStage);
 }
+
+TEST(Stage, TutorialMovesOnWhenCutBeforeItIsPinned) {
+    PlayFixture f;
+    f.AddVirus(1, 10);
+    auto row = f.AddStage(1, 0, 10, 20, 30, {{1, 3}});
+    Stage* stage = f.MakeStage();
+    f.Step();
+    stage->StartStage(row, nullptr);
+    f.Step(6);
+    ASSERT_EQ(stage->numberSpawn, 1);
+    Virus* first = PlayFixture::LiveViruses(*stage).back();
+    ASSERT_GT(first->transform().position().y, 0) << "still above its pinning height";
+    first->ProcessCut({0, 0}, false);
+    f.Step();
+    EXPECT_EQ(stage->tutorialStepCount, 1);
+    f.Step();
+    EXPECT_EQ(stage->numberSpawn, 2) << "the second tutorial virus follows at once";
+    EXPECT_EQ(PlayFixture::LiveViruses(*stage).back()->GetCurrentSpeed(), 0.049999997f);
+}
+
+TEST(Stage, EffectsWithoutAVirusAreLoggedAndSkipped) {
+    PlayFixture f;
+    Stage* stage = f.MakeStage();
+    f.Step();
+    engine::LogCapture log;
+    stage->showBlood(nullptr);
+    stage->ShowBubbles(nullptr);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "Stage.showBlood: no virus was given"), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "Stage.ShowBubbles: no virus was given"), 1);
+    EXPECT_TRUE(stage->listBloodObjects.empty());
+}
+
+TEST(Stage, LastVirusThatBringsTheFeverToItsLimitLosesWhateverTheScore) {
+    for (const float temp : {39.0f, 38.9f}) {
+        PlayFixture f;
+        f.AddVirus(1, 50, 0, kLight);
+        auto row = f.AddStage(4, 10, 10, 20, 30, {{1, 2}});
+        Stage* stage = f.MakeStage();
+        f.Step();
+        f.profile().playerData->stage_id = 4;
+        stage->StartStage(row, nullptr);
+        stage->Spawn(0);
+        stage->Spawn(0);
+        auto viruses = PlayFixture::LiveViruses(*stage);
+        ASSERT_EQ(viruses.size(), 2u);
+        viruses[0]->ProcessCut({0, 0}, false);  // 50 points: three stars' worth
+        // The character has taken the last virus's damage before it reports it.
+        f.profile().CurrentStagePlayerTemp = temp;
+        stage->SubmitCollideDestroyer(viruses[1]);
+        const bool lost = temp >= 39.0f;
+        EXPECT_EQ(stage->state, lost ? StageStatus::Lose : StageStatus::Win) << "temperature " << temp;
+        EXPECT_EQ(f.profile().EarnedStar, lost ? 0 : 3);
+        EXPECT_EQ(f.profile().GetStageId(), lost ? 4 : 5);
+    }
+}
