@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,10 @@ namespace {
 Engine* g_current = nullptr;
 
 enum Which { kUpdate, kFixed, kLate };
+
+// Game time is a sum of float frame lengths and waits are float seconds, both a few
+// ulps off: a wait counts as reached within a microsecond, far below any frame.
+constexpr double kTimeTolerance = 1e-6;
 
 std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeSuffix, const char* fallback) {
     if (const char* v = std::getenv(envVar); v && *v) return v;
@@ -86,6 +91,10 @@ void Engine::RunFor(float seconds, float dt) {
 }
 
 void Engine::Step(float dt) {
+    if (!std::isfinite(dt)) {
+        Log::Error("Engine.Step: a frame of " + std::to_string(dt) + " s can't run; it counts as 0");
+        dt = 0;
+    }
     if (dt < 0) dt = 0;
     inFrame_ = true;
     endOfFramePassed_ = false;
@@ -227,6 +236,16 @@ void Engine::endConstruction() {
         if (!c->isMarkedForDestroy() && c->gameObject().activeInHierarchy()) awaken(*c);
 }
 
+void Engine::outsideConstruction(const std::function<void()>& fn) {
+    struct Restore {
+        int& depth;
+        int saved;
+        ~Restore() { depth = saved; }
+    } restore{constructionDepth_, constructionDepth_};
+    constructionDepth_ = 0;
+    fn();
+}
+
 void Engine::refreshEnabledState(Component& c) {
     if (!c.awoken_) {
         // First activation of an object whose components never woke.
@@ -276,6 +295,11 @@ void Engine::Quit() {
 
 void Engine::destroy(Object* obj, float delay) {
     if (!obj) return;
+    if (dynamic_cast<Transform*>(obj)) {
+        // It would be marked but never go; its object is what callers mean.
+        Log::Error("Destroy: the Transform of '" + obj->name() + "' can't be destroyed; destroy its GameObject");
+        return;
+    }
     if (delay > 0) {
         delayedDestroys_.push_back({obj->lifeToken(), time_.time + delay});
         return;
@@ -294,6 +318,8 @@ void Engine::markDestroyed(GameObject& go) {
 }
 
 void Engine::teardownComponent(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
     c.markedForDestroy_ = true;
     if (c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;
@@ -307,6 +333,7 @@ void Engine::teardownComponent(Component& c) {
 
 void Engine::teardownObject(GameObject& go) {
     markDestroyed(go);
+    go.tornDown_ = true;
     for (size_t i = 0; i < go.components().size(); ++i) teardownComponent(*go.components()[i]);
     for (size_t i = 0; i < go.transform().children().size(); ++i) teardownObject(go.transform().children()[i]->gameObject());
 }
@@ -314,7 +341,7 @@ void Engine::teardownObject(GameObject& go) {
 void Engine::processDestroys() {
     const double now = time_.time;
     for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].due <= now + 1e-9) {
+        if (delayedDestroys_[i].due <= now + kTimeTolerance) {
             if (Object* o = delayedDestroys_[i].target->target) destroy(o, 0);
             delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
         } else {
@@ -351,8 +378,10 @@ void Engine::processDestroysNow() {
         std::erase_if(startList_, isDead);
         std::erase_if(pendingAwake_, isDead);
         // Free: detach destroyed roots, then drop every marked object from its scene.
+        // Objects a callback destroyed during this round are only marked: they are torn
+        // down (and freed) in the next round, so their parents keep valid children.
         for (GameObject* go : roots) {
-            if (Transform* p = go->transform().parent(); p && !p->gameObject().isMarkedForDestroy()) {
+            if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
                 auto& sib = p->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
                 go->transform().parent_ = nullptr;
@@ -360,11 +389,11 @@ void Engine::processDestroysNow() {
         }
         for (Component* c : deadList) {
             GameObject& owner = c->gameObject();
-            if (owner.isMarkedForDestroy()) continue;  // goes with its object
+            if (owner.tornDown_) continue;  // goes with its object
             auto& comps = owner.components_;
             std::erase_if(comps, [c](auto& p) { return p.get() == c; });
         }
-        for (Scene* s : scenes_->loaded()) std::erase_if(s->objects_, [](auto& p) { return p->isMarkedForDestroy(); });
+        for (Scene* s : scenes_->loaded()) std::erase_if(s->objects_, [](auto& p) { return p->tornDown_; });
     }
     // Routines and invokes of dead hosts.
     std::erase_if(routines_, [](auto& e) {
@@ -442,7 +471,9 @@ void Engine::runRoutines(bool endOfFrame) {
         auto e = routines_[i];
         if (e->stopped || !e->handle) continue;
         Component* host = static_cast<Component*>(e->host->target);
-        if (!host || host->isMarkedForDestroy() || !host->gameObject().activeInHierarchy()) {
+        // Destroy() stops them at once, though the object works on to the end of the frame.
+        if (!host || host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy() ||
+            !host->gameObject().activeInHierarchy()) {
             e->stopped = true;
             continue;
         }
@@ -453,7 +484,7 @@ void Engine::runRoutines(bool endOfFrame) {
         else if (e->wait == WaitKind::NextFrame)
             due = true;
         else if (e->wait == WaitKind::Seconds)
-            due = time_.time + 1e-9 >= e->resumeAt;
+            due = time_.time + kTimeTolerance >= e->resumeAt;
         if (due) resume(e);
     }
     std::erase_if(routines_, [](auto& e) {
@@ -484,7 +515,12 @@ void Engine::runInvokes() {
     const size_t n = invokes_.size();
     for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
         if (invokes_[i].cancelled || !invokes_[i].host->target) continue;
-        if (time_.time + 1e-9 < invokes_[i].due) continue;
+        if (auto* host = static_cast<Component*>(invokes_[i].host->target);
+            host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy()) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (time_.time + kTimeTolerance < invokes_[i].due) continue;
         auto fn = invokes_[i].fn;  // the call may add invokes and move the vector
         const std::string name = invokes_[i].name;
         if (invokes_[i].rate > 0)

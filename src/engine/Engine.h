@@ -140,6 +140,9 @@ public:
     void refreshEnabledState(Component& c);
     void beginConstruction() { ++constructionDepth_; }
     void endConstruction();
+    // Runs `fn` as if no tree were being built, so components it adds wake at once
+    // (a manager made on demand while a scene or template is being built).
+    void outsideConstruction(const std::function<void()>& fn);
     void teardownObject(GameObject& go);
     // Carries out every pending destruction now (scene unloads, shutdown).
     void processDestroysNow();

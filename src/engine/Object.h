@@ -35,6 +35,7 @@ private:
     friend class GameObject;
     std::shared_ptr<LifeToken> token_;
     bool markedForDestroy_ = false;
+    bool tornDown_ = false;  // OnDestroy delivered; freed with this round of destruction
 };
 
 // Weak handle: converts to false (and get() to nullptr) once the target is destroyed.

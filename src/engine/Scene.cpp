@@ -99,9 +99,11 @@ void SceneManager::endOfFrame() {
 void SceneManager::activate(const std::string& name) {
     // Tear the old scene down completely before the new one is built.
     for (GameObject* root : active_->GetRootGameObjects()) engine_.destroy(root, 0);
-    for (auto& o : active_->objects_) engine_.destroy(o.get(), 0);
-    engine_.processDestroysNow();
+    clear(*active_);
+    std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::make_unique<Scene>(name);
+    // Whatever clear() could not finish stays alive in the new scene rather than dangling.
+    for (GameObject* root : old->GetRootGameObjects()) Scene::transfer(*root, *active_);
     engine_.beginConstruction();
     // A failing builder must not leave construction open: nothing made later would wake.
     try {
@@ -115,9 +117,21 @@ void SceneManager::activate(const std::string& name) {
 }
 
 void SceneManager::destroyAll() {
-    for (Scene* s : loaded())
-        for (auto& o : s->objects_) engine_.destroy(o.get(), 0);
-    engine_.processDestroysNow();
+    // Twice: closing the persistent set may make objects in the active scene.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Scene* s : loaded()) clear(*s);
+}
+
+void SceneManager::clear(Scene& scene) {
+    // An OnDestroy may make objects (a manager's accessor, say) in the dying scene:
+    // they go with it, torn down like the rest, rather than freed behind the engine's back.
+    for (int round = 0; round < 16 && !scene.objects_.empty(); ++round) {
+        for (auto& o : scene.objects_) engine_.destroy(o.get(), 0);
+        engine_.processDestroysNow();
+    }
+    if (!scene.objects_.empty())
+        Log::Error("Scene '" + scene.name() + "': objects kept being made while it closed; " +
+                   std::to_string(scene.objects_.size()) + " kept");
 }
 
 }  // namespace engine

@@ -83,6 +83,8 @@ public:
 
 private:
     void activate(const std::string& name);
+    // Destroys every object of the scene, including ones made while it closes.
+    void clear(Scene& scene);
     Engine& engine_;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> active_;

@@ -1,6 +1,8 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/Engine.h"
 
@@ -13,12 +15,25 @@ TimeState& ts() { return Engine::current().time(); }
 float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }
 float Time::unscaledDeltaTime() { return ts().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return ts().fixedDeltaTime; }
-void Time::setFixedDeltaTime(float v) { ts().fixedDeltaTime = std::max(v, 0.0001f); }
+void Time::setFixedDeltaTime(float v) {
+    if (!std::isfinite(v)) {
+        Log::Error("Time.fixedDeltaTime can't be " + std::to_string(v) + "; it stays " +
+                   std::to_string(ts().fixedDeltaTime));
+        return;
+    }
+    ts().fixedDeltaTime = std::max(v, 0.0001f);
+}
 float Time::time() { return static_cast<float>(ts().time); }
 double Time::timeAsDouble() { return ts().time; }
 float Time::unscaledTime() { return static_cast<float>(ts().unscaledTime); }
 float Time::timeScale() { return ts().timeScale; }
-void Time::setTimeScale(float v) { ts().timeScale = std::max(v, 0.0f); }
+void Time::setTimeScale(float v) {
+    if (!std::isfinite(v)) {
+        Log::Error("Time.timeScale can't be " + std::to_string(v) + "; it stays " + std::to_string(ts().timeScale));
+        return;
+    }
+    ts().timeScale = std::max(v, 0.0f);
+}
 int Time::frameCount() { return ts().frameCount; }
 
 int Application::targetFrameRate() { return Engine::current().targetFrameRate; }

@@ -150,7 +150,7 @@ engine::Component* AnimationHelper::hostFor(engine::Component* script) {
 engine::RoutineHandle AnimationHelper::startLerp(engine::Component* script, float time, LerpAction lerpAction,
                                                  Completion completion, const AnimationCurve* shape,
                                                  AnimationCurveType fallback) {
-    if (!(time >= 0)) {
+    if (!(time >= 0) || std::isinf(time)) {
         // It would never reach its end and would call back forever.
         engine::Log::Error("lerpMe: a duration of " + std::to_string(time) + " s can't run; it ends at once");
         time = 0;

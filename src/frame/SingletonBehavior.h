@@ -22,9 +22,12 @@ public:
                     "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                     "Reopening the scene might fix it.");
             } else if (!cache()) {
-                engine::GameObject* host = engine::GameObject::Create();
-                cache() = host->AddComponent<T>();
-                host->setName("(singleton) " + engine::TypeName<T>());
+                // Its Awake runs at once, even when asked for while a scene is being built.
+                engine::Engine::current().outsideConstruction([] {
+                    engine::GameObject* host = engine::GameObject::Create();
+                    cache() = host->AddComponent<T>();
+                    host->setName("(singleton) " + engine::TypeName<T>());
+                });
             } else {
                 engine::Log::Info("[Singleton] Using instance already created: " + cache()->gameObject().name());
             }

@@ -10,10 +10,10 @@
 namespace CustomUtils {
 
 namespace {
-// Shortest text that reads back as the same float: "60", "1.5", "0.1".
+// Shortest plain decimal that reads back as the same float: "60", "1.5", "0.1", "10000000".
 std::string floatText(float v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("?");
 }
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,152 @@ TEST_F(EngineTest, ErrorsInCallbacksAreLoggedAndTheFrameGoesOn) {
     eng.Run(2, 0.02f);
     EXPECT_EQ(after->steps, 2);
     EXPECT_EQ(log.count(engine::LogLevel::Error, "Update of 'bad' failed: boom"), 2);
+}
+
+TEST_F(EngineTest, ObjectDestroyedFromOnDestroyIsTornDownToo) {
+    // Tearing one object down may destroy another: the second must still get its
+    // callbacks and leave the frame lists before its memory goes.
+    struct DestroysOther : engine::Component {
+        engine::GameObject* other = nullptr;
+        void OnDestroy() override { engine::Destroy(other); }
+    };
+    auto* second = engine::GameObject::Create("second");
+    addProbe(second, j, "s");
+    engine::Ref<engine::GameObject> secondRef(second);
+    auto* first = engine::GameObject::Create("first")->AddComponent<DestroysOther>();
+    first->other = second;
+    eng.Step(dt);
+    j.clear();
+    engine::Destroy(&first->gameObject());
+    eng.Step(dt);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(j, (std::vector<std::string>{"s.FixedUpdate", "s.Update", "s.LateUpdate", "s.OnDisable", "s.OnDestroy"}));
+    j.clear();
+    eng.Run(3, dt);
+    EXPECT_TRUE(j.empty());
+    EXPECT_EQ(eng.scenes().active().objectCount(), 0);
+}
+
+TEST_F(EngineTest, RoutinesAndInvokesStopWhenTheirObjectIsDestroyed) {
+    struct Busy : engine::Component {
+        int routineCalls = 0, invokeCalls = 0;
+        static engine::Routine tick(int* n) {
+            for (;;) {
+                co_await engine::NextFrame{};
+                ++*n;
+            }
+        }
+        void Start() override {
+            StartRoutine(tick(&routineCalls));
+            InvokeRepeating("tick", 0, 0.001f, [this] { ++invokeCalls; });
+        }
+    };
+    struct Killer : engine::Component {
+        engine::GameObject* target = nullptr;
+        void Update() override {
+            if (target) engine::Destroy(target);
+            target = nullptr;
+        }
+    };
+    auto* busy = engine::GameObject::Create("busy")->AddComponent<Busy>();
+    auto* killer = engine::GameObject::Create("killer")->AddComponent<Killer>();
+    eng.Run(2, dt);
+    const int routineBefore = busy->routineCalls, invokeBefore = busy->invokeCalls;
+    ASSERT_GT(routineBefore, 0);
+    ASSERT_GT(invokeBefore, 0);
+    int routineSeen = -1, invokeSeen = -1;
+    struct Watcher : engine::Component {
+        Busy* busy = nullptr;
+        int* r = nullptr;
+        int* i = nullptr;
+        void OnDestroy() override {
+            *r = busy->routineCalls;
+            *i = busy->invokeCalls;
+        }
+    };
+    auto* w = busy->gameObject().AddComponent<Watcher>();
+    w->busy = busy;
+    w->r = &routineSeen;
+    w->i = &invokeSeen;
+    killer->target = &busy->gameObject();
+    eng.Step(dt);
+    EXPECT_EQ(routineSeen, routineBefore) << "no routine call after Destroy";
+    EXPECT_EQ(invokeSeen, invokeBefore) << "no delayed call after Destroy";
+}
+
+TEST_F(EngineTest, BadFrameLengthsAndTimeScalesAreLoggedAndIgnored) {
+    engine::LogCapture log;
+    auto* c = engine::GameObject::Create("f")->AddComponent<FixedCounter>();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::nanf(""), inf, -inf}) {
+        eng.Step(bad);  // would stall every clock or never leave the fixed-step loop
+        engine::Time::setTimeScale(bad);
+        engine::Time::setFixedDeltaTime(bad);
+    }
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+    EXPECT_EQ(engine::Time::time(), 0.0f);
+    EXPECT_EQ(log.countContaining("Engine.Step: a frame of"), 3);
+    EXPECT_EQ(log.countContaining("Time.timeScale can't be"), 3);
+    EXPECT_EQ(log.countContaining("Time.fixedDeltaTime can't be"), 3);
+    eng.Run(3, dt);
+    EXPECT_EQ(c->steps, 2) << "the clocks go on as before";
+}
+
+TEST_F(EngineTest, GameTimeWaitsEndOnTheFrameThatReachesThem) {
+    // 0.02f is a hair under 0.02 and 0.1f a hair over 0.1: five frames of 0.02 s must
+    // still reach a 0.1 s wait, not run a frame late.
+    struct Waiter : engine::Component {
+        int routineFrame = -1, invokeFrame = -1;
+        static engine::Routine wait(int* frame) {
+            co_await engine::WaitForSeconds{0.1f};
+            *frame = engine::Time::frameCount();
+        }
+    };
+    for (float frameLength : {0.02f, 1.0f / 60, 1.0f / 30}) {
+        auto* w = engine::GameObject::Create("waiter")->AddComponent<Waiter>();
+        auto* doomed = engine::GameObject::Create("doomed");
+        engine::Ref<engine::GameObject> doomedRef(doomed);
+        const int start = engine::Time::frameCount();
+        w->StartRoutine(Waiter::wait(&w->routineFrame));
+        w->Invoke("late", 0.1f, [w] { w->invokeFrame = engine::Time::frameCount(); });
+        engine::Destroy(doomed, 0.1f);
+        const int frames = static_cast<int>(std::lround(0.1 / frameLength));
+        eng.Run(frames - 1, frameLength);
+        EXPECT_EQ(w->routineFrame, -1) << frameLength;
+        EXPECT_EQ(w->invokeFrame, -1) << frameLength;
+        EXPECT_TRUE(doomedRef) << frameLength;
+        eng.Step(frameLength);
+        EXPECT_EQ(w->routineFrame, start + frames) << frameLength;
+        EXPECT_EQ(w->invokeFrame, start + frames) << frameLength;
+        EXPECT_FALSE(doomedRef) << frameLength;
+        engine::Destroy(&w->gameObject());
+        eng.Step(0);
+    }
+}
+
+TEST_F(EngineTest, ComponentAndItsObjectDestroyedTogetherEndOnce) {
+    auto* go = engine::GameObject::Create("both");
+    Probe* p = addProbe(go, j, "p");
+    eng.Step(dt);
+    j.clear();
+    engine::Destroy(p);
+    engine::Destroy(go);
+    eng.Step(dt);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.OnDestroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.OnDisable"), 1);
+}
+
+TEST_F(EngineTest, DestroyingATransformIsRefusedWithALogLine) {
+    engine::LogCapture log;
+    auto* go = engine::GameObject::Create("kept");
+    engine::Destroy(&go->transform());
+    eng.Step(dt);
+    EXPECT_FALSE(go->transform().isMarkedForDestroy());
+    EXPECT_EQ(eng.scenes().active().objectCount(), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::Error,
+                        "Destroy: the Transform of 'kept' can't be destroyed; destroy its GameObject"),
+              1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -112,10 +113,14 @@ TEST_F(AnimationHelperTest, ZeroLengthTweenEndsInsideTheCall) {
 }
 
 TEST_F(AnimationHelperTest, NegativeLengthIsLoggedAndEndsAtOnce) {
-    Recorder r;
-    AnimationHelper::lerpMe(-2.0f, r.action(), r.done());
-    EXPECT_EQ(r.completions, 1);
-    EXPECT_TRUE(log.contains("lerpMe: a duration of"));
+    // None of these would ever reach the end of the tween.
+    for (float bad : {-2.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        Recorder r;
+        log.clear();
+        AnimationHelper::lerpMe(bad, r.action(), r.done());
+        EXPECT_EQ(r.completions, 1) << bad;
+        EXPECT_TRUE(log.contains("lerpMe: a duration of")) << bad;
+    }
 }
 
 TEST_F(AnimationHelperTest, TweenHostedByTheCallerDiesWithIt) {
@@ -125,7 +130,7 @@ TEST_F(AnimationHelperTest, TweenHostedByTheCallerDiesWithIt) {
     eng.Run(5, dt);
     engine::Destroy(&host->gameObject());
     eng.Run(80, dt);
-    EXPECT_EQ(onHost.values.size(), 7u) << "the host works to the end of the frame it is destroyed in";
+    EXPECT_EQ(onHost.values.size(), 6u) << "no call back once the host is destroyed";
     EXPECT_EQ(onHost.completions, 0);
     EXPECT_EQ(onHelper.completions, 1) << "tweens on the helper outlive the objects they animate";
 }

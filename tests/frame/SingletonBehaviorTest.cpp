@@ -19,6 +19,24 @@ public:
     void Awake() override { seenInAwake = Instance(); }
     ProbeSelfReader* seenInAwake = nullptr;
 };
+// Reads a scene-bound manager on its way out, as a view might when its scene closes.
+class ProbeLeaver : public engine::Component {
+public:
+    void OnDestroy() override { seen = ProbeSceneManager::Instance(); }
+    static inline ProbeSceneManager* seen = nullptr;
+};
+// Counts its frames, so a host made at the wrong time shows up in the frame lists.
+class ProbeTicker : public CustomUtils::SingletonBehavior<ProbeTicker> {
+public:
+    void Update() override { ++frames; }
+    void OnDestroy() override { ++destroyed; }
+    int frames = 0;
+    static inline int destroyed = 0;
+};
+class ProbeTickerReader : public engine::Component {
+public:
+    void OnDestroy() override { ProbeTicker::Instance(); }
+};
 }  // namespace Quellora
 
 namespace {
@@ -118,6 +136,36 @@ TEST_F(SingletonBehaviorTest, ReadingItsOwnAccessorWhileBeingMadeDoesNotBlock) {
     Quellora::ProbeSelfReader* r = Quellora::ProbeSelfReader::Instance();
     EXPECT_EQ(r->seenInAwake, r);
     EXPECT_EQ(engine::FindObjectsOfType<Quellora::ProbeSelfReader>().size(), 1u);
+}
+
+TEST_F(SingletonBehaviorTest, AccessDuringASceneChangeGoesWithTheOldScene) {
+    eng.scenes().Register("Leaving", [] {
+        engine::GameObject::Create("leaver")->AddComponent<Quellora::ProbeLeaver>();
+        engine::GameObject::Create("ticker reader")->AddComponent<Quellora::ProbeTickerReader>();
+    });
+    engine::SceneManager::LoadScene("Leaving");
+    Quellora::ProbeTicker::destroyed = 0;
+    engine::SceneManager::LoadScene("WithManager");
+    // Made while the old scene was torn down: torn down with it, not left behind.
+    EXPECT_EQ(Quellora::ProbeTicker::destroyed, 1);
+    EXPECT_TRUE(engine::FindObjectsOfType<Quellora::ProbeTicker>().empty());
+    eng.Run(3, 1.0f / 60);
+    ProbeSceneManager* now = ProbeSceneManager::Instance();
+    EXPECT_EQ(now->gameObject().name(), "SceneManagerObject") << "the new scene's instance is found afresh";
+    EXPECT_EQ(engine::FindObjectsOfType<ProbeSceneManager>().size(), 1u);
+}
+
+TEST_F(SingletonBehaviorTest, MadeWhileASceneIsBuiltItWakesAtOnce) {
+    bool persistentAtOnce = false;
+    eng.scenes().Register("AsksWhileBuilding", [&] {
+        engine::GameObject::Create("placed")->AddComponent<ProbeSceneManager>();
+        ProbePersistentManager* m = ProbePersistentManager::Instance();
+        persistentAtOnce = m->gameObject().scene() == &eng.scenes().persistent();
+    });
+    engine::SceneManager::LoadScene("AsksWhileBuilding");
+    EXPECT_TRUE(persistentAtOnce) << "its Awake ran inside the accessor";
+    engine::SceneManager::LoadScene("Empty");
+    EXPECT_EQ(engine::FindObjectsOfType<ProbePersistentManager>().size(), 1u);
 }
 
 }  // namespace

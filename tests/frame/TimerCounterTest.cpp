@@ -173,6 +173,14 @@ TEST_F(TimerCounterTest, ZeroOrBadLengthsEndAtTheNextStep) {
     EXPECT_EQ(ends, 2);
 }
 
+TEST_F(TimerCounterTest, EndLineWritesTheLengthAsAPlainDecimal) {
+    for (auto [length, text] : {std::pair{-1e7f, "-10000000"}, std::pair{-0.25f, "-0.25"}}) {
+        timer->StartTimer(length, nullptr);
+        steps(1);
+        EXPECT_EQ(log.count(engine::LogLevel::Error, std::string(">>> End timmer : maxTimer = ") + text), 1) << text;
+    }
+}
+
 TEST_F(TimerCounterTest, ThrowingCallbackIsLoggedAndTheTimerStops) {
     timer->StartTimer(0.01f, [] { throw std::runtime_error("end failed"); });
     steps(2);
