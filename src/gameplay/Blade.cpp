@@ -57,6 +57,7 @@ bool Blade::touchWorldPoint(engine::Vector2& out) {
 
 void Blade::startCutting() {
     isCutting = true;
+    followingTouch_ = false;
     if (!touchWorldPoint(prevPos)) engine::Log::Error("Blade: no main camera to follow the touch with");
     if (bladeTemplate) {
         engine::GameObject* trailObject = engine::Instantiate(bladeTemplate, &transform());
@@ -73,11 +74,21 @@ void Blade::startCutting() {
 void Blade::updateCut() {
     engine::Vector2 p;
     if (!touchWorldPoint(p)) return;
-    if (p.y >= GameManager::Instance()->curLimitCutting) return;
-    if (rb)
+    if (p.y >= GameManager::Instance()->curLimitCutting) {
+        followingTouch_ = false;
+        return;
+    }
+    if (rb) {
+        // Only a move that follows the finger is swept; a jump back to it must
+        // cut where it lands, not along a line the finger never drew.
+        const auto mode = followingTouch_ ? engine::CollisionDetectionMode2D::Continuous
+                                          : engine::CollisionDetectionMode2D::Discrete;
+        if (rb->collisionDetectionMode() != mode) rb->setCollisionDetectionMode(mode);
         rb->setPosition(p);
-    else
+    } else {
         transform().setPosition({p.x, p.y, transform().position().z});
+    }
+    followingTouch_ = true;
     if (currentBladeTrail) currentBladeTrail->transform().setPosition({p.x, p.y, 0});
     // Distance times frame time, not divided by it: the rule the game was tuned with.
     const float d = (p - prevPos).magnitude();
@@ -89,6 +100,8 @@ void Blade::updateCut() {
 void Blade::stopCutting() {
     isCutting = false;
     if (circleCollider) circleCollider->setEnabled(false);
+    if (rb && rb->collisionDetectionMode() != engine::CollisionDetectionMode2D::Continuous)
+        rb->setCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
     if (engine::GameObject* trail = currentBladeTrail.get()) {
         trail->transform().SetParent(nullptr);
         engine::Destroy(trail);

@@ -43,6 +43,9 @@ public:
 
 private:
     bool touchWorldPoint(engine::Vector2& out);
+    // The blade stood at the finger after the last update of this touch; false
+    // once it is left behind (a new touch, or the finger above the limit).
+    bool followingTouch_ = false;
 };
 
 }  // namespace Quellora

@@ -196,3 +196,75 @@ TEST(Blade, FastSwipeCutsAVirusItJumpsOverBetweenTwoSteps) {
     b.f.Step();
     EXPECT_FALSE(v->IsActive);
 }
+
+TEST(Blade, NewTrailsWearTheSkinMaterialAndStartAtTheTouch) {
+    BladeBench b;
+    auto own = std::make_shared<engine::Material>();
+    b.blade->bladeTemplate = engine::MakeTemplate("trail", [own](engine::GameObject& t) {
+        t.AddComponent<engine::TrailRenderer>()->material = own;
+    });
+    auto skin = std::make_shared<engine::Material>();
+    auto echo = std::make_shared<engine::Sprite>();
+    b.blade->SetMaterialForBlade(skin, echo);
+    EXPECT_EQ(b.blade->echoEffect->echoSprite, echo);
+    Press(*b.f.eng, {1, -1});
+    auto* trail = b.blade->currentBladeTrail->GetComponent<engine::TrailRenderer>();
+    EXPECT_EQ(trail->material, skin);
+    EXPECT_EQ(b.blade->currentBladeTrail->transform().parent(), &b.blade->transform());
+    MoveTo(*b.f.eng, {1.5f, -1});
+    ASSERT_GT(trail->positionCount(), 0);
+    EXPECT_NEAR(trail->GetPosition(0).x, 1, 1e-3f) << "the trail begins at the touch point";
+    b.blade->SetMaterialForBlade(nullptr, nullptr);
+    EXPECT_EQ(trail->material, skin) << "a trail that exists keeps its material";
+    Release(*b.f.eng);
+    Press(*b.f.eng, {0, 0});
+    EXPECT_EQ(b.blade->currentBladeTrail->GetComponent<engine::TrailRenderer>()->material, own)
+        << "no skin material: the template's stays";
+}
+
+TEST(Blade, AJumpBackToTheFingerCutsWhereItLandsNotOnTheWay) {
+    BladeBench b;
+    b.f.AddVirus(1, 10, 0, {.body = true, .pieces = 0, .effects = false});
+    b.stage->StartStage(b.f.AddStage(2, 0, 100, 200, 300, {{1, 5}}), nullptr);
+    b.f.gm().curLimitCutting = 1;
+    auto place = [&](engine::Vector2 at) {
+        b.stage->Spawn(0);
+        Virus* v = PlayFixture::LiveViruses(*b.stage).back();
+        b.f.Step();
+        v->UpdateFallingGravityScale(0);
+        v->rb->setVelocity({0, 0});
+        v->transform().setPosition({at.x, at.y, 0});
+        return v;
+    };
+    Virus* between = place({0, -1});   // on the line from the blade to where the finger comes back
+    Virus* landing = place({2, -1.8f});
+    Press(*b.f.eng, {-2, -1});
+    Release(*b.f.eng);
+    b.f.Step(3);
+    ASSERT_TRUE(between->IsActive);
+
+    Press(*b.f.eng, {2, 3});  // above the limit: the blade waits at (-2, -1)
+    MoveTo(*b.f.eng, {2, 2});
+    MoveTo(*b.f.eng, {2, -1.8f});
+    ASSERT_TRUE(b.ColliderOn());
+    MoveTo(*b.f.eng, {2.5f, -1.8f});  // and strokes on from there
+    b.f.Step(2);
+    EXPECT_NEAR(b.Pos().x, 2.5f, 1e-3f);
+    EXPECT_TRUE(between->IsActive) << "the finger never crossed it";
+    EXPECT_FALSE(landing->IsActive) << "cut where the blade came back to the finger";
+
+    // Over the limit and back: the way back is not swept either.
+    Virus* under = place({0.5f, -1});
+    b.f.gm().curLimitCutting = 1;  // the cut moved it
+    MoveTo(*b.f.eng, {1.5f, 0});
+    MoveTo(*b.f.eng, {0.5f, 2});   // above: left behind at (1.5, 0)
+    MoveTo(*b.f.eng, {-0.5f, -2});
+    b.f.Step(2);
+    EXPECT_TRUE(under->IsActive);
+    // Following the finger again, a fast stroke is swept as before.
+    MoveTo(*b.f.eng, {1.5f, 0});
+    b.f.Step(2);
+    EXPECT_FALSE(under->IsActive);
+    Release(*b.f.eng);
+    EXPECT_EQ(b.blade->rb->collisionDetectionMode(), engine::CollisionDetectionMode2D::Continuous);
+}

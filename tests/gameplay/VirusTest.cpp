@@ -7,8 +7,10 @@
 #include "common/PlayFixture.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/Skeleton.h"
 #include "engine/SpriteAnimation.h"
 #include "gameplay/BlockerBubblePop.h"
+#include "gameplay/VirusSkeletonAnimController.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;
@@ -226,4 +228,105 @@ TEST(Virus, TapOnAFallingVirusBurstsBubblesWithoutCutting) {
     input.BeginTouch(0, at);
     b.f.Step();
     EXPECT_EQ(b.stage->listBloodObjects.size(), 30u) << "one burst per tap";
+}
+
+TEST(Virus, CutNamesTheKindAndPlaysTheDeathOnce) {
+    VirusBench b({.body = true, .pieces = 0, .effects = false});
+    auto nameSprite = std::make_shared<engine::Sprite>();
+    VirusDataHelper::Instance()->listMappingVirusNameSprite.push_back({b.kind->id, nameSprite});
+    auto die = std::make_shared<engine::SkeletonData>();
+    die->bones.emplace_back();
+    die->bones.back().name = "root";
+    die->skins.emplace_back();
+    die->skins.back().name = "default";
+    for (const char* name : {"idle", "die"}) {
+        engine::SkeletonAnimationClip clip;
+        clip.name = name;
+        clip.duration = 0.4f;
+        die->animations.push_back(clip);
+    }
+    Virus* v = b.Release();
+    auto* label = engine::GameObject::Create("name", &v->transform());
+    v->txtVirusName = label->AddComponent<engine::TextMesh>();
+    auto* picture = engine::GameObject::Create("picture", &v->transform());
+    v->virusNameSprite = picture->AddComponent<engine::SpriteRenderer>();
+    auto* pop = picture->AddComponent<engine::Animation>();
+    pop->playAutomatically = false;
+    pop->clip = [](engine::GameObject&, float) {};
+    v->isShowVirusName = true;
+    auto* skeleton = v->gameObject().AddComponent<engine::SkeletonAnimation>();
+    skeleton->skeletonDataAsset = die;
+    skeleton->AnimationName = "idle";
+    auto* driver = v->gameObject().AddComponent<VirusSkeletonAnimController>();
+    driver->dieAnimationName = "die";
+    b.f.Step();
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_FALSE(v->virusNameSprite->enabled()) << "hidden until the cut";
+
+    v->ProcessCut({0, 0}, false);
+    EXPECT_EQ(v->txtVirusName->text, b.kind->name);
+    EXPECT_FALSE(label->activeSelf()) << "the label stays hidden";
+    EXPECT_TRUE(v->virusNameSprite->enabled());
+    EXPECT_EQ(v->virusNameSprite->sprite, nameSprite);
+    EXPECT_TRUE(pop->isPlaying());
+    engine::TrackEntry* track = driver->skeletonAnimationState->GetCurrent(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->animationName, "die");
+    EXPECT_FALSE(track->loop);
+    b.f.RunSeconds(0.35f);
+    EXPECT_FALSE(skeleton->enabled()) << "the body is gone 0.3 s after the cut";
+}
+
+TEST(Virus, SpeedChangesReachTheBodyAndTheHiddenSpeedLabel) {
+    VirusBench b({.body = true, .pieces = 0, .effects = false});
+    Virus* v = b.Release();
+    auto* label = engine::GameObject::Create("speed", &v->transform());
+    v->debugSpeedText = label->AddComponent<engine::TextMesh>();
+    b.f.Step();
+    v->UpdateFallingGravityScale(1.5f);
+    EXPECT_FLOAT_EQ(v->rb->gravityScale(), 1.5f);
+    EXPECT_EQ(v->debugSpeedText->text, "150");
+    EXPECT_FALSE(label->activeSelf());
+    v->IncreaseGravityScale(0.25f);
+    EXPECT_FLOAT_EQ(v->GetCurrentSpeed(), 1.75f);
+    EXPECT_FLOAT_EQ(v->rb->gravityScale(), 1.75f);
+    EXPECT_EQ(v->debugSpeedText->text, "175");
+}
+
+TEST(Virus, WindDriftsTwiceAsHardSidewaysAsZigZagAndAPinHoldsIt) {
+    VirusBench b({.body = true, .pieces = 0, .effects = false});
+    struct Case {
+        FallingType type;
+        float sideways;  // force along -dirFalling, in units of fallingPower
+    };
+    std::vector<std::pair<Virus*, Case>> made;
+    float x = -1.5f;
+    for (const Case c : {Case{FallingType::ZigZag, 1}, Case{FallingType::LikeAWind, 2}}) {
+        auto row = std::make_shared<VirusData>(*b.kind);
+        row->fallingType = c.type;
+        Virus* v = b.Release();
+        v->data = row;
+        v->transform().setPosition({x, 0, 0});
+        x += 3;
+        made.emplace_back(v, c);
+    }
+    b.f.Step();
+    for (auto& [v, c] : made) {
+        v->UpdateFallingGravityScale(0);  // only the drift moves it
+        v->rb->setVelocity({0, 0});
+    }
+    b.f.Step(30);
+    for (auto& [v, c] : made) {
+        const engine::Vector2 vel = v->rb->velocity();
+        ASSERT_LT(vel.y, 0) << "the drift also pushes down";
+        EXPECT_NEAR(-vel.x * static_cast<float>(v->dirFalling) / -vel.y, c.sideways, 1e-3f);
+    }
+    Virus* pinned = made[0].first;
+    pinned->FreezeVirus(true);
+    const engine::Vector3 at = pinned->transform().position();
+    b.f.Step(30);
+    EXPECT_EQ(pinned->transform().position(), at);
+    pinned->FreezeVirus(false);
+    b.f.Step(10);
+    EXPECT_NE(pinned->transform().position(), at) << "released, it moves on";
 }
