@@ -1,5 +1,6 @@
 #include "data/CSVManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -48,6 +49,42 @@ void CSVManager::Import() {
     if (!_savedData) _savedData.emplace();
     _savedData->clear();
     _savedData->insert(_savedData->end(), pieces.begin(), pieces.end());
+}
+
+const std::optional<std::vector<std::string>>& CSVManager::ImportTable(const std::string& fileName,
+                                                                       const std::string& resourceFileName) {
+    *this = CSVManager();
+    SetFileName(fileName.empty() ? resourceFileName : fileName);
+    SetResourceFileName(resourceFileName);
+    Import();
+    return GetContent();
+}
+
+void CSVManager::WalkLines(const std::vector<std::string>& lines, const HeaderHandler& onHeader,
+                           const LineHandler& onRecord) {
+    std::vector<std::string> header;
+    bool haveHeader = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = CleanLine(lines[i]);
+        // A blank line (such as after a final line break) is not a row.
+        if (line.empty()) continue;
+        auto fields = SplitFields(line);
+        if (!haveHeader) {
+            header = std::move(fields);
+            haveHeader = true;
+            if (onHeader) onHeader(i, header);
+            continue;
+        }
+        onRecord(i, header, fields);
+    }
+}
+
+void CSVManager::ForEachRecord(const std::vector<std::string>& lines, const RecordHandler& onRecord) {
+    WalkLines(
+        lines, nullptr, [&](size_t, const std::vector<std::string>& header, const std::vector<std::string>& fields) {
+            const size_t n = std::min(fields.size(), header.size());
+            onRecord(std::span<const std::string>(header.data(), n), std::span<const std::string>(fields.data(), n));
+        });
 }
 
 std::string CSVManager::CleanLine(const std::string& line) {

@@ -1,6 +1,8 @@
 #pragma once
 // Reads a comma-separated table as lines, from a built-in resource or a file,
 // and holds the field syntax every table loader applies to those lines.
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,23 @@ public:
     // Equal names read the built-in resource (split at '\n' only); otherwise the
     // file at the path. A missing file logs "Cannot found data" and keeps the content.
     void Import() override;
+    // Starts afresh and imports: an empty name reads the built-in resource,
+    // anything else the file at that path.
+    const std::optional<std::vector<std::string>>& ImportTable(const std::string& fileName,
+                                                               const std::string& resourceFileName);
+
+    // The table walk every reader shares: blank lines are not rows, the first
+    // non-blank line is the header, every later non-blank line is one record.
+    // Indices are positions in lines; records get all their fields.
+    using HeaderHandler = std::function<void(size_t index, const std::vector<std::string>& names)>;
+    using LineHandler = std::function<void(size_t index, const std::vector<std::string>& header,
+                                           const std::vector<std::string>& fields)>;
+    static void WalkLines(const std::vector<std::string>& lines, const HeaderHandler& onHeader,
+                          const LineHandler& onRecord);
+    // The walk as the loaders read it: each record's cells paired with the header's
+    // names; cells past the header's last name have no column and are left out.
+    using RecordHandler = std::function<void(std::span<const std::string> header, std::span<const std::string> cells)>;
+    static void ForEachRecord(const std::vector<std::string>& lines, const RecordHandler& onRecord);
 
     // Removes line breaks and tabs anywhere in the line.
     static std::string CleanLine(const std::string& line);

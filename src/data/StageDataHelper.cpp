@@ -1,18 +1,13 @@
 #include "data/StageDataHelper.h"
 
-#include <algorithm>
+#include <span>
 
 namespace Quellora {
 
 void StageDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void StageDataHelper::LoadData(const std::string& fileName) {
-    const std::string name = fileName.empty() ? resourceFileName : fileName;
-    _csvManager = CSVManager();
-    _csvManager.SetFileName(name);
-    _csvManager.SetResourceFileName(resourceFileName);
-    _csvManager.Import();
-    if (const auto& lines = _csvManager.GetContent()) {
+    if (const auto& lines = _csvManager.ImportTable(fileName, resourceFileName)) {
         auto rows = ParseLines(*lines);
         listData.insert(listData.end(), rows.begin(), rows.end());
     }
@@ -20,22 +15,9 @@ void StageDataHelper::LoadData(const std::string& fileName) {
 
 std::vector<std::shared_ptr<StageData>> StageDataHelper::ParseLines(const std::vector<std::string>& lines) {
     std::vector<std::shared_ptr<StageData>> rows;
-    std::vector<std::string> header;
-    bool haveHeader = false;
-    for (const std::string& raw : lines) {
-        const std::string line = CSVManager::CleanLine(raw);
-        // A blank line (such as after a final line break) is not a stage.
-        if (line.empty()) continue;
-        auto cells = CSVManager::SplitFields(line);
-        if (!haveHeader) {
-            header = std::move(cells);
-            haveHeader = true;
-            continue;
-        }
+    CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
         auto row = std::make_shared<StageData>();
-        // Cells past the header's last name have no column and are ignored.
-        const size_t n = std::min(cells.size(), header.size());
-        for (size_t j = 0; j < n; ++j) {
+        for (size_t j = 0; j < cells.size(); ++j) {
             const std::string& h = header[j];
             const std::string& cell = cells[j];
             if (h == "stage_id")
@@ -56,7 +38,7 @@ std::vector<std::shared_ptr<StageData>> StageDataHelper::ParseLines(const std::v
         }
         row->CompleteSetup();
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
 }
 

@@ -75,21 +75,19 @@ struct HeaderInfo {
     std::vector<std::string> names;
 };
 
-// Walks the non-blank lines; the first is the header. Calls fn(lineNo, fields) for records.
+// The game's own table walk, with 1-based line numbers. Calls fn(lineNo, header, fields) for records.
 template <class Fn>
 HeaderInfo walk(const Table& t, Fn fn) {
     HeaderInfo h;
-    for (size_t i = 0; i < t.lines.size(); ++i) {
-        const std::string line = CSVManager::CleanLine(t.lines[i]);
-        if (line.empty()) continue;
-        auto fields = CSVManager::SplitFields(line);
-        if (h.line == 0) {
+    CSVManager::WalkLines(
+        t.lines,
+        [&](size_t i, const std::vector<std::string>& names) {
             h.line = static_cast<int>(i) + 1;
-            h.names = std::move(fields);
-            continue;
-        }
-        fn(static_cast<int>(i) + 1, h, fields);
-    }
+            h.names = names;
+        },
+        [&](size_t i, const std::vector<std::string>&, const std::vector<std::string>& fields) {
+            fn(static_cast<int>(i) + 1, h, fields);
+        });
     return h;
 }
 

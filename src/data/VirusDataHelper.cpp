@@ -1,6 +1,6 @@
 #include "data/VirusDataHelper.h"
 
-#include <algorithm>
+#include <span>
 
 #include "audio/AudioHandler.h"
 #include "profile/PlayerProfileHelper.h"
@@ -10,12 +10,7 @@ namespace Quellora {
 void VirusDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void VirusDataHelper::LoadData(const std::string& fileName) {
-    const std::string name = fileName.empty() ? resourceFileName : fileName;
-    _csvManager = CSVManager();
-    _csvManager.SetFileName(name);
-    _csvManager.SetResourceFileName(resourceFileName);
-    _csvManager.Import();
-    if (const auto& lines = _csvManager.GetContent()) {
+    if (const auto& lines = _csvManager.ImportTable(fileName, resourceFileName)) {
         auto rows = ParseLines(*lines);
         listVirusData.insert(listVirusData.end(), rows.begin(), rows.end());
     }
@@ -23,21 +18,9 @@ void VirusDataHelper::LoadData(const std::string& fileName) {
 
 std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::vector<std::string>& lines) {
     std::vector<std::shared_ptr<VirusData>> rows;
-    std::vector<std::string> header;
-    bool haveHeader = false;
-    for (const std::string& raw : lines) {
-        const std::string line = CSVManager::CleanLine(raw);
-        // A blank line (such as after a final line break) is not a virus.
-        if (line.empty()) continue;
-        auto cells = CSVManager::SplitFields(line);
-        if (!haveHeader) {
-            header = std::move(cells);
-            haveHeader = true;
-            continue;
-        }
+    CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
         auto row = std::make_shared<VirusData>();
-        const size_t n = std::min(cells.size(), header.size());
-        for (size_t k = 0; k < n; ++k) {
+        for (size_t k = 0; k < cells.size(); ++k) {
             const std::string& h = header[k];
             const std::string& cell = cells[k];
             if (h == "id")
@@ -60,7 +43,7 @@ std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::v
                 row->killEffect = parseKilledEffect(cell);
         }
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
 }
 

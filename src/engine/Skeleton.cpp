@@ -326,58 +326,41 @@ void SkeletonInstance::Advance(float dt) {
     state_->Update(dt);
 }
 
-void SkeletonAnimation::Initialize(bool overwrite) {
+template <class Base>
+void SkeletonComponent<Base>::Initialize(bool overwrite) {
     instance_.skeletonDataAsset = skeletonDataAsset;
     instance_.initialSkinName = initialSkinName;
-    instance_.animationName = AnimationName;
-    instance_.loop = loop;
+    instance_.animationName = startingAnimationName();
+    instance_.loop = startingAnimationLoops();
     instance_.timeScale = timeScale;
     instance_.Initialize(overwrite);
 }
 
-AnimationState* SkeletonAnimation::state() {
+template <class Base>
+AnimationState* SkeletonComponent<Base>::state() {
     if (!instance_.valid()) Initialize(false);
     return instance_.state();
 }
 
-Skeleton* SkeletonAnimation::skeleton() {
+template <class Base>
+Skeleton* SkeletonComponent<Base>::skeleton() {
     if (!instance_.valid()) Initialize(false);
     return instance_.skeleton();
 }
 
-void SkeletonAnimation::Awake() { Initialize(false); }
+template <class Base>
+void SkeletonComponent<Base>::Awake() {
+    Initialize(false);
+}
 
-void SkeletonAnimation::Update() {
+template <class Base>
+void SkeletonComponent<Base>::Update() {
     if (!instance_.valid()) Initialize(false);
     instance_.timeScale = timeScale;
     instance_.Advance(Time::deltaTime());
 }
 
-void SkeletonGraphic::Initialize(bool overwrite) {
-    instance_.skeletonDataAsset = skeletonDataAsset;
-    instance_.initialSkinName = initialSkinName;
-    instance_.animationName = startingAnimation;
-    instance_.loop = startingLoop;
-    instance_.timeScale = timeScale;
-    instance_.Initialize(overwrite);
-}
-
-AnimationState* SkeletonGraphic::state() {
-    if (!instance_.valid()) Initialize(false);
-    return instance_.state();
-}
-
-Skeleton* SkeletonGraphic::skeleton() {
-    if (!instance_.valid()) Initialize(false);
-    return instance_.skeleton();
-}
-
-void SkeletonGraphic::Awake() { Initialize(false); }
-
-void SkeletonGraphic::Update() {
-    if (!instance_.valid()) Initialize(false);
-    instance_.timeScale = timeScale;
-    instance_.Advance(Time::deltaTime());
-}
+template class SkeletonComponent<Renderer>;
+template class SkeletonComponent<Component>;
 
 }  // namespace engine

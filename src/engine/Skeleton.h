@@ -219,13 +219,13 @@ private:
     std::unique_ptr<AnimationState> state_;
 };
 
-// World skeleton; drawn through the MeshRenderer on its object.
-class SkeletonAnimation : public Renderer {
+// What the world and UI skeleton components share: the data asset and skin,
+// lazy building and the per-frame advance. Base is the component kind drawn.
+template <class Base>
+class SkeletonComponent : public Base {
 public:
     std::shared_ptr<const SkeletonData> skeletonDataAsset;
     std::string initialSkinName;
-    std::string AnimationName;  // played looping on track 0 at initialisation when set
-    bool loop = true;
     float timeScale = 1;
 
     // Rebuilds skeleton and state (with initialSkinName) when overwrite or not built yet.
@@ -239,29 +239,37 @@ public:
     void Update() override;
 
 private:
+    // The animation played on track 0 at initialisation (empty: none) and its looping.
+    virtual const std::string& startingAnimationName() const = 0;
+    virtual bool startingAnimationLoops() const = 0;
+
     SkeletonInstance instance_;
 };
 
-// UI skeleton (shop previews): the same API, drawn by the UI.
-class SkeletonGraphic : public Component {
+extern template class SkeletonComponent<Renderer>;
+extern template class SkeletonComponent<Component>;
+
+// World skeleton; drawn through the MeshRenderer on its object.
+class SkeletonAnimation : public SkeletonComponent<Renderer> {
 public:
-    std::shared_ptr<const SkeletonData> skeletonDataAsset;
-    std::string initialSkinName;
-    std::string startingAnimation;
-    bool startingLoop = true;
-    float timeScale = 1;
-    Color color = Color::White();
-
-    void Initialize(bool overwrite);
-    bool valid() const { return instance_.valid(); }
-    AnimationState* state();
-    Skeleton* skeleton();
-
-    void Awake() override;
-    void Update() override;
+    std::string AnimationName;  // played on track 0 at initialisation when set
+    bool loop = true;
 
 private:
-    SkeletonInstance instance_;
+    const std::string& startingAnimationName() const override { return AnimationName; }
+    bool startingAnimationLoops() const override { return loop; }
+};
+
+// UI skeleton (shop previews): the same API, drawn by the UI.
+class SkeletonGraphic : public SkeletonComponent<Component> {
+public:
+    std::string startingAnimation;
+    bool startingLoop = true;
+    Color color = Color::White();
+
+private:
+    const std::string& startingAnimationName() const override { return startingAnimation; }
+    bool startingAnimationLoops() const override { return startingLoop; }
 };
 
 }  // namespace engine

@@ -56,29 +56,25 @@ void GameManager::StartGame() {
     selectedGameMode = GameMode::Normal;
     lookUpSceneReferences();
     StageDataRef row = StageDataHelper::Instance()->GetStageData(PlayerProfileHelper::Instance()->GetStageId());
-    if (row) {
-        if (!stage || !playerObject) {
-            engine::Log::Error("GameManager.StartGame: no Stage or PlayerObject in the loaded scenes");
-        } else {
-            playerObject->StartNewStage(row, stage.get());
-            stage->StartStage(row, playerObject.get());
-            UIManager::Instance()->UpdateGamePlayUI();
-        }
-    }
+    if (row) startPlay("StartGame", row, &Stage::StartStage);
     GameManagerState = GameState::Playing;
 }
 
 void GameManager::StartGameEndlessMode() {
     selectedGameMode = GameMode::Endless;
     lookUpSceneReferences();
-    if (!stage || !playerObject) {
-        engine::Log::Error("GameManager.StartGameEndlessMode: no Stage or PlayerObject in the loaded scenes");
-    } else {
-        playerObject->StartNewStage(nullptr, stage.get());
-        stage->StartEndlessMode(nullptr, playerObject.get());
-        UIManager::Instance()->UpdateGamePlayUI();
-    }
+    startPlay("StartGameEndlessMode", nullptr, &Stage::StartEndlessMode);
     GameManagerState = GameState::Playing;
+}
+
+void GameManager::startPlay(const char* caller, StageDataRef row, void (Stage::*start)(StageDataRef, PlayerObject*)) {
+    if (!stage || !playerObject) {
+        engine::Log::Error(std::string("GameManager.") + caller + ": no Stage or PlayerObject in the loaded scenes");
+        return;
+    }
+    playerObject->StartNewStage(row, stage.get());
+    (stage.get()->*start)(row, playerObject.get());
+    UIManager::Instance()->UpdateGamePlayUI();
 }
 
 void GameManager::Retry() { StartGame(); }

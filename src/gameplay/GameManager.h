@@ -4,6 +4,7 @@
 // a play to it, and it then advances the player's stage, opens the result
 // popups, sends the level-up event and paces interstitials.
 #include "data/GameTypes.h"
+#include "data/StageData.h"
 #include "engine/Object.h"
 #include "frame/SingletonBehavior.h"
 
@@ -49,6 +50,8 @@ public:
 
 private:
     void lookUpSceneReferences();
+    // Hands the row to the character and the stage's starter; logs when either is missing.
+    void startPlay(const char* caller, StageDataRef row, void (Stage::*start)(StageDataRef, PlayerObject*));
     void scheduleToShowAds();
 
     engine::Ref<CustomUtils::TimerCounter> timeCounterShowAds;

@@ -68,13 +68,18 @@ void Virus::Update() {
 }
 
 void Virus::tapFeedback() {
+    if (!input_)
+        if (engine::Engine* e = engine::Engine::currentOrNull()) input_ = e->findModule<engine::InputModule>();
+    if (!input_) return;
+    // Most frames have neither a new finger nor a click: leave before any work.
+    const std::vector<engine::Touch>& touches = input_->touches();
+    const bool click = input_->mouseDown(0);
+    if (touches.empty() && !click) return;
     std::vector<engine::Vector2> taps;
-    for (int i = 0; i < engine::Input::touchCount(); ++i) {
-        const engine::Touch t = engine::Input::GetTouch(i);
+    for (const engine::Touch& t : touches)
         if (t.phase == engine::TouchPhase::Began) taps.push_back(t.position);
-    }
     // A platform that also reports the finger as the mouse would burst the bubbles twice.
-    if (taps.empty() && engine::Input::GetMouseButtonDown(0)) taps.push_back(engine::Input::mousePosition().xy());
+    if (taps.empty() && click) taps.push_back(input_->mousePosition());
     if (taps.empty()) return;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;

@@ -15,6 +15,10 @@
 #include "engine/Renderers.h"
 #include "engine/Template.h"
 
+namespace engine {
+class InputModule;
+}
+
 namespace Quellora {
 
 class Stage;
@@ -68,6 +72,9 @@ public:
 private:
     void updateDebugText();
     void tapFeedback();
+
+    // Looked up once: the engine keeps its modules for its whole life.
+    engine::InputModule* input_ = nullptr;
 };
 
 }  // namespace Quellora

@@ -1,6 +1,10 @@
 #pragma once
 // An engine over a fresh data folder, for tests of the tables and the profile.
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "engine/Engine.h"
@@ -26,5 +30,15 @@ private:
         eng = std::make_unique<engine::Engine>(o);
     }
 };
+
+// The one row a loader reads from `lines` (the test fails on another count; a
+// blank row stands in so the caller can go on).
+template <class Loader>
+auto OnlyRow(const std::vector<std::string>& lines) {
+    auto rows = Loader::ParseLines(lines);
+    EXPECT_EQ(rows.size(), 1u);
+    using Row = typename decltype(rows)::value_type::element_type;
+    return rows.empty() ? std::make_shared<Row>() : rows.front();
+}
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "common/TempFolder.h"
 #include "data/CSVManager.h"
 #include "engine/Log.h"
@@ -122,4 +124,49 @@ TEST(CSVManager, RealCellsUseThePointAsDecimalSeparator) {
         EXPECT_EQ(CSVManager::TryParseFloat(c.text, v), c.ok) << c.text;
         EXPECT_FLOAT_EQ(CSVManager::ParseFloatOrZero(c.text), c.value) << c.text;
     }
+}
+
+TEST(CSVManager, WalkSkipsBlankLinesAndTakesTheFirstLineLeftAsHeader) {
+    const std::vector<std::string> lines = {"", "\t\r", "a,b", "1,2,3", "", "4"};
+    std::vector<size_t> headerAt;
+    std::vector<std::pair<size_t, std::vector<std::string>>> records;
+    CSVManager::WalkLines(
+        lines,
+        [&](size_t i, const std::vector<std::string>& names) {
+            headerAt.push_back(i);
+            EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+        },
+        [&](size_t i, const std::vector<std::string>& header, const std::vector<std::string>& fields) {
+            EXPECT_EQ(header.size(), 2u);
+            records.emplace_back(i, fields);
+        });
+    EXPECT_EQ(headerAt, std::vector<size_t>{2});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (std::pair<size_t, std::vector<std::string>>{3, {"1", "2", "3"}}));
+    EXPECT_EQ(records[1], (std::pair<size_t, std::vector<std::string>>{5, {"4"}}));
+
+    // The loaders' view pairs cells with names: the extra cell has no column.
+    std::vector<std::vector<std::string>> paired;
+    CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
+        ASSERT_EQ(header.size(), cells.size());
+        paired.emplace_back(cells.begin(), cells.end());
+    });
+    EXPECT_EQ(paired, (std::vector<std::vector<std::string>>{{"1", "2"}, {"4"}}));
+
+    int calls = 0;
+    CSVManager::ForEachRecord({"", "only,a,header"}, [&](auto, auto) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(CSVManager, ImportTableStartsAfreshEachTime) {
+    TempFolder dir;
+    CSVManager csv;
+    const auto& builtIn = csv.ImportTable("", "stage_data");
+    ASSERT_TRUE(builtIn.has_value());
+    EXPECT_EQ(builtIn->front().rfind("stage_id", 0), 0u);
+    const auto& file = csv.ImportTable(dir.write("t.csv", "h\n1\n"), "stage_data");
+    EXPECT_EQ(file, (std::vector<std::string>{"h", "1"}));
+    // A missing copy leaves nothing behind from the earlier import.
+    engine::LogCapture log;
+    EXPECT_FALSE(csv.ImportTable(dir.file("absent.csv"), "stage_data").has_value());
 }

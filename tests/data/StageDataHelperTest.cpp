@@ -13,9 +13,7 @@ namespace {
 const std::string kHeader = "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1,2";
 
 std::shared_ptr<StageData> onlyRow(const std::vector<std::string>& lines) {
-    auto rows = StageDataHelper::ParseLines(lines);
-    EXPECT_EQ(rows.size(), 1u);
-    return rows.empty() ? std::make_shared<StageData>() : rows.front();
+    return testing_support::OnlyRow<StageDataHelper>(lines);
 }
 }  // namespace
 

@@ -24,6 +24,16 @@ const char* kViruses =
     "id,name,damage,score,speed,fixed_speed,multiple_stage_speed,dropping_type,killed_effect\n"
     "1,A,0.3,10,1,0,1,free_fall,none\n"
     "2,B,0.3,10,1,0,1,like_a_wind,none\n";
+
+// The stage table under test beside the clean virus table, in a fresh folder.
+struct TableFiles {
+    TempFolder dir;
+    TableCheckInput in;
+    explicit TableFiles(const std::string& stages) {
+        in.virusesPath = dir.write("v.csv", kViruses);
+        in.stagesPath = dir.write("s.csv", stages);
+    }
+};
 }  // namespace
 
 TEST(TableChecker, BuiltInTablesAreClean) {
@@ -71,42 +81,33 @@ TEST(TableChecker, ReportsWhatWouldBreakPlayWithLineNumbers) {
 }
 
 TEST(TableChecker, MissingFilesAndGapsAreReported) {
-    TempFolder dir;
-    TableCheckInput in;
-    in.virusesPath = dir.write("v.csv", kViruses);
-    in.stagesPath = dir.write("s.csv",
-                              "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\n"
-                              "1,10,5,6,8,10,1\n"
-                              "3,10,5,6,8,10,1\n");
-    in.configPath = dir.file("absent.json");
-    const auto issues = CheckTables(in);
+    TableFiles t(
+        "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\n"
+        "1,10,5,6,8,10,1\n"
+        "3,10,5,6,8,10,1\n");
+    t.in.configPath = t.dir.file("absent.json");
+    const auto issues = CheckTables(t.in);
     EXPECT_TRUE(has(issues, "s.csv", 0, "stage 2 is missing")) << report(issues);
     EXPECT_TRUE(has(issues, "json", 0, "file not found")) << report(issues);
     EXPECT_EQ(issues.size(), 2u) << report(issues);
 }
 
 TEST(TableChecker, ThreeStarsAboveTheBestScoreIsReported) {
-    TempFolder dir;
-    TableCheckInput in;
-    in.virusesPath = dir.write("v.csv", kViruses);
-    in.stagesPath = dir.write("s.csv",
-                              "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1,2\n"
-                              "1,30,5,6,8,31,2,1\n");
-    const auto issues = CheckTables(in);
+    TableFiles t(
+        "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1,2\n"
+        "1,30,5,6,8,31,2,1\n");
+    const auto issues = CheckTables(t.in);
     ASSERT_EQ(issues.size(), 1u) << report(issues);
     EXPECT_TRUE(has(issues, "s.csv", 2, "above the best possible score 30")) << report(issues);
 }
 
 TEST(TableChecker, JudgesTheRowsAsTheGameReadsThem) {
-    TempFolder dir;
-    TableCheckInput in;
-    in.virusesPath = dir.write("v.csv", kViruses);
     // The tab vanishes before the split, so the game reads a column for virus 12, not 1 and 2.
-    in.stagesPath = dir.write("s.csv",
-                              "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\t2\n"
-                              "\n"
-                              "1,10,5,6,8,10,3\n");
-    const auto issues = CheckTables(in);
+    TableFiles t(
+        "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\t2\n"
+        "\n"
+        "1,10,5,6,8,10,3\n");
+    const auto issues = CheckTables(t.in);
     EXPECT_TRUE(has(issues, "s.csv", 3, "virus id 12 is not in the virus table")) << report(issues);
     EXPECT_FALSE(has(issues, "s.csv", 0, "rows but the game reads")) << report(issues);
 }

@@ -14,9 +14,7 @@ namespace {
 const std::string kHeader = "id,name,damage,score,speed,fixed_speed,multiple_stage_speed,dropping_type,killed_effect";
 
 std::shared_ptr<VirusData> onlyRow(const std::vector<std::string>& lines) {
-    auto rows = VirusDataHelper::ParseLines(lines);
-    EXPECT_EQ(rows.size(), 1u);
-    return rows.empty() ? std::make_shared<VirusData>() : rows.front();
+    return testing_support::OnlyRow<VirusDataHelper>(lines);
 }
 
 engine::AudioClipRef clip(const std::string& name) {

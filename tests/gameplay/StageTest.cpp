@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "common/PlayFixture.h"
 #include "data/GlobalGameplayConfig.h"
@@ -24,15 +26,29 @@ int StepUntil(PlayFixture& f, F pred, int limit) {
     }
     return pred() ? limit : -1;
 }
+
+// A stage made, woken by one frame and started on `row` without a character;
+// `profileStage` sets the stage the profile plays where the result matters.
+Stage* StartedStage(PlayFixture& f, const StageDataRef& row, std::optional<int> profileStage = std::nullopt) {
+    Stage* stage = f.MakeStage();
+    f.Step();
+    if (profileStage) f.profile().playerData->stage_id = *profileStage;
+    stage->StartStage(row, nullptr);
+    return stage;
+}
+
+// Releases `n` viruses at once; returns the live ones.
+std::vector<Virus*> SpawnNow(Stage& stage, int n) {
+    for (int i = 0; i < n; ++i) stage.Spawn(0);
+    return PlayFixture::LiveViruses(stage);
+}
 }  // namespace
 
 TEST(Stage, ReleasesOneOrTwoPerIntervalNeverThree) {
     PlayFixture f;
     f.AddVirus(1, 10, 0, kLight);
     auto row = f.AddStage(2, 0, 10, 20, 30, {{1, 400}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
+    Stage* stage = StartedStage(f, row);
 
     std::map<int, int> releasesOfSize;
     std::vector<int> releaseFrames;
@@ -59,9 +75,7 @@ TEST(Stage, PauseHaltsTheReleaseTimerAndResumesWhereItStood) {
     PlayFixture f;
     f.AddVirus(1, 10, 0, kLight);
     auto row = f.AddStage(2, 0, 10, 20, 30, {{1, 10}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
+    Stage* stage = StartedStage(f, row);
     f.Step(30);
     const float stood = stage->curTime;
     engine::Time::setTimeScale(0);
@@ -80,9 +94,7 @@ TEST(Stage, DrawsTheSpawnBagExactlyTotalVirusTimesThenStops) {
     f.AddVirus(1, 10, 0, kLight);
     f.AddVirus(2, 10, 0, kLight);
     auto row = f.AddStage(2, 0, 10, 20, 30, {{1, 3}, {2, 2}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
+    Stage* stage = StartedStage(f, row);
     f.RunSeconds(12);
     EXPECT_EQ(stage->numberSpawn, 5);
     EXPECT_TRUE(stage->listVirusId.empty());
@@ -138,9 +150,7 @@ TEST(Stage, FirstStageTutorialPinsTwoSlowVirusesUntilCut) {
     PlayFixture f;
     f.AddVirus(1, 10);
     auto row = f.AddStage(1, 0, 10, 20, 30, {{1, 6}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
+    Stage* stage = StartedStage(f, row);
     EXPECT_TRUE(f.gm().isPlayingTutorial);
 
     for (int step = 0; step < 2; ++step) {
@@ -211,9 +221,7 @@ TEST(Stage, TemperatureAtDeathLosesEvenWhilePaused) {
         PlayFixture f;
         f.AddVirus(1, 10, 0, kLight);
         auto row = f.AddStage(2, 0, 10, 20, 30, {{1, 4}});
-        Stage* stage = f.MakeStage();
-        f.Step();
-        stage->StartStage(row, nullptr);
+        Stage* stage = StartedStage(f, row);
         f.gm().GameManagerState = GameState::Playing;
         if (c.paused) engine::Time::setTimeScale(0);
         f.profile().CurrentStagePlayerTemp = c.temp;
@@ -241,13 +249,8 @@ TEST(Stage, ResultIsDecidedWhenTheLastVirusIsDone) {
         PlayFixture f;
         f.AddVirus(1, 10, 0, kLight);
         auto row = f.AddStage(4, c.pass, c.p1, c.p2, c.p3, {{1, 2}});
-        Stage* stage = f.MakeStage();
-        f.Step();
-        f.profile().playerData->stage_id = 4;
-        stage->StartStage(row, nullptr);
-        stage->Spawn(0);
-        stage->Spawn(0);
-        auto viruses = PlayFixture::LiveViruses(*stage);
+        Stage* stage = StartedStage(f, row, 4);
+        auto viruses = SpawnNow(*stage, 2);
         ASSERT_EQ(viruses.size(), 2u);
         viruses[0]->ProcessCut({0, 0}, false);
         EXPECT_EQ(stage->state, StageStatus::Playing) << "not before the last virus is done";
@@ -271,12 +274,8 @@ TEST(Stage, NameMarkedDoneTwiceIsAnErrorAndCountsOnce) {
     PlayFixture f;
     f.AddVirus(1, 10, 0, kLight);
     auto row = f.AddStage(2, 0, 10, 20, 30, {{1, 2}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
-    stage->Spawn(0);
-    stage->Spawn(0);
-    auto viruses = PlayFixture::LiveViruses(*stage);
+    Stage* stage = StartedStage(f, row);
+    auto viruses = SpawnNow(*stage, 2);
     engine::LogCapture log;
     stage->SubmitCollideDestroyer(viruses[0]);
     stage->SubmitCollideDestroyer(viruses[0]);
@@ -314,11 +313,8 @@ TEST(Stage, CutScoresSpeedsUpTheOthersAndBurstsEffects) {
     PlayFixture f;
     f.AddVirus(1, 7.5f);
     auto row = f.AddStage(2, 0, 100, 200, 300, {{1, 5}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
-    for (int i = 0; i < 3; ++i) stage->Spawn(0);
-    auto viruses = PlayFixture::LiveViruses(*stage);
+    Stage* stage = StartedStage(f, row);
+    auto viruses = SpawnNow(*stage, 3);
     const float before = viruses[1]->GetCurrentSpeed();
     const float cutBefore = viruses[0]->GetCurrentSpeed();
     viruses[0]->ProcessCut({0, 0}, false);
@@ -351,12 +347,8 @@ TEST(Stage, ClearOldDataDestroysWhatThePlayLeft) {
     PlayFixture f;
     f.AddVirus(1, 10);
     auto row = f.AddStage(2, 0, 100, 200, 300, {{1, 5}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
-    stage->Spawn(0);
-    stage->Spawn(0);
-    PlayFixture::LiveViruses(*stage)[0]->ProcessCut({0, 0}, false);
+    Stage* stage = StartedStage(f, row);
+    SpawnNow(*stage, 2)[0]->ProcessCut({0, 0}, false);
     std::vector<engine::Ref<engine::GameObject>> all = stage->listVirusObjects;
     all.insert(all.end(), stage->listBloodObjects.begin(), stage->listBloodObjects.end());
     stage->ClearOldData();
@@ -436,9 +428,7 @@ TEST(Stage, TutorialMovesOnWhenCutBeforeItIsPinned) {
     PlayFixture f;
     f.AddVirus(1, 10);
     auto row = f.AddStage(1, 0, 10, 20, 30, {{1, 3}});
-    Stage* stage = f.MakeStage();
-    f.Step();
-    stage->StartStage(row, nullptr);
+    Stage* stage = StartedStage(f, row);
     f.Step(6);
     ASSERT_EQ(stage->numberSpawn, 1);
     Virus* first = PlayFixture::LiveViruses(*stage).back();
@@ -468,13 +458,8 @@ TEST(Stage, LastVirusThatBringsTheFeverToItsLimitLosesWhateverTheScore) {
         PlayFixture f;
         f.AddVirus(1, 50, 0, kLight);
         auto row = f.AddStage(4, 10, 10, 20, 30, {{1, 2}});
-        Stage* stage = f.MakeStage();
-        f.Step();
-        f.profile().playerData->stage_id = 4;
-        stage->StartStage(row, nullptr);
-        stage->Spawn(0);
-        stage->Spawn(0);
-        auto viruses = PlayFixture::LiveViruses(*stage);
+        Stage* stage = StartedStage(f, row, 4);
+        auto viruses = SpawnNow(*stage, 2);
         ASSERT_EQ(viruses.size(), 2u);
         viruses[0]->ProcessCut({0, 0}, false);  // 50 points: three stars' worth
         // The character has taken the last virus's damage before it reports it.
