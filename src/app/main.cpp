@@ -45,8 +45,9 @@ public:
             Stage* stage = gm->stage.get();
             if (stage) {
                 const bool won = stage->state == StageStatus::Win;
-                engine::Log::Info("Demo: stage " + (won ? std::string("won with ") + std::to_string(stage->EarnStar) + " star(s)"
-                                                        : std::string("lost")) +
+                engine::Log::Info("Demo: stage " +
+                                  (won ? std::string("won with ") + std::to_string(stage->EarnStar) + " star(s)"
+                                       : std::string("lost")) +
                                   ", score " + std::to_string(static_cast<int>(stage->score)));
             }
             while (ui->isShowingDialog) ui->CloseDialog();
@@ -70,10 +71,14 @@ int main(int argc, char** argv) {
     uint32_t seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--stages" && i + 1 < argc) stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
-        else if (a == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--fast") fast = true;
+        if (a == "--frames" && i + 1 < argc)
+            frames = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--stages" && i + 1 < argc)
+            stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--seed" && i + 1 < argc)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--fast")
+            fast = true;
         else if (a == "--help" || a == "-h") {
             std::printf("usage: quellora [--stages N] [--frames N] [--seed N] [--fast]\n");
             return 0;
@@ -91,7 +96,8 @@ int main(int argc, char** argv) {
     options.persistentDataPath =
         (std::filesystem::temp_directory_path() / ("quellora-demo-" + std::to_string(seed))).string();
     engine::Engine engine(options);
-    engine::Log::Info("Quellora: no game window yet; running the headless engine with the scripted player (Ctrl-C stops it)");
+    engine::Log::Info(
+        "Quellora: no game window yet; running the headless engine with the scripted player (Ctrl-C stops it)");
 
     Quellora::content::RegisterScenes(engine.scenes());
     engine::SceneManager::LoadScene(Quellora::content::kGameplaySceneName);

@@ -17,7 +17,7 @@ namespace {
 constexpr float kScreenHalfWidth = 2.7f;
 // The blade's circle plus a margin for the fall during the stroke.
 constexpr float kBladeReach = 0.25f + 0.35f;
-}
+}  // namespace
 
 float AutoplayBot::leadSeconds() const {
     // Input takes a frame to arrive, the finger lands and holds a frame, then
@@ -58,8 +58,10 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
         Virus* v = go->GetComponent<Virus>();
         if (!v || !v->IsActive || !v->data) continue;
         if (avoidGameOverKind && v->data->killEffect == KilledEffect::GameOver) continue;
-        if (!onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), v->data->id) == onlyKinds.end()) continue;
-        if (std::any_of(recent_.begin(), recent_.end(), [&](const Recent& r) { return r.target.get() == go; })) continue;
+        if (!onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), v->data->id) == onlyKinds.end())
+            continue;
+        if (std::any_of(recent_.begin(), recent_.end(), [&](const Recent& r) { return r.target.get() == go; }))
+            continue;
         engine::Vector2 p = go->transform().position().xy();
         if (v->rb) p += v->rb->velocity() * lead;
         if (p.y >= ceiling || p.y < lowestTargetY) continue;

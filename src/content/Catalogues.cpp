@@ -19,7 +19,8 @@ std::vector<SkinData> SkinCatalogue() {
         SkinData s;
         s.skinId = id;
         s.skinName = std::to_string(id);
-        s.cutterMaterial = ArtMaterial("blade_trail_" + std::to_string(id), engine::Color::Hex(kSkinTints[id - kFirstSkinId]));
+        s.cutterMaterial =
+            ArtMaterial("blade_trail_" + std::to_string(id), engine::Color::Hex(kSkinTints[id - kFirstSkinId]));
         s.echoSprite = ArtSprite("blade_echo_" + std::to_string(id));
         list.push_back(std::move(s));
     }

@@ -12,10 +12,10 @@ inline const std::string kGameplaySceneName = "Gameplay";
 
 // World layout (portrait; the camera shows y -5..5 and x about -2.8..2.8).
 inline constexpr float kCameraHalfHeight = 5;
-inline constexpr float kWallInnerX = 2.85f;      // walls stand just outside the screen's sides
-inline constexpr float kFloorTopY = -6;          // below the bottom edge, so a virus leaves the screen first
-inline constexpr float kSpawnY = 5.6f;           // just above the top edge
-inline constexpr float kSpawnHalfWidth = 2.2f;   // spawn pivots at x = -2.2 and 2.2
+inline constexpr float kWallInnerX = 2.85f;     // walls stand just outside the screen's sides
+inline constexpr float kFloorTopY = -6;         // below the bottom edge, so a virus leaves the screen first
+inline constexpr float kSpawnY = 5.6f;          // just above the top edge
+inline constexpr float kSpawnHalfWidth = 2.2f;  // spawn pivots at x = -2.2 and 2.2
 inline constexpr float kCharacterY = -4;
 inline constexpr float kPatrolHalfWidth = 2.0f;  // patrol pivots at x = -2 and 2
 

@@ -11,7 +11,8 @@ void SetUpCollisionMatrix() {
         {kLayerVirus, kLayerWall},  {kLayerVirus, kLayerFloor}, {kLayerVirus, kLayerPlayer},
         {kLayerVirus, kLayerBlade}, {kLayerPiece, kLayerFloor}, {kLayerEffect, kLayerFloor},
     };
-    constexpr int kOurs[] = {kLayerVirus, kLayerWall, kLayerFloor, kLayerPlayer, kLayerBlade, kLayerPiece, kLayerEffect};
+    constexpr int kOurs[] = {kLayerVirus, kLayerWall,  kLayerFloor, kLayerPlayer,
+                             kLayerBlade, kLayerPiece, kLayerEffect};
     auto touching = [&](int a, int b) {
         for (auto [x, y] : kTouching)
             if ((x == a && y == b) || (x == b && y == a)) return true;

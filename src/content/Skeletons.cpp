@@ -17,7 +17,8 @@ using engine::SkeletonAnimationClip;
 using engine::SkeletonData;
 using engine::SkeletonSkin;
 
-int addBone(SkeletonData& d, const std::string& name, int parent, float x, float y, float rotation = 0, float length = 0) {
+int addBone(SkeletonData& d, const std::string& name, int parent, float x, float y, float rotation = 0,
+            float length = 0) {
     engine::BoneData b;
     b.name = name;
     b.parent = parent;
@@ -124,8 +125,10 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
     SkeletonAnimationClip hit;
     hit.name = "hit";
     hit.duration = 0.4f;
-    hit.bones.push_back(timeline(armR, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 110, 0}, {0.25f, -40, 0}, {0.4f, 0, 0}}));
-    hit.bones.push_back(timeline(torso, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 8, 0}, {0.25f, -6, 0}, {0.4f, 0, 0}}));
+    hit.bones.push_back(
+        timeline(armR, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 110, 0}, {0.25f, -40, 0}, {0.4f, 0, 0}}));
+    hit.bones.push_back(
+        timeline(torso, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 8, 0}, {0.25f, -6, 0}, {0.4f, 0, 0}}));
     hit.attachments.push_back(AttachmentTimeline{sEyes, {{0, "eyes_closed"}, {0.2f, "eyes_open"}}});
     d->animations.push_back(hit);
 
@@ -154,12 +157,14 @@ std::shared_ptr<const SkeletonData> buildVirus() {
     for (int i = 0; i < kSpikes; ++i) {
         const float deg = 360.0f * static_cast<float>(i) / kSpikes;
         const float rad = deg * engine::Mathf::PI / 180.0f;
-        spikes.push_back(addBone(*d, "spike_" + std::to_string(i), body, 0.4f * std::cos(rad), 0.4f * std::sin(rad), deg, 0.15f));
+        spikes.push_back(
+            addBone(*d, "spike_" + std::to_string(i), body, 0.4f * std::cos(rad), 0.4f * std::sin(rad), deg, 0.15f));
     }
     const int face = addBone(*d, "face", body, 0, 0);
 
     std::vector<int> spikeSlots;
-    for (int i = 0; i < kSpikes; ++i) spikeSlots.push_back(addSlot(*d, "spike_" + std::to_string(i), spikes[static_cast<size_t>(i)], "spike"));
+    for (int i = 0; i < kSpikes; ++i)
+        spikeSlots.push_back(addSlot(*d, "spike_" + std::to_string(i), spikes[static_cast<size_t>(i)], "spike"));
     const int sBody = addSlot(*d, "body", body, "body");
     const int sFace = addSlot(*d, "face", face, "face");
 
@@ -190,7 +195,8 @@ std::shared_ptr<const SkeletonData> buildVirus() {
         die.bones.push_back(timeline(spikes[i], BoneTimelineType::Translate,
                                      {{0, 0, 0}, {0.3f, 0.4f * std::cos(rad), 0.4f * std::sin(rad)}}));
     }
-    for (int s : spikeSlots) die.colors.push_back(engine::ColorTimeline{s, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
+    for (int s : spikeSlots)
+        die.colors.push_back(engine::ColorTimeline{s, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
     die.colors.push_back(engine::ColorTimeline{sBody, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
     die.attachments.push_back(AttachmentTimeline{sFace, {{0, "face"}, {0.1f, ""}}});
     d->animations.push_back(die);

@@ -141,7 +141,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
 
 float VirusRadius(int kind) {
     // Small early kinds, larger late ones; the game-over kind is the biggest target on purpose.
-    static constexpr float kRadius[] = {0.42f, 0.36f, 0.38f, 0.4f, 0.4f, 0.44f,
+    static constexpr float kRadius[] = {0.42f, 0.36f, 0.38f, 0.4f,  0.4f, 0.44f,
                                         0.42f, 0.46f, 0.34f, 0.46f, 0.5f, 0.52f};
     if (kind < kFirstVirusKind || kind > kLastVirusKind) return kRadius[0];
     return kRadius[kind];
@@ -173,7 +173,8 @@ engine::TemplateRef BloodTemplate() {
         splash->sortingOrder = 15;
         // Two drops beside the splash; every sprite of the effect fades with it.
         for (int i = 0; i < 2; ++i) {
-            GameObject* drop = Child(root, "Drop " + std::to_string(i + 1), Vector3(i == 0 ? -0.35f : 0.4f, i == 0 ? 0.2f : -0.25f, 0));
+            GameObject* drop = Child(root, "Drop " + std::to_string(i + 1),
+                                     Vector3(i == 0 ? -0.35f : 0.4f, i == 0 ? 0.2f : -0.25f, 0));
             auto* sr = drop->AddComponent<engine::SpriteRenderer>();
             sr->sprite = ArtSprite("blood_drop");
             sr->color = engine::Color::Hex(0xA50E24);
@@ -193,7 +194,8 @@ engine::TemplateRef BloodBubbleTemplate() {
         auto* sr = root.AddComponent<engine::SpriteRenderer>();
         sr->sortingOrder = 16;
         auto* bubble = root.AddComponent<BloodBubble>();
-        for (int id = 0; id < kBubblePictures; ++id) bubble->listBubbleSprite.push_back(ArtSprite("bubble_" + std::to_string(id)));
+        for (int id = 0; id < kBubblePictures; ++id)
+            bubble->listBubbleSprite.push_back(ArtSprite("bubble_" + std::to_string(id)));
     });
     return tpl;
 }

@@ -34,7 +34,7 @@ using MaterialRef = std::shared_ptr<Material>;
 
 struct AudioClip {
     std::string name;
-    float length = 0;            // seconds
+    float length = 0;  // seconds
     int sampleRate = 44100;
     std::vector<float> samples;  // mono PCM in [-1, 1]
 };

@@ -25,7 +25,9 @@ void Component::Update() { hasUpdate_ = false; }
 void Component::FixedUpdate() { hasFixedUpdate_ = false; }
 void Component::LateUpdate() { hasLateUpdate_ = false; }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::current().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::current().startRoutine(*this, std::move(routine));
+}
 void Component::StopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
 void Component::StopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
 

@@ -39,9 +39,11 @@ void guarded(const char* what, const std::string& who, F&& f) {
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     if (options_.persistentDataPath.empty())
-        options_.persistentDataPath = defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "/tmp/quellora-data");
+        options_.persistentDataPath =
+            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "/tmp/quellora-data");
     if (options_.temporaryCachePath.empty())
-        options_.temporaryCachePath = defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "/tmp/quellora-cache");
+        options_.temporaryCachePath =
+            defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "/tmp/quellora-cache");
     std::error_code ec;
     std::filesystem::create_directories(options_.persistentDataPath, ec);
     std::filesystem::create_directories(options_.temporaryCachePath, ec);
@@ -77,7 +79,8 @@ void Engine::addModule(std::type_index type, std::unique_ptr<EngineModule> m) {
     EngineModule* raw = m.get();
     modules_[type] = std::move(m);
     moduleOrder_.push_back(raw);
-    std::stable_sort(moduleOrder_.begin(), moduleOrder_.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
+    std::stable_sort(moduleOrder_.begin(), moduleOrder_.end(),
+                     [](auto* a, auto* b) { return a->order() < b->order(); });
 }
 
 void Engine::Post(std::function<void()> fn) {
@@ -335,7 +338,8 @@ void Engine::teardownObject(GameObject& go) {
     markDestroyed(go);
     go.tornDown_ = true;
     for (size_t i = 0; i < go.components().size(); ++i) teardownComponent(*go.components()[i]);
-    for (size_t i = 0; i < go.transform().children().size(); ++i) teardownObject(go.transform().children()[i]->gameObject());
+    for (size_t i = 0; i < go.transform().children().size(); ++i)
+        teardownObject(go.transform().children()[i]->gameObject());
 }
 
 void Engine::processDestroys() {

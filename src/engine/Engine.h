@@ -72,7 +72,9 @@ public:
 
     // Runs one frame of `dt` seconds (real time; game time is scaled).
     void Step(float dt);
-    void Run(int frames, float dt) { for (int i = 0; i < frames; ++i) Step(dt); }
+    void Run(int frames, float dt) {
+        for (int i = 0; i < frames; ++i) Step(dt);
+    }
     // Runs frames of `dt` until `seconds` of real time have passed.
     void RunFor(float seconds, float dt);
 
@@ -202,7 +204,9 @@ private:
 // Deferred to the end of the frame (or `delay` seconds of game time later).
 void Destroy(Object* obj, float delay = 0);
 template <class T>
-void Destroy(const Ref<T>& ref, float delay = 0) { if (ref) Destroy(ref.get(), delay); }
+void Destroy(const Ref<T>& ref, float delay = 0) {
+    if (ref) Destroy(ref.get(), delay);
+}
 // Moves the object's hierarchy to the set that survives scene loads.
 void DontDestroyOnLoad(GameObject* go);
 

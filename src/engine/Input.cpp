@@ -81,7 +81,8 @@ bool InputModule::mouseUp(int button) const { return validButton(button) && butt
 
 void InputModule::BeginFrame() {
     // Touches that ended last frame are gone; the rest rest until an event moves them.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};

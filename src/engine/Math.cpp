@@ -19,10 +19,8 @@ Quaternion Quaternion::Euler(Vector3 deg) {
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
@@ -42,7 +40,11 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
         ez = 0;
     }
-    auto wrap = [](float d) { d = std::fmod(d, 360.0f); if (d < 0) d += 360.0f; return d; };
+    auto wrap = [](float d) {
+        d = std::fmod(d, 360.0f);
+        if (d < 0) d += 360.0f;
+        return d;
+    };
     return {wrap(ex * kRad2Deg), wrap(ey * kRad2Deg), wrap(ez * kRad2Deg)};
 }
 

@@ -46,8 +46,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : token_(p ? static_cast<const Object*>(p)->lifeToken() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const {
         if (!token_ || !token_->target) return nullptr;

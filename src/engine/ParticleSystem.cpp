@@ -79,7 +79,8 @@ void ParticleSystem::spawnOne() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     const float half = std::clamp(spreadAngle, 0.0f, 360.0f) * 0.5f;
     const float angle = (direction + transform().eulerAngles().z + random_.Range(-half, half)) * Mathf::PI / 180.0f;
-    const float speed = startSpeed + (startSpeedRandom != 0 ? random_.Range(-startSpeedRandom, startSpeedRandom) : 0.0f);
+    const float speed =
+        startSpeed + (startSpeedRandom != 0 ? random_.Range(-startSpeedRandom, startSpeedRandom) : 0.0f);
     Particle p;
     p.position = transform().position().xy();
     p.velocity = Vector2(std::cos(angle), std::sin(angle)) * speed;

@@ -44,7 +44,9 @@ public:
     // Emits `count` particles now.
     void Emit(int count);
     // Emitting, or still showing particles of a play.
-    bool isPlaying() const { return (autoPlayPending_ && playOnAwake) || emitting_ || (playing_ && !particles_.empty()); }
+    bool isPlaying() const {
+        return (autoPlayPending_ && playOnAwake) || emitting_ || (playing_ && !particles_.empty());
+    }
     bool isEmitting() const { return emitting_; }
     bool IsAlive() const { return emitting_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }

@@ -114,21 +114,83 @@ PhysicsWorld* currentWorld() {
 
 namespace physics_detail {
 
+// The local poses of a transform and its parents as last seen. While none of
+// them changed neither did the world pose, and comparing them is far cheaper
+// than working the world pose out again.
+struct PoseKey {
+    struct Level {
+        const Transform* t;
+        Vector3 pos, scale;
+        Quaternion rot;
+    };
+    // Most objects sit at most a few levels deep: those levels live here, so
+    // the check touches no memory beyond the record and the transforms.
+    static constexpr size_t kInline = 3;
+    Level near[kInline];
+    std::vector<Level> far;
+    size_t count = 0;
+
+    const Level& at(size_t i) const { return i < kInline ? near[i] : far[i - kInline]; }
+
+    // Positions from level `posFrom` up (0 is `t` itself) are left out. `links`
+    // tells whether the chain of parents is still the same.
+    bool matches(const Transform& t, size_t posFrom, bool* links = nullptr) const {
+        bool same = true;
+        size_t i = 0;
+        for (const Transform* x = &t; x; x = x->parent(), ++i) {
+            if (i >= count || at(i).t != x) {
+                if (links) *links = false;
+                return false;
+            }
+            if (!same) continue;
+            const Level& l = at(i);
+            const Quaternion r = x->localRotation();
+            if (r.x != l.rot.x || r.y != l.rot.y || r.z != l.rot.z || r.w != l.rot.w || x->localScale() != l.scale ||
+                (i < posFrom && x->localPosition() != l.pos)) {
+                same = false;
+                if (!links) return false;
+            }
+        }
+        const bool sameChain = i == count;
+        if (links) *links = sameChain;
+        return same && sameChain;
+    }
+    void take(const Transform& t) {
+        far.clear();
+        count = 0;
+        for (const Transform* x = &t; x; x = x->parent(), ++count) {
+            const Level l{x, x->localPosition(), x->localScale(), x->localRotation()};
+            if (count < kInline)
+                near[count] = l;
+            else
+                far.push_back(l);
+        }
+    }
+};
+
+constexpr size_t kAllLevels = static_cast<size_t>(-1);
+
 struct Body {
     b2Body* b = nullptr;
-    Rigidbody2D* rb = nullptr;     // none: the static body of a lone collider
+    Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
     Collider2D* lone = nullptr;
-    Vector2 syncedPos{};           // the object's pose as last read or written
-    float syncedAngle = 0;         // degrees
+    Vector2 syncedPos{};  // the object's pose as last read or written
+    float syncedZ = 0;
+    float syncedAngle = 0;  // degrees
     bool moving = false, rotating = false;
     Vector2 target{};
-    float targetAngle = 0;         // degrees
-    float preStepAngle = 0;        // radians
-    std::vector<Vector2> path;     // places sent to this frame (sweeping bodies)
-    Vector2 lastSweepPos{};        // where this frame's sweep starts
+    float targetAngle = 0;      // degrees
+    float preStepAngle = 0;     // radians
+    std::vector<Vector2> path;  // places sent to this frame (sweeping bodies)
+    Vector2 lastSweepPos{};     // where this frame's sweep starts
     bool massDirty = true;
+    Transform* tf = nullptr;         // the object's transform, looked up once
+    std::vector<Fixture*> attached;  // the colliders whose shapes sit on it
+    PoseKey key;                     // the transform when the pose was last read or written
+    b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
+    float b2Angle = 0;
 
-    Transform& transform() const { return rb ? rb->transform() : lone->transform(); }
+    Transform& transform() const { return *tf; }
     bool sweeps() const {
         return rb && rb->bodyType() == RigidbodyType2D::Kinematic &&
                rb->collisionDetectionMode() == CollisionDetectionMode2D::Continuous;
@@ -154,6 +216,17 @@ struct Fixture {
     bool dirty = true;
     std::vector<Ref<Collider2D>> sweepTouching;  // overlapped at the end of the last sweep
 
+    // What the shapes were last built from; unchanged, they are not built again.
+    Transform* ct = nullptr;
+    PoseKey key;
+    size_t bodyLevel = kAllLevels;  // the body's transform in key's chain (0: this object)
+    uint32_t shapeVersion = 0;
+    // The nearest body component, looked for again when the parents or the set of bodies change.
+    Rigidbody2D* rb = nullptr;
+    uint64_t rbGeneration = ~uint64_t{0};
+    std::vector<Collider2D::LocalShape> localScratch;
+    std::vector<Piece> pieceScratch;
+
     bool swept() const { return trigger && body && body->sweeps(); }
 };
 
@@ -161,6 +234,7 @@ struct Fixture {
 
 using physics_detail::Body;
 using physics_detail::Fixture;
+using physics_detail::kAllLevels;
 using physics_detail::Piece;
 
 namespace {
@@ -177,7 +251,8 @@ bool samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b, bool& 
             sameStructure = false;
             return false;
         }
-        if (std::fabs(a[i].radius - b[i].radius) > eps || (a[i].center - b[i].center).sqrMagnitude() > eps * eps) same = false;
+        if (std::fabs(a[i].radius - b[i].radius) > eps || (a[i].center - b[i].center).sqrMagnitude() > eps * eps)
+            same = false;
         for (size_t j = 0; j < a[i].points.size(); ++j)
             if ((a[i].points[j] - b[i].points[j]).sqrMagnitude() > eps * eps) same = false;
     }
@@ -190,9 +265,10 @@ void setShape(b2Shape* shape, const Piece& p) {
         c->m_p = toB2(p.center);
         c->m_radius = p.radius;
     } else {
-        std::vector<b2Vec2> v;
-        for (auto q : p.points) v.push_back(toB2(q));
-        static_cast<b2PolygonShape*>(shape)->Set(v.data(), static_cast<int32>(v.size()));
+        b2Vec2 v[b2_maxPolygonVertices];
+        const size_t n = std::min(p.points.size(), static_cast<size_t>(b2_maxPolygonVertices));
+        for (size_t i = 0; i < n; ++i) v[i] = toB2(p.points[i]);
+        static_cast<b2PolygonShape*>(shape)->Set(v, static_cast<int32>(n));
     }
 }
 
@@ -214,7 +290,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Engine& engine;
     b2World world;
     uint32_t masks[32];
+    // Counts bodies switched on or off: colliders look for their body again.
+    uint64_t rbGeneration = 0;
+    // A collider or body came or went since the last sync: shapes may attach anew.
+    bool attachPending = false;
+    std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
     std::vector<Rigidbody2D*> rbs;
+    std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<Fixture>> fixtures;
     std::vector<Event> events;
@@ -225,19 +307,38 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // still begins a contact once.
     std::map<std::pair<Fixture*, Fixture*>, int> touching;
 
-    static std::pair<Fixture*, Fixture*> key(Fixture* a, Fixture* b) { return a < b ? std::pair{a, b} : std::pair{b, a}; }
+    static std::pair<Fixture*, Fixture*> key(Fixture* a, Fixture* b) {
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    }
 
     bool layersCollide(int a, int b) const {
         if (a < 0 || a > 31 || b < 0 || b > 31) return true;
         return (masks[a] >> b) & 1u;
     }
 
+    // Asked for every new pair of overlapping boxes, so it reads only what the
+    // solver's own fixture holds (filterOf); pieces of one collider share a body,
+    // which Box2D never pairs with itself.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        Fixture* a = recordOf(fa);
-        Fixture* b = recordOf(fb);
-        if (!a || !b || a->collider == b->collider) return false;
-        if (a->swept() || b->swept()) return false;  // the sweep reports these
-        return layersCollide(a->layer, b->layer);
+        const b2Filter& a = fa->GetFilterData();
+        const b2Filter& b = fb->GetFilterData();
+        if ((a.categoryBits | b.categoryBits) & kSweptBit) return false;  // the sweep reports these
+        return layersCollide(a.groupIndex, b.groupIndex);
+    }
+
+    static constexpr uint16 kSweptBit = 2;
+    static b2Filter filterOf(const Fixture& f) {
+        b2Filter filter;
+        filter.categoryBits = f.swept() ? kSweptBit : 1;
+        filter.maskBits = 0xFFFF;
+        filter.groupIndex = static_cast<int16>(f.layer >= 0 && f.layer <= 31 ? f.layer : -1);
+        return filter;
+    }
+    // Brings the solver's copy of the layer and the swept flag up to date (and
+    // has the pairs filtered again).
+    static void applyFilter(Fixture& f) {
+        const b2Filter filter = filterOf(f);
+        for (b2Fixture* part : f.parts) part->SetFilterData(filter);
     }
     void BeginContact(b2Contact* c) override {
         Fixture* a = recordOf(c->GetFixtureA());
@@ -260,8 +361,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         auto body = std::make_unique<Body>();
         body->rb = rb;
         body->lone = lone;
+        body->tf = rb ? &rb->transform() : &lone->transform();
         Transform& t = body->transform();
-        const Vector2 pos = t.position().xy();
+        const Vector3 pos3 = t.position();
+        const Vector2 pos = pos3.xy();
         const float angle = t.eulerAngles().z;
         b2BodyDef def;
         def.position = toB2(pos);
@@ -275,7 +378,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             def.linearDamping = rb->drag_;
             def.angularDamping = rb->angularDrag_;
             def.fixedRotation = rb->freezeRotation_;
-            def.bullet = rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
+            def.bullet =
+                rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
             def.linearVelocity = toB2(rb->velocity_);
             def.angularVelocity = rb->angularVelocity_ * kDegToRad;
         } else {
@@ -283,8 +387,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         body->b = world.CreateBody(&def);
         body->syncedPos = pos;
+        body->syncedZ = pos3.z;
         body->syncedAngle = angle;
         body->lastSweepPos = pos;
+        noteSynced(*body);
         if (rb) {
             if (rb->pendingForce_.sqrMagnitude() > 0) body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
             if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
@@ -296,15 +402,22 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         return raw;
     }
 
+    static void attach(Fixture& f, Body* body) {
+        if (f.body == body) return;
+        if (f.body) std::erase(f.body->attached, &f);
+        f.body = body;
+        if (body) body->attached.push_back(&f);
+    }
+
     void destroyBody(Body* body) {
-        for (auto& f : fixtures)
-            if (f->body == body) {
-                // Box2D frees the shapes with the body (ending their contacts).
-                f->parts.clear();
-                f->pieces.clear();
-                f->body = nullptr;
-                f->dirty = true;
-            }
+        for (Fixture* f : body->attached) {
+            // Box2D frees the shapes with the body (ending their contacts).
+            f->parts.clear();
+            f->pieces.clear();
+            f->body = nullptr;
+            f->dirty = true;
+        }
+        body->attached.clear();
         world.DestroyBody(body->b);
         auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == body; });
         if (it != bodies.end()) bodies.erase(it);
@@ -333,7 +446,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             body.massDirty = true;
         }
         b->SetBullet(type == b2_dynamicBody && rb->detectionMode_ == CollisionDetectionMode2D::Continuous);
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+        for (Fixture* f : body.attached) applyFilter(*f);
         b->SetAwake(true);
         applyMass(body);
     }
@@ -358,17 +471,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // --- colliders ---
 
-    std::vector<Piece> bodySpacePieces(Collider2D& c, Body& body) {
-        std::vector<Collider2D::LocalShape> local;
+    void bodySpacePieces(Fixture& f, Body& body, std::vector<Piece>& out) {
+        Collider2D& c = *f.collider;
+        std::vector<Collider2D::LocalShape>& local = f.localScratch;
+        local.clear();
+        out.clear();
         c.localShapes(local);
-        Transform& ct = c.transform();
+        Transform& ct = *f.ct;
         Transform& bt = body.transform();
         const Vector2 bp = bt.position().xy();
         const float ba = bt.eulerAngles().z * kDegToRad;
         const Vector3 s = ct.lossyScale();
         const float rs = std::max(std::fabs(s.x), std::fabs(s.y));
         auto toBody = [&](Vector2 p) { return rotate(ct.TransformPoint(Vector3(p)).xy() - bp, -ba); };
-        std::vector<Piece> out;
         for (auto& shape : local) {
             if (shape.circle) {
                 Piece p;
@@ -389,7 +504,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 }
             }
         }
-        return out;
     }
 
     void destroyParts(Fixture& f) {
@@ -400,30 +514,59 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         f.pieces.clear();
     }
 
-    Body* loneBodyOf(Collider2D& c) {
-        for (auto& b : bodies)
-            if (b->lone == &c) return b.get();
-        return nullptr;
-    }
-
     void syncFixture(Fixture& f) {
         Collider2D& c = *f.collider;
-        Rigidbody2D* rb = c.attachedRigidbody();
-        Body* want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : loneBodyOf(c);
+        bool sameLinks = false;
+        const bool samePose = f.key.matches(*f.ct, f.bodyLevel, &sameLinks);
+        Body* want = f.body;
+        // While no body came or went and the parents are the same, the body found last time stands.
+        if (!sameLinks || f.rbGeneration != rbGeneration || !f.body || f.dirty) {
+            f.rb = c.attachedRigidbody();
+            f.rbGeneration = rbGeneration;
+            Rigidbody2D* rb = f.rb;
+            // A lone collider's own static body only ever sits in f.body.
+            want =
+                rb && rb->world_ == owner && rb->body_ ? rb->body_ : (f.body && f.body->lone == &c ? f.body : nullptr);
+        }
         if (f.body != want || !want) {
             Body* old = f.body;
             destroyParts(f);
-            f.body = nullptr;
+            attach(f, nullptr);
             if (old && old->lone == &c) destroyBody(old);
             if (!want) want = makeBody(nullptr, &c);
-            f.body = want;
+            attach(f, want);
             f.dirty = true;
         }
-        std::vector<Piece> pieces = bodySpacePieces(c, *f.body);
+        if (f.dirty || !sameLinks) {
+            f.bodyLevel = kAllLevels;
+            size_t level = 0;
+            for (const Transform* x = f.ct; x; x = x->parent(), ++level)
+                if (x == f.body->tf) {
+                    f.bodyLevel = level;
+                    break;
+                }
+        }
+        if (f.dirty || !samePose || f.shapeVersion != c.shapeVersion_) {
+            // Where the body's own object (or a parent of it) sits does not move
+            // its shapes within the body, so a falling body is not rebuilt.
+            f.shapeVersion = c.shapeVersion_;
+            f.key.take(*f.ct);
+            rebuildShapes(f);
+        }
+        syncSettings(f);
+    }
+
+    void rebuildShapes(Fixture& f) {
+        Collider2D& c = *f.collider;
+        std::vector<Piece>& pieces = f.pieceScratch;
+        bodySpacePieces(f, *f.body, pieces);
         bool sameStructure = false;
         const bool sameGeometry = samePieces(pieces, f.pieces, sameStructure);
         if (f.dirty || !sameStructure || f.parts.size() != pieces.size()) {
             destroyParts(f);
+            f.trigger = c.isTrigger_;
+            f.layer = c.gameObject().layer();
+            const b2Filter filter = filterOf(f);
             for (auto& p : pieces) {
                 b2CircleShape circle;
                 b2PolygonShape polygon;
@@ -440,15 +583,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 def.friction = c.friction_;
                 def.restitution = c.bounciness_;
                 def.userData.pointer = reinterpret_cast<uintptr_t>(&f);
-                f.layer = c.gameObject().layer();
+                def.filter = filter;
                 f.parts.push_back(f.body->b->CreateFixture(&def));
             }
-            f.pieces = std::move(pieces);
-            f.trigger = c.isTrigger_;
+            f.pieces.swap(pieces);
             f.density = c.density_;
             f.friction = c.friction_;
             f.bounciness = c.bounciness_;
-            f.layer = c.gameObject().layer();
             f.dirty = false;
             f.body->massDirty = true;
             return;
@@ -456,13 +597,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (!sameGeometry) {
             // Same pieces, new sizes (a growing bubble): reshape in place so contacts carry on.
             for (size_t i = 0; i < pieces.size(); ++i) setShape(f.parts[i]->GetShape(), pieces[i]);
-            f.pieces = std::move(pieces);
+            f.pieces.swap(pieces);
             f.body->b->SetTransform(f.body->b->GetPosition(), f.body->b->GetAngle());
             f.body->massDirty = true;
         }
+    }
+
+    void syncSettings(Fixture& f) {
+        Collider2D& c = *f.collider;
         if (f.trigger != c.isTrigger_) {
             f.trigger = c.isTrigger_;
             for (auto* part : f.parts) part->SetSensor(f.trigger);
+            applyFilter(f);
         }
         if (f.density != c.density_) {
             f.density = c.density_;
@@ -477,36 +623,56 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 part->SetRestitution(f.bounciness);
             }
         }
-        if (f.layer != c.gameObject().layer()) {
-            f.layer = c.gameObject().layer();
-            for (auto* part : f.parts) part->Refilter();
+        if (const int layer = c.gameObject().layer(); f.layer != layer) {
+            f.layer = layer;
+            applyFilter(f);
         }
     }
 
-    void pushPose(Body& body) {
-        Transform& t = body.transform();
-        const Vector2 p = t.position().xy();
-        const float a = t.eulerAngles().z;
-        if (p == body.syncedPos && a == body.syncedAngle) return;
-        body.b->SetTransform(toB2(p), a * kDegToRad);
-        body.b->SetAwake(true);
-        if (body.sweeps()) body.path.push_back(p);
-        body.syncedPos = p;
-        body.syncedAngle = a;
+    static void noteSynced(Body& body) {
+        body.key.take(*body.tf);
+        body.b2Pos = body.b->GetPosition();
+        body.b2Angle = body.b->GetAngle();
     }
 
-    void writeBack(Body& body) {
+    // Hands the body a pose game code gave its object since the last sync.
+    void pushPose(Body& body) {
+        if (body.key.matches(*body.tf, kAllLevels)) return;
         Transform& t = body.transform();
-        const Vector2 p = fromB2(body.b->GetPosition());
-        const Vector3 cur = t.position();
-        if (p != cur.xy()) t.setPosition(Vector3(p.x, p.y, cur.z));
+        const Vector3 p3 = t.position();
+        const Vector2 p = p3.xy();
+        const float a = t.eulerAngles().z;
+        body.syncedZ = p3.z;
+        if (p != body.syncedPos || a != body.syncedAngle) {
+            body.b->SetTransform(toB2(p), a * kDegToRad);
+            body.b->SetAwake(true);
+            if (body.sweeps()) body.path.push_back(p);
+            body.syncedPos = p;
+            body.syncedAngle = a;
+        }
+        noteSynced(body);
+    }
+
+    // Only right after a sync and a step: the object then still stands where
+    // the sync found it (syncedPos, syncedZ, syncedAngle).
+    void writeBack(Body& body) {
+        const b2Vec2 bp = body.b->GetPosition();
         const float angle = body.b->GetAngle();
+        if (bp == body.b2Pos && angle == body.b2Angle) return;  // the solver left it where it was
+        Transform& t = body.transform();
+        const Vector2 p = fromB2(bp);
+        if (p != body.syncedPos) {
+            t.setPosition(Vector3(p.x, p.y, body.syncedZ));
+            const Vector3 now = t.position();
+            body.syncedPos = now.xy();
+            body.syncedZ = now.z;
+        }
         if (std::fabs(angle - body.preStepAngle) > 1e-7f) {
             const Vector3 e = t.eulerAngles();
             t.setEulerAngles(Vector3(e.x, e.y, angle * kRadToDeg));
+            body.syncedAngle = t.eulerAngles().z;
         }
-        body.syncedPos = t.position().xy();
-        body.syncedAngle = t.eulerAngles().z;
+        noteSynced(body);
     }
 
     // --- the continuous sweep of kinematic triggers ---
@@ -520,7 +686,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     };
 
     // Colliders touched by the piece moved along a -> b (pure translation at `angle`).
-    void sweptHits(const Fixture& self, const b2Shape* shape, Vector2 a, Vector2 b, float angle, std::vector<Fixture*>& hits) {
+    void sweptHits(const Fixture& self, const b2Shape* shape, Vector2 a, Vector2 b, float angle,
+                   std::vector<Fixture*>& hits) {
         std::vector<b2Vec2> local;
         float radius = shape->m_radius;
         if (shape->GetType() == b2Shape::e_circle) {
@@ -587,7 +754,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             std::vector<Fixture*> hits, atEnd;
             for (b2Fixture* part : f.parts) {
                 if (pts.size() == 1) sweptHits(f, part->GetShape(), pts[0], pts[0], angle, hits);
-                for (size_t i = 0; i + 1 < pts.size(); ++i) sweptHits(f, part->GetShape(), pts[i], pts[i + 1], angle, hits);
+                for (size_t i = 0; i + 1 < pts.size(); ++i)
+                    sweptHits(f, part->GetShape(), pts[i], pts[i + 1], angle, hits);
                 sweptHits(f, part->GetShape(), end, end, angle, atEnd);
             }
             for (Fixture* h : hits) {
@@ -608,7 +776,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // The collider's object is still there (its collider may be off).
     static bool present(Collider2D* c) {
-        return c && !c->isMarkedForDestroy() && !c->gameObject().isMarkedForDestroy() && c->gameObject().activeInHierarchy();
+        return c && !c->isMarkedForDestroy() && !c->gameObject().isMarkedForDestroy() &&
+               c->gameObject().activeInHierarchy();
     }
 
     static void deliver(Collider2D& self, Collider2D& other, bool trigger, bool selfSwept, bool otherSwept) {
@@ -656,13 +825,22 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
+    ++impl_->rbGeneration;
+    impl_->attachPending = true;
     if (std::find(impl_->rbs.begin(), impl_->rbs.end(), &rb) == impl_->rbs.end()) impl_->rbs.push_back(&rb);
-    if (!rb.body_ && !impl_->world.IsLocked()) rb.body_ = impl_->makeBody(&rb, nullptr);
+    if (rb.body_) return;
+    if (impl_->world.IsLocked())
+        impl_->pendingRbs.push_back(&rb);
+    else
+        rb.body_ = impl_->makeBody(&rb, nullptr);
 }
 
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
+    ++impl_->rbGeneration;
+    impl_->attachPending = true;
     auto it = std::find(impl_->rbs.begin(), impl_->rbs.end(), &rb);
     if (it != impl_->rbs.end()) impl_->rbs.erase(it);
+    std::erase(impl_->pendingRbs, &rb);
     if (rb.body_) {
         impl_->destroyBody(rb.body_);
         rb.body_ = nullptr;
@@ -677,8 +855,10 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
 
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
+    impl_->attachPending = true;
     auto f = std::make_unique<Fixture>();
     f->collider = &c;
+    f->ct = &c.transform();
     c.fixture_ = f.get();
     impl_->fixtures.push_back(std::move(f));
 }
@@ -688,7 +868,7 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     if (!f) return;
     Body* old = f->body;
     impl_->destroyParts(*f);
-    f->body = nullptr;
+    Impl::attach(*f, nullptr);
     if (old && old->lone == &c) impl_->destroyBody(old);
     c.fixture_ = nullptr;
     auto it = std::find_if(impl_->fixtures.begin(), impl_->fixtures.end(), [&](auto& p) { return p.get() == f; });
@@ -701,10 +881,12 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
 void PhysicsWorld::Sync() {
     Impl& m = *impl_;
     if (m.world.IsLocked()) return;
-    for (auto* rb : m.rbs)
+    for (auto* rb : m.pendingRbs)
         if (!rb->body_) rb->body_ = m.makeBody(rb, nullptr);
+    m.pendingRbs.clear();
     // Indexing: syncing may add lone bodies but never fixture records.
     for (size_t i = 0; i < m.fixtures.size(); ++i) m.syncFixture(*m.fixtures[i]);
+    m.attachPending = false;
     for (auto& b : m.bodies) {
         if (b->massDirty) m.applyMass(*b);
         m.pushPose(*b);
@@ -747,10 +929,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
             b.b->SetAngularVelocity(b.rb->angularVelocity_ * kDegToRad);
         }
         b.moving = b.rotating = false;
-    }
-    for (auto& bp : m.bodies) {
-        Body& b = *bp;
-        if (b.rb && b.b->GetType() != b2_staticBody) m.writeBack(b);
+        if (b.b->GetType() != b2_staticBody && b.b->IsAwake()) m.writeBack(b);
     }
 }
 
@@ -759,16 +938,23 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // frame without a fixed step is still swept, and a switched-off one is not.
 void PhysicsWorld::EndFrame() {
     Impl& m = *impl_;
+    bool synced = false;
     if (m.engine.time().deltaTime <= 0) {
         m.sweptEvents.clear();  // paused: nothing is cut while time stands still
-    } else if (std::any_of(m.bodies.begin(), m.bodies.end(), [](auto& b) { return b->sweeps(); })) {
+    } else if (std::any_of(m.bodies.begin(), m.bodies.end(),
+                           [&](auto& b) { return b->sweeps() && (m.attachPending || !b->attached.empty()); })) {
+        // A sweeping body with no shapes on it (a blade between cuts) has nothing
+        // to sweep: the next step's sync is soon enough then.
         Sync();
+        synced = !m.world.IsLocked();
         for (auto& bp : m.bodies)
             if (bp->sweeps()) m.sweep(*bp);
     }
     for (auto& bp : m.bodies) {
-        bp->path.clear();
-        if (bp->rb) bp->lastSweepPos = Impl::frameEnd(*bp);
+        Body& b = *bp;
+        b.path.clear();
+        // Right after a sync syncedPos is where the object stands.
+        if (b.rb) b.lastSweepPos = b.moving ? b.target : synced ? b.syncedPos : b.transform().position().xy();
     }
 }
 
@@ -787,11 +973,15 @@ void PhysicsWorld::AfterPhysicsStep() {
             Impl::deliver(*e.b.get(), *e.a.get(), e.trigger, false, swept);
         }
     };
-    std::vector<Impl::Event> swept, solved;
+    // Callbacks may start new events; they wait for the next step.
+    std::vector<Impl::Event>& swept = impl_->deliveringSwept;
+    std::vector<Impl::Event>& solved = impl_->deliveringSolved;
     swept.swap(impl_->sweptEvents);
     solved.swap(impl_->events);
     run(swept, true);
     run(solved, false);
+    swept.clear();
+    solved.clear();
 }
 
 Vector2 PhysicsWorld::gravity() const { return fromB2(impl_->world.GetGravity()); }
@@ -799,7 +989,8 @@ void PhysicsWorld::setGravity(Vector2 g) { impl_->world.SetGravity(toB2(g)); }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " + std::to_string(b));
+        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+                   std::to_string(b));
         return;
     }
     if (GetIgnoreLayerCollision(a, b) == ignore) return;  // the scene sets the whole matrix at start: keep that cheap
@@ -976,8 +1167,11 @@ void Rigidbody2D::setPosition(Vector2 p) {
     body_->moving = false;
     body_->b->SetTransform(toB2(p), body_->b->GetAngle());
     if (body_->sweeps()) body_->path.push_back(p);
-    body_->syncedPos = transform().position().xy();
+    const Vector3 now = transform().position();
+    body_->syncedPos = now.xy();
+    body_->syncedZ = now.z;
     body_->syncedAngle = transform().eulerAngles().z;
+    PhysicsWorld::Impl::noteSynced(*body_);
 }
 
 float Rigidbody2D::rotation() const { return body_ ? body_->b->GetAngle() * kRadToDeg : transform().eulerAngles().z; }
@@ -988,8 +1182,11 @@ void Rigidbody2D::setRotation(float degrees) {
     if (!body_) return;
     body_->rotating = false;
     body_->b->SetTransform(body_->b->GetPosition(), degrees * kDegToRad);
-    body_->syncedPos = transform().position().xy();
+    const Vector3 now = transform().position();
+    body_->syncedPos = now.xy();
+    body_->syncedZ = now.z;
     body_->syncedAngle = transform().eulerAngles().z;
+    PhysicsWorld::Impl::noteSynced(*body_);
 }
 
 Vector2 Rigidbody2D::velocity() const { return body_ ? fromB2(body_->b->GetLinearVelocity()) : velocity_; }
@@ -1028,7 +1225,10 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::setIsTrigger(bool trigger) { isTrigger_ = trigger; }
-void Collider2D::setOffset(Vector2 offset) { offset_ = offset; }
+void Collider2D::setOffset(Vector2 offset) {
+    offset_ = offset;
+    shapeChanged();
+}
 void Collider2D::setDensity(float d) { density_ = std::max(d, 0.0f); }
 void Collider2D::setFriction(float f) { friction_ = std::max(f, 0.0f); }
 void Collider2D::setBounciness(float b) { bounciness_ = Mathf::Clamp01(b); }
@@ -1048,7 +1248,10 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     return false;
 }
 
-void CircleCollider2D::setRadius(float r) { radius_ = std::max(r, 0.0f); }
+void CircleCollider2D::setRadius(float r) {
+    radius_ = std::max(r, 0.0f);
+    shapeChanged();
+}
 void CircleCollider2D::localShapes(std::vector<LocalShape>& out) const {
     LocalShape s;
     s.circle = true;
@@ -1057,7 +1260,10 @@ void CircleCollider2D::localShapes(std::vector<LocalShape>& out) const {
     out.push_back(std::move(s));
 }
 
-void BoxCollider2D::setSize(Vector2 s) { size_ = Vector2(std::fabs(s.x), std::fabs(s.y)); }
+void BoxCollider2D::setSize(Vector2 s) {
+    size_ = Vector2(std::fabs(s.x), std::fabs(s.y));
+    shapeChanged();
+}
 void BoxCollider2D::localShapes(std::vector<LocalShape>& out) const {
     const Vector2 h = size_ * 0.5f, o = offset();
     LocalShape s;
@@ -1066,7 +1272,10 @@ void BoxCollider2D::localShapes(std::vector<LocalShape>& out) const {
 }
 
 PolygonCollider2D::PolygonCollider2D() : points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}} {}
-void PolygonCollider2D::setPoints(std::vector<Vector2> pts) { points_ = std::move(pts); }
+void PolygonCollider2D::setPoints(std::vector<Vector2> pts) {
+    points_ = std::move(pts);
+    shapeChanged();
+}
 void PolygonCollider2D::localShapes(std::vector<LocalShape>& out) const {
     LocalShape s;
     for (auto p : points_) s.points.push_back(p + offset());

@@ -42,7 +42,9 @@ public:
     RigidbodyType2D bodyType() const { return bodyType_; }
     void setBodyType(RigidbodyType2D type);
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
-    void setIsKinematic(bool kinematic) { setBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+    void setIsKinematic(bool kinematic) {
+        setBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    }
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float scale);
     float mass() const { return mass_; }
@@ -134,11 +136,15 @@ public:
     };
 
 protected:
-    // Read before every step, so a change of size or scale takes effect at once.
+    // Read again before the next step or query whenever shapeChanged() was called
+    // or the object's (or a parent's) transform changed.
     virtual void localShapes(std::vector<LocalShape>& out) const = 0;
+    // What localShapes() gives has changed (a subclass's size setter calls this).
+    void shapeChanged() { ++shapeVersion_; }
 
 private:
     friend class PhysicsWorld;
+    uint32_t shapeVersion_ = 0;
     bool isTrigger_ = false;
     Vector2 offset_{};
     float density_ = 1, friction_ = 0.4f, bounciness_ = 0;

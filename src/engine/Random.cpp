@@ -10,7 +10,9 @@ int RandomSource::Range(int min, int max) {
     // Rejection keeps the draw exactly uniform.
     const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
     uint64_t v;
-    do { v = gen_(); } while (v >= limit);
+    do {
+        v = gen_();
+    } while (v >= limit);
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(v % span));
 }
 

@@ -75,12 +75,11 @@ void RendererModule::Render() {
 
 std::vector<Renderer*> RendererModule::SortedForDrawing() const {
     std::vector<Renderer*> out = renderers_;
-    std::stable_sort(out.begin(), out.end(), [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
-uint32_t RendererModule::NextParticleSeed() {
-    return engine_.options().seed * 2654435761u + (++seedCounter_) * 40503u;
-}
+uint32_t RendererModule::NextParticleSeed() { return engine_.options().seed * 2654435761u + (++seedCounter_) * 40503u; }
 
 }  // namespace engine

@@ -35,7 +35,9 @@ void Scene::transfer(GameObject& go, Scene& dest) {
 }
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+    : engine_(engine),
+      active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 SceneManager::~SceneManager() = default;
 

@@ -174,7 +174,8 @@ const Attachment* Skeleton::GetAttachment(int slot) const {
     if (n.empty()) return nullptr;
     if (skin_)
         if (const Attachment* a = skin_->find(slot, n)) return a;
-    if (const SkeletonSkin* def = data_->findSkin(data_->defaultSkinName); def && def != skin_) return def->find(slot, n);
+    if (const SkeletonSkin* def = data_->findSkin(data_->defaultSkinName); def && def != skin_)
+        return def->find(slot, n);
     return nullptr;
 }
 
@@ -281,7 +282,8 @@ void AnimationState::Apply() {
         for (const auto& tl : anim.attachments) {
             if (tl.slot < 0 || tl.slot >= static_cast<int>(slots.size())) continue;
             const int i = frameAt(tl.frames, t);
-            if (i >= 0) slots[static_cast<size_t>(tl.slot)].attachmentName = tl.frames[static_cast<size_t>(i)].attachmentName;
+            if (i >= 0)
+                slots[static_cast<size_t>(tl.slot)].attachmentName = tl.frames[static_cast<size_t>(i)].attachmentName;
         }
         for (const auto& tl : anim.colors) {
             if (tl.slot < 0 || tl.slot >= static_cast<int>(slots.size()) || tl.frames.empty()) continue;

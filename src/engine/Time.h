@@ -8,7 +8,7 @@ struct TimeState {
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
-    double time = 0;          // scaled game clock, start of this frame
+    double time = 0;  // scaled game clock, start of this frame
     double unscaledTime = 0;
     int frameCount = 0;
     bool inFixedStep = false;

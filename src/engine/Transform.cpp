@@ -37,7 +37,9 @@ void Transform::setEulerAngles(Vector3 e) {
     localEuler_ = localRotation_.eulerAngles();
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 void Transform::Rotate(Vector3 e) {
     localRotation_ = localRotation_ * Quaternion::Euler(e);

@@ -20,7 +20,10 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vector3 p) { localPosition_ = p; }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(Vector3 e) { localEuler_ = e; localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        localRotation_ = Quaternion::Euler(e);
+    }
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) { localScale_ = s; }
     Quaternion localRotation() const { return localRotation_; }

@@ -81,8 +81,8 @@ void Blade::updateCut() {
     if (rb) {
         // Only a move that follows the finger is swept; a jump back to it must
         // cut where it lands, not along a line the finger never drew.
-        const auto mode = followingTouch_ ? engine::CollisionDetectionMode2D::Continuous
-                                          : engine::CollisionDetectionMode2D::Discrete;
+        const auto mode =
+            followingTouch_ ? engine::CollisionDetectionMode2D::Continuous : engine::CollisionDetectionMode2D::Discrete;
         if (rb->collisionDetectionMode() != mode) rb->setCollisionDetectionMode(mode);
         rb->setPosition(p);
     } else {

@@ -1,13 +1,14 @@
 #pragma once
 // The real gameplay scene on a headless engine with a fresh data folder and a
 // seeded random source; tables and profile loaded, first frame run (main menu up).
+#include <unistd.h>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "ScriptedTouch.h"
 #include "content/GameplayScene.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,7 +17,6 @@
 #include "gameplay/Stage.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/UIManager.h"
-#include "ScriptedTouch.h"
 
 namespace testing_common {
 

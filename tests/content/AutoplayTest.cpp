@@ -31,7 +31,8 @@ PlayRecord PlayStageFour(uint32_t seed) {
     GameplayWorld w(seed);
     auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
     w.StartStage(4);
-    testing_common::RunUntil(w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, 60 * 300);
+    testing_common::RunUntil(
+        w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, 60 * 300);
     PlayRecord r;
     r.score = w.stage().score;
     r.stars = w.stage().EarnStar;

@@ -58,7 +58,9 @@ void SwipeThrough(GameplayWorld& w, Vector2 at, int finger = 0) {
 // Runs until the active virus has fallen to `y` (or `frames` pass).
 bool FallTo(GameplayWorld& w, Virus* v, float y, int frames = 1200) {
     engine::Ref<Virus> ref(v);
-    return testing_common::RunUntil(w.eng(), [&] { return !ref || PosOf(*ref) .y <= y; }, frames) && ref;
+    return testing_common::RunUntil(
+               w.eng(), [&] { return !ref || PosOf(*ref).y <= y; }, frames) &&
+           ref;
 }
 
 content::AutoplayBot* AddBot(GameplayWorld&) {
@@ -140,9 +142,9 @@ TEST(GameplayScene, WorldLayoutAndWiring) {
         EXPECT_EQ(v->activeSelf(), base->viewType == ViewType::MAIN_MENU);
     }
     std::sort(types.begin(), types.end());
-    EXPECT_EQ(types, (std::vector<ViewType>{ViewType::MAIN_MENU, ViewType::GAMEPLAY, ViewType::PAUSE_GAME,
-                                            ViewType::SETTINGS, ViewType::RATING, ViewType::SHOP,
-                                            ViewType::WIN_POPUP, ViewType::LOSE_POPUP}));
+    EXPECT_EQ(types,
+              (std::vector<ViewType>{ViewType::MAIN_MENU, ViewType::GAMEPLAY, ViewType::PAUSE_GAME, ViewType::SETTINGS,
+                                     ViewType::RATING, ViewType::SHOP, ViewType::WIN_POPUP, ViewType::LOSE_POPUP}));
     EXPECT_TRUE(ui.gameplayView && ui.tutorial && ui.background && ui.loadingPopup);
     EXPECT_EQ(ui.curShowView, ViewType::MAIN_MENU);
 
@@ -208,7 +210,8 @@ TEST(GameplayScene, StageOneTutorialPinsTwoSlowVirusesAtTheCentre) {
 
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return stage.tutorialStatus == TutorialStatus::None; }, 900));
+        ASSERT_TRUE(testing_common::RunUntil(
+            w.eng(), [&] { return stage.tutorialStatus == TutorialStatus::None; }, 900));
         ASSERT_EQ(stage.listVirusObjects.size(), static_cast<size_t>(step + 1)) << "one virus at a time";
         Virus* v = VirusAt(stage, step);
         ASSERT_NE(v, nullptr);
@@ -290,9 +293,8 @@ TEST(GameplayScene, StarsFollowTheRowThresholds) {
         int stars;
     };
     const Case cases[] = {
-        {{s - 4, s - 2, s - 1, s}, StageStatus::Win, 3},      // exactly the three-star mark
-        {{s - 4, s - 2, s, s + 6}, StageStatus::Win, 2},
-        {{s - 4, s, s + 4, s + 6}, StageStatus::Win, 1},
+        {{s - 4, s - 2, s - 1, s}, StageStatus::Win, 3},  // exactly the three-star mark
+        {{s - 4, s - 2, s, s + 6}, StageStatus::Win, 2},      {{s - 4, s, s + 4, s + 6}, StageStatus::Win, 1},
         {{s, s + 2, s + 4, s + 6}, StageStatus::Win, 0},      // at the pass mark, below one star
         {{s + 4, s - 2, s + 6, s + 8}, StageStatus::Win, 1},  // pass mark above one star: the star wins
         {{s + 1, s + 2, s + 4, s + 6}, StageStatus::Lose, 0},
@@ -334,10 +336,12 @@ TEST(GameplayScene, VirusReachingTheCharacterAddsItsDamageUnscored) {
     InsertStageRow(2, {{5, 1}}, {1, 1, 1, 1});
     w.StartStage(2);
     PlayerObject& player = *w.gm().playerObject;
-    ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return player.IsAllowToMove(); }, 200));
+    ASSERT_TRUE(testing_common::RunUntil(
+        w.eng(), [&] { return player.IsAllowToMove(); }, 200));
     // Stop the patrol and drop the virus straight onto the character.
     player.CompleteStage();
-    ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
+    ASSERT_TRUE(testing_common::RunUntil(
+        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
     w.Step();  // its body is taken before its first frame
     Virus* v = VirusAt(w.stage(), 0);
     ASSERT_NE(v, nullptr);
@@ -357,7 +361,8 @@ TEST(GameplayScene, ShieldedVirusNeedsTwoCutsAtLeastAFifthOfASecondApart) {
     GameplayWorld w;
     InsertStageRow(2, {{content::kShieldedVirusKind, 1}}, {});
     w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
+    ASSERT_TRUE(testing_common::RunUntil(
+        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
     Virus* v = VirusAt(w.stage(), 0);
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(FallTo(w, v, 2.5f));
@@ -407,7 +412,8 @@ TEST(GameplayScene, StillOrSlowFingerCutsNothing) {
         GameplayWorld w;
         InsertStageRow(2, {{1, 1}}, {});
         w.StartStage(2);
-        ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
+        ASSERT_TRUE(testing_common::RunUntil(
+            w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
         Virus* v = VirusAt(w.stage(), 0);
         ASSERT_NE(v, nullptr);
         ASSERT_TRUE(FallTo(w, v, 2.0f));
@@ -428,7 +434,8 @@ TEST(GameplayScene, OnlyTouchZeroMovesTheBlade) {
     GameplayWorld w;
     InsertStageRow(2, {{1, 1}}, {});
     w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
+    ASSERT_TRUE(testing_common::RunUntil(
+        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
     Virus* v = VirusAt(w.stage(), 0);
     ASSERT_TRUE(FallTo(w, v, 2.0f));
     Blade& blade = *w.gm().playerObject->blade;
@@ -449,7 +456,8 @@ TEST(GameplayScene, FastSwipeAcrossAVirusInOneFrameCutsIt) {
     GameplayWorld w;
     InsertStageRow(2, {{1, 1}}, {});
     w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
+    ASSERT_TRUE(testing_common::RunUntil(
+        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
     Virus* v = VirusAt(w.stage(), 0);
     ASSERT_TRUE(FallTo(w, v, 1.0f));
     const Vector2 p = PosOf(*v);

@@ -24,7 +24,8 @@ TEST(Camera, MapsScreenCornersToTheVisibleWorld) {
     struct Case {
         Vector2 screen, world;
     };
-    const Case cases[] = {{{0, 0}, {-halfW, -5}}, {{540, 960}, {halfW, 5}}, {{270, 480}, {0, 0}}, {{540, 0}, {halfW, -5}}};
+    const Case cases[] = {
+        {{0, 0}, {-halfW, -5}}, {{540, 960}, {halfW, 5}}, {{270, 480}, {0, 0}}, {{540, 0}, {halfW, -5}}};
     for (const auto& c : cases) {
         const Vector3 w = cam->ScreenToWorldPoint(Vector3(c.screen));
         EXPECT_NEAR(w.x, c.world.x, 1e-4f);

@@ -263,7 +263,7 @@ TEST_F(Physics, OverlapPointFindsEnabledCollidersWhereTheyAre) {
         Collider2D* expected;
     };
     // The box is 2 x 2 after its scale, turned 45 degrees: its corner reaches x = 2 + 1.41.
-    const Case cases[] = {{{2, 0}, boxCol}, {{3.3f, 0}, boxCol}, {{2.9f, 0.9f}, nullptr},
+    const Case cases[] = {{{2, 0}, boxCol},       {{3.3f, 0}, boxCol},    {{2.9f, 0.9f}, nullptr},
                           {{-2, 0.45f}, ballCol}, {{-2, 0.55f}, nullptr}, {{0, 0}, nullptr}};
     for (const auto& c : cases)
         EXPECT_EQ(Physics2D::OverlapPoint(c.point), c.expected) << c.point.x << ", " << c.point.y;
@@ -372,6 +372,15 @@ TEST_F(Physics, FastContinuousTriggerReportsWhatItSweptOver) {
     Steps(1);
     EXPECT_EQ(virusRec->triggers, std::vector<std::string>{"blade"});
 
+    // Switched on in the frame of a move that no fixed step follows: swept all the same.
+    swing({{0, 3.5f}});
+    virusRec->triggers.clear();
+    driver->moves = {{0, -1}};
+    driver->switchTo = 1;
+    eng.Step(0.005f);
+    Steps(1);
+    EXPECT_EQ(virusRec->triggers, std::vector<std::string>{"blade"});
+
     // The same swipe without the continuous mode misses.
     cutter->setEnabled(true);
     bladeRb->setCollisionDetectionMode(CollisionDetectionMode2D::Discrete);
@@ -437,4 +446,192 @@ TEST_F(Physics, BodiesComeAndGoWithTheirObjects) {
     Destroy(parent);
     eng.Step(kStep);
     EXPECT_EQ(world.bodyCount(), 0);
+}
+
+TEST_F(Physics, PosesFlowBothWaysThroughParents) {
+    auto* rig = Make("rig", {1, 0});
+    auto* ball = GameObject::Create("ball", &rig->transform());
+    ball->transform().setLocalPosition({1, 0, 0});
+    Circle(ball, 0.2f);
+    auto* rb = Body(ball, RigidbodyType2D::Dynamic, 0);
+    rb->setVelocity({1, 0});
+    Steps(50);
+    EXPECT_NEAR(ball->transform().position().x, 3, 1e-3f) << "the step's pose is written back through the parent";
+    EXPECT_NEAR(rb->position().x, 3, 1e-3f);
+
+    // Each change game code makes between steps reaches the body on the next one.
+    rig->transform().setPosition({-5, 0, 0});  // carries the child along
+    Steps(1);
+    EXPECT_NEAR(rb->position().x, -3 + 0.02f, 1e-3f);
+    rb->setVelocity({0, 0});
+    ball->transform().setPosition({0, 4, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 4.15f}), ball->GetComponent<Collider2D>())
+        << "a query sees it before any step";
+    Steps(1);
+    EXPECT_NEAR(rb->position().x, 0, 1e-4f);
+    EXPECT_NEAR(rb->position().y, 4, 1e-4f);
+    ball->transform().setEulerAngles({0, 0, 30});
+    Steps(1);
+    EXPECT_NEAR(rb->rotation(), 30, 1e-3f);
+
+    // A turning body turns its object, and one left alone stays exactly where it is.
+    rb->setAngularDrag(0);
+    rb->setAngularVelocity(90);
+    Steps(50);
+    EXPECT_NEAR(ball->transform().eulerAngles().z, 120, 0.05f);
+    rb->setAngularVelocity(0);
+    Steps(1);
+    const Vector3 rest = ball->transform().position();
+    const float restAngle = ball->transform().eulerAngles().z;
+    Steps(5);
+    EXPECT_EQ(ball->transform().position(), rest);
+    EXPECT_EQ(ball->transform().eulerAngles().z, restAngle);
+}
+
+TEST_F(Physics, ShapesFollowChangesMadeBetweenSteps) {
+    // Each case changes a falling-free body's collider after a few steps; the
+    // point `inside` is covered only after the change, `outside` only before.
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& holder, GameObject& shape);
+        Vector2 inside, outside;
+    };
+    const Case cases[] = {
+        {"own scale",
+         [](GameObject&, GameObject& s) {
+             s.transform().setLocalScale({2, 2, 1});
+         },
+         {0.9f, 0},
+         {5, 5}},
+        {"parent's scale",
+         [](GameObject& h, GameObject&) {
+             h.transform().setLocalScale({2, 2, 1});
+         },
+         {0.9f, 0},
+         {5, 5}},
+        {"radius",
+         [](GameObject&, GameObject& s) { s.GetComponent<CircleCollider2D>()->setRadius(0.1f); },
+         {0.05f, 0},
+         {0.3f, 0}},
+        {"offset",
+         [](GameObject&, GameObject& s) {
+             s.GetComponent<CircleCollider2D>()->setOffset({2, 0});
+         },
+         {2.3f, 0},
+         {-0.3f, 0}},
+        // The shape sits off the body's centre: turning the body's object swings it round.
+        {"parent's turn",
+         [](GameObject& h, GameObject& s) {
+             s.transform().setLocalPosition({1, 0, 0});
+             h.transform().setEulerAngles({0, 0, 90});
+         },
+         {0, 1},
+         {0, -0.3f}},
+    };
+    for (const auto& c : cases) {
+        auto* holder = Make("holder", {0, 0});
+        Body(holder, RigidbodyType2D::Dynamic, 0);
+        auto* shape = GameObject::Create("shape", &holder->transform());
+        auto* col = Circle(shape, 0.5f);
+        Steps(3);
+        ASSERT_EQ(Physics2D::OverlapPoint({0, 0}), col) << c.what;
+        c.change(*holder, *shape);
+        Steps(1);
+        EXPECT_TRUE(col->OverlapPoint(c.inside)) << c.what;
+        EXPECT_FALSE(col->OverlapPoint(c.outside)) << c.what;
+        Destroy(holder);
+        Steps(1);
+    }
+
+    // Boxes and polygons take a new size or outline on the next step as well.
+    auto* box = Make("box", {0, 0});
+    auto* boxCol = Box(box, {1, 1});
+    auto* poly = Make("poly", {10, 0})->AddComponent<PolygonCollider2D>();
+    Steps(1);
+    boxCol->setSize({4, 1});
+    poly->setPoints({{0, 0}, {3, 0}, {0, 3}});
+    Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.8f, 0}), boxCol);
+    EXPECT_EQ(Physics2D::OverlapPoint({12.5f, 0.2f}), poly);
+    EXPECT_EQ(Physics2D::OverlapPoint({9.7f, 0}), nullptr) << "the old square is gone";
+}
+
+TEST_F(Physics, CollidersFindTheirBodyAgainWhenParentsOrBodiesChange) {
+    auto& world = eng.module<PhysicsWorld>();
+    auto* a = Make("a", {0, 0});
+    auto* rbA = Body(a, RigidbodyType2D::Kinematic);
+    auto* b = Make("b", {5, 0});
+    auto* rbB = Body(b, RigidbodyType2D::Dynamic, 0);  // no shape of its own
+    auto* tip = GameObject::Create("tip", &a->transform());
+    auto* col = Circle(tip, 0.2f);
+    Box(Make("wall", {7.5f, 0}), {1, 4});
+    Steps(1);
+    EXPECT_EQ(col->attachedRigidbody(), rbA);
+
+    // Moved under another body, the shape is that body's from the next step:
+    // it stops its new body at the wall.
+    tip->transform().SetParent(&b->transform(), false);
+    rbB->setVelocity({2, 0});
+    Steps(50);
+    EXPECT_EQ(col->attachedRigidbody(), rbB);
+    EXPECT_NEAR(b->transform().position().x, 6.8f, 0.05f);
+    EXPECT_EQ(Physics2D::OverlapPoint(b->transform().position().xy()), col);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(world.bodyCount(), 3);
+
+    // A body added to a lone collider's object takes the shape over.
+    auto* post = Make("post", {-5, 0});
+    auto* postCol = Circle(post, 0.5f);
+    Steps(1);
+    EXPECT_EQ(world.bodyCount(), 4) << "the lone collider stands on a static body of its own";
+    auto* postRb = Body(post, RigidbodyType2D::Dynamic, 0);
+    postRb->setVelocity({0, 2});
+    Steps(50);
+    EXPECT_EQ(world.bodyCount(), 4);
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 2}), postCol);
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 0}), nullptr);
+    (void)rbA;
+}
+
+TEST_F(Physics, LayerOrTriggerChangedByGameCodeFiltersAgain) {
+    Physics2D::IgnoreLayerCollision(8, 9, true);
+    auto* a = Make("a", {0, 0});
+    a->setLayer(8);
+    Circle(a, 0.5f);
+    Body(a, RigidbodyType2D::Dynamic, 0);
+    auto* aRec = a->AddComponent<Recorder>();
+    auto* b = Make("b", {0.4f, 0});
+    b->setLayer(9);
+    auto* bCol = Circle(b, 0.5f, true);
+    Body(b, RigidbodyType2D::Kinematic);
+    Steps(2);
+    EXPECT_TRUE(aRec->triggers.empty());
+    b->setLayer(0);
+    Steps(2);
+    EXPECT_EQ(aRec->triggers, std::vector<std::string>{"b"});
+
+    // A continuous kinematic trigger is left to the sweep, not reported by the
+    // solver as well, however it became one: by its mode, or by turning trigger.
+    auto* rbB = b->GetComponent<Rigidbody2D>();
+    auto enterAgain = [&] {
+        aRec->triggers.clear();
+        b->transform().setPosition({0.4f, 0, 0});
+        Steps(3);
+        const auto heard = aRec->triggers;
+        b->transform().setPosition({5, 0, 0});
+        Steps(2);
+        return heard;
+    };
+    b->transform().setPosition({5, 0, 0});
+    Steps(2);
+    rbB->setCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+    EXPECT_EQ(enterAgain(), std::vector<std::string>{"b"}) << "by its mode";
+    bCol->setIsTrigger(false);
+    rbB->setCollisionDetectionMode(CollisionDetectionMode2D::Discrete);
+    Steps(1);
+    rbB->setCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+    Steps(1);
+    bCol->setIsTrigger(true);
+    EXPECT_EQ(enterAgain(), std::vector<std::string>{"b"}) << "by turning trigger";
+    Physics2D::IgnoreLayerCollision(8, 9, false);
 }

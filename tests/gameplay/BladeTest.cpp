@@ -200,9 +200,8 @@ TEST(Blade, FastSwipeCutsAVirusItJumpsOverBetweenTwoSteps) {
 TEST(Blade, NewTrailsWearTheSkinMaterialAndStartAtTheTouch) {
     BladeBench b;
     auto own = std::make_shared<engine::Material>();
-    b.blade->bladeTemplate = engine::MakeTemplate("trail", [own](engine::GameObject& t) {
-        t.AddComponent<engine::TrailRenderer>()->material = own;
-    });
+    b.blade->bladeTemplate = engine::MakeTemplate(
+        "trail", [own](engine::GameObject& t) { t.AddComponent<engine::TrailRenderer>()->material = own; });
     auto skin = std::make_shared<engine::Material>();
     auto echo = std::make_shared<engine::Sprite>();
     b.blade->SetMaterialForBlade(skin, echo);
@@ -236,7 +235,7 @@ TEST(Blade, AJumpBackToTheFingerCutsWhereItLandsNotOnTheWay) {
         v->transform().setPosition({at.x, at.y, 0});
         return v;
     };
-    Virus* between = place({0, -1});   // on the line from the blade to where the finger comes back
+    Virus* between = place({0, -1});  // on the line from the blade to where the finger comes back
     Virus* landing = place({2, -1.8f});
     Press(*b.f.eng, {-2, -1});
     Release(*b.f.eng);
@@ -257,7 +256,7 @@ TEST(Blade, AJumpBackToTheFingerCutsWhereItLandsNotOnTheWay) {
     Virus* under = place({0.5f, -1});
     b.f.gm().curLimitCutting = 1;  // the cut moved it
     MoveTo(*b.f.eng, {1.5f, 0});
-    MoveTo(*b.f.eng, {0.5f, 2});   // above: left behind at (1.5, 0)
+    MoveTo(*b.f.eng, {0.5f, 2});  // above: left behind at (1.5, 0)
     MoveTo(*b.f.eng, {-0.5f, -2});
     b.f.Step(2);
     EXPECT_TRUE(under->IsActive);
