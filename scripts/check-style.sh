@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails when a C++ source strays from .clang-format. Fix with: scripts/check-style.sh --fix
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+mapfile -t files < <(find src tests bench tools -name '*.cpp' -o -name '*.h' | sort)
+if [ "${1:-}" = "--fix" ]; then
+  clang-format -i "${files[@]}"
+  exit 0
+fi
+clang-format --dry-run --Werror "${files[@]}"
+echo "style ok: ${#files[@]} files"
