@@ -75,16 +75,26 @@ public:
     void Update() override {
         Quellora::Stage* stage = Quellora::GameManager::Instance()->stage.get();
         if (!stage) return;
-        int i = 0;
-        for (auto& ref : stage->listVirusObjects) {
-            ++i;
-            if (!ref) continue;
-            auto* v = ref->GetComponent<Quellora::Virus>();
+        const auto& list = stage->listVirusObjects;
+        if (virus_.size() != list.size()) virus_.resize(list.size());
+        for (size_t n = 0; n < list.size(); ++n) {
+            engine::GameObject* go = list[n].get();
+            if (!go) continue;
+            // Looked up once per entry, as the game's own per-virus work does.
+            Quellora::Virus* v = virus_[n].get();
+            if (!v || &v->gameObject() != go || v->isMarkedForDestroy()) {
+                v = go->GetComponent<Quellora::Virus>();
+                virus_[n] = v;
+            }
             if (!v || !v->rb || v->rb->position().y > kRecycleBelowY) continue;
+            const int i = static_cast<int>(n) + 1;
             v->rb->setPosition({-2.0f + 4.0f * static_cast<float>(i % 41) / 40.0f, kTopY});
             v->rb->setVelocity({0, 0});
         }
     }
+
+private:
+    std::vector<engine::Ref<Quellora::Virus>> virus_;
 };
 
 // A bare Box2D world holding what the gameplay world holds for the crowd: walls,

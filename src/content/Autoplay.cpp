@@ -43,6 +43,17 @@ void AutoplayBot::lift() {
     next_ = 0;
 }
 
+Virus* AutoplayBot::virusAt(size_t i, engine::GameObject& go) const {
+    if (virus_.size() <= i) virus_.resize(i + 1);
+    Virus* v = virus_[i].get();
+    // A component never moves to another object: a live one on `go` is still its Virus.
+    if (!v || &v->gameObject() != &go || v->isMarkedForDestroy()) {
+        v = go.GetComponent<Virus>();
+        virus_[i] = v;
+    }
+    return v;
+}
+
 engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     GameManager* gm = GameManager::Instance();
     Stage* stage = gm->stage.get();
@@ -52,10 +63,12 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     const float lead = leadSeconds();
     const float ceiling = gm->curLimitCutting - 0.15f;
     engine::GameObject* best = nullptr;
-    for (const auto& ref : stage->listVirusObjects) {
-        engine::GameObject* go = ref.get();
+    const auto& list = stage->listVirusObjects;
+    if (virus_.size() > list.size()) virus_.resize(list.size());  // a new play's list
+    for (size_t i = 0; i < list.size(); ++i) {
+        engine::GameObject* go = list[i].get();
         if (!go || go->isMarkedForDestroy() || !go->activeInHierarchy()) continue;
-        Virus* v = go->GetComponent<Virus>();
+        Virus* v = virusAt(i, *go);
         if (!v || !v->IsActive || !v->data) continue;
         if (avoidGameOverKind && v->data->killEffect == KilledEffect::GameOver) continue;
         if (!onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), v->data->id) == onlyKinds.end())
@@ -79,10 +92,11 @@ bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b) const {
     Stage* stage = GameManager::Instance()->stage.get();
     if (!stage) return true;
     const float lead = leadSeconds();
-    for (const auto& ref : stage->listVirusObjects) {
-        engine::GameObject* go = ref.get();
+    const auto& list = stage->listVirusObjects;
+    for (size_t i = 0; i < list.size(); ++i) {
+        engine::GameObject* go = list[i].get();
         if (!go || go->isMarkedForDestroy()) continue;
-        Virus* v = go->GetComponent<Virus>();
+        Virus* v = virusAt(i, *go);
         if (!v || !v->IsActive || !v->data || v->data->killEffect != KilledEffect::GameOver) continue;
         engine::Vector2 p = go->transform().position().xy();
         if (v->rb) p += v->rb->velocity() * lead;

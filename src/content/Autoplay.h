@@ -9,6 +9,10 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+namespace Quellora {
+class Virus;
+}
+
 namespace Quellora::content {
 
 class AutoplayBot : public engine::Component {
@@ -42,12 +46,15 @@ private:
     bool strokeIsClear(engine::Vector2 a, engine::Vector2 b) const;
     void sendTouch(bool begin, engine::Vector2 world);
     void lift();
+    // The Virus of the stage's i-th entry `go`, looked up once per entry.
+    Virus* virusAt(size_t i, engine::GameObject& go) const;
 
     std::vector<engine::Vector2> path_;
     size_t next_ = 0;
     bool down_ = false;
     int swipes_ = 0;
     std::vector<Recent> recent_;
+    mutable std::vector<engine::Ref<Virus>> virus_;
 };
 
 }  // namespace Quellora::content

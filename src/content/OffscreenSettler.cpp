@@ -9,16 +9,30 @@ namespace Quellora::content {
 namespace {
 
 bool HasEnabledCollider(const engine::GameObject& go) {
-    for (auto* c : go.GetComponents<engine::Collider2D>())
-        if (c->enabled()) return true;
+    for (const auto& c : go.components())
+        if (auto* col = dynamic_cast<const engine::Collider2D*>(c.get());
+            col && !col->isMarkedForDestroy() && col->enabled())
+            return true;
     return false;
+}
+
+// The component `T` of the i-th entry `go`, looked up once: a component never
+// moves to another object, so a live one found on `go` stays its answer.
+template <class T>
+T* Cached(std::vector<engine::Ref<T>>& cache, size_t i, engine::GameObject& go) {
+    if (cache.size() <= i) cache.resize(i + 1);
+    T* t = cache[i].get();
+    if (!t || &t->gameObject() != &go || t->isMarkedForDestroy()) {
+        t = go.GetComponent<T>();
+        cache[i] = t;
+    }
+    return t;
 }
 
 // Switches off the body of `go` once it has fallen below `y`, unless a live
 // collider still rides on it (the body's shapes would stay behind as statics).
 // True when `go` has no enabled body left.
-bool Park(engine::GameObject& go, float y) {
-    auto* rb = go.GetComponent<engine::Rigidbody2D>();
+bool Park(engine::GameObject& go, float y, engine::Rigidbody2D* rb) {
     if (!rb || !rb->enabled()) return true;
     if (!go.activeInHierarchy() || go.transform().position().y >= y || HasEnabledCollider(go)) return false;
     rb->setEnabled(false);
@@ -32,6 +46,8 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
     // The stage cleared its lists for a new play.
     if (list.size() < walk.settled.size() || (!list.empty() && list.front().get() != walk.first.get())) {
         walk.settled.clear();
+        walk.body.clear();
+        walk.virus.clear();
         walk.prefix = walk.cursor = 0;
     }
     walk.first = list.empty() ? nullptr : list.front().get();
@@ -39,7 +55,7 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
     auto check = [&](size_t i) {
         if (walk.settled[i]) return;
         engine::GameObject* go = list[i].get();
-        if (!go || go->isMarkedForDestroy() || visit(*go)) walk.settled[i] = 1;
+        if (!go || go->isMarkedForDestroy() || visit(*go, i)) walk.settled[i] = 1;
     };
     int budget = visitsPerFrame;
     while (walk.prefix < list.size() && budget > 0) {
@@ -64,15 +80,16 @@ void OffscreenSettler::Update() {
     Stage* stage = GetComponent<Stage>();
     if (!stage) return;
     // The effect templates carry their one body on the root.
-    step(stage->listBloodObjects, blood_, [&](engine::GameObject& go) { return Park(go, belowY); });
+    step(stage->listBloodObjects, blood_,
+         [&](engine::GameObject& go, size_t i) { return Park(go, belowY, Cached(blood_.body, i, go)); });
     // A virus still falling has the floor to meet: only the cut ones are parked,
     // the body and each piece on its own (pieces fall faster than the body).
-    step(stage->listVirusObjects, viruses_, [&](engine::GameObject& go) {
-        auto* v = go.GetComponent<Virus>();
+    step(stage->listVirusObjects, viruses_, [&](engine::GameObject& go, size_t i) {
+        Virus* v = Cached(viruses_.virus, i, go);
         if (!v || v->IsActive) return false;
-        bool settled = Park(go, belowY);
+        bool settled = Park(go, belowY, Cached(viruses_.body, i, go));
         for (auto& part : v->listVirusPart)
-            if (part) settled = Park(*part, belowY) && settled;
+            if (part) settled = Park(*part, belowY, part->GetComponent<engine::Rigidbody2D>()) && settled;
         return settled;
     });
 }

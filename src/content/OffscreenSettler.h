@@ -11,6 +11,14 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace engine {
+class Rigidbody2D;
+}
+
+namespace Quellora {
+class Virus;
+}
+
 namespace Quellora::content {
 
 class OffscreenSettler : public engine::Component {
@@ -32,6 +40,9 @@ private:
         size_t cursor = 0;
         // The list's first entry when last seen; another one means a new play's list.
         engine::Ref<engine::GameObject> first;
+        // Each entry's body and Virus once looked up: component searches were most of the cost.
+        std::vector<engine::Ref<engine::Rigidbody2D>> body;
+        std::vector<engine::Ref<Virus>> virus;
     };
     template <class Visit>
     void step(const std::vector<engine::Ref<engine::GameObject>>& list, Walk& walk, Visit visit) const;

@@ -96,7 +96,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         skinName_ = def->name;
     }
     SetToSetupPose();
-    UpdateWorldTransform();
+    invalidateWorld();
 }
 
 bool Skeleton::SetSkin(const std::string& name) {
@@ -110,12 +110,30 @@ bool Skeleton::SetSkin(const std::string& name) {
     return true;
 }
 
+void Skeleton::ensurePose() const {
+    if (!pendingPose_) return;
+    AnimationState* state = pendingPose_;
+    pendingPose_ = nullptr;
+    state->pose();
+}
+
 void Skeleton::SetToSetupPose() {
-    SetBonesToSetupPose();
-    SetSlotsToSetupPose();
+    ensurePose();
+    resetBones();
+    resetSlots();
 }
 
 void Skeleton::SetBonesToSetupPose() {
+    ensurePose();
+    resetBones();
+}
+
+void Skeleton::SetSlotsToSetupPose() {
+    ensurePose();
+    resetSlots();
+}
+
+void Skeleton::resetBones() {
     for (auto& b : bones_) {
         b.x = b.data->x;
         b.y = b.data->y;
@@ -125,15 +143,22 @@ void Skeleton::SetBonesToSetupPose() {
     }
 }
 
-void Skeleton::SetSlotsToSetupPose() {
+void Skeleton::resetSlots() {
     for (auto& s : slots_) {
-        s.attachmentName = s.data->attachmentName;
+        // Posed every frame and seldom changed: a compare is cheaper than a copy.
+        if (s.attachmentName != s.data->attachmentName) s.attachmentName = s.data->attachmentName;
         s.color = s.data->color;
     }
 }
 
 void Skeleton::UpdateWorldTransform() {
-    const float fx = flipX ? -1.0f : 1.0f;
+    ensurePose();
+    computeWorld(flipX);
+}
+
+void Skeleton::computeWorld(bool flip) const {
+    worldStale_ = false;
+    const float fx = flip ? -1.0f : 1.0f;
     for (auto& b : bones_) {
         const float r = b.rotation * kDegToRad;
         const float la = std::cos(r) * b.scaleX, lb = -std::sin(r) * b.scaleY;
@@ -160,16 +185,21 @@ void Skeleton::UpdateWorldTransform() {
 
 Bone* Skeleton::FindBone(const std::string& name) {
     const int i = data_->findBone(name);
-    return i < 0 ? nullptr : &bones_[static_cast<size_t>(i)];
+    if (i < 0) return nullptr;
+    ensureWorld();
+    return &bones_[static_cast<size_t>(i)];
 }
 
 Slot* Skeleton::FindSlot(const std::string& name) {
     const int i = data_->findSlot(name);
-    return i < 0 ? nullptr : &slots_[static_cast<size_t>(i)];
+    if (i < 0) return nullptr;
+    ensurePose();
+    return &slots_[static_cast<size_t>(i)];
 }
 
 const Attachment* Skeleton::GetAttachment(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(slots_.size())) return nullptr;
+    ensurePose();
     const std::string& n = slots_[static_cast<size_t>(slot)].attachmentName;
     if (n.empty()) return nullptr;
     if (skin_)
@@ -182,6 +212,11 @@ const Attachment* Skeleton::GetAttachment(int slot) const {
 // ---------------------------------------------------------------- animation state
 
 AnimationState::AnimationState(Skeleton& skeleton) : skeleton_(skeleton) {}
+
+// The skeleton outlives its state and keeps the last pose.
+AnimationState::~AnimationState() {
+    if (skeleton_.pendingPose_ == this) skeleton_.ensurePose();
+}
 
 TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
     if (track < 0) {
@@ -249,18 +284,39 @@ void AnimationState::Update(float dt) {
             if (i >= tracks_.size() || tracks_[i].get() != e) break;
         }
     }
-    Apply();
+    // Posing waits until the skeleton is read, from the tracks as they stand now.
+    takePose();
+    if (skeleton_.pendingPose_ && skeleton_.pendingPose_ != this) skeleton_.ensurePose();
+    skeleton_.pendingPose_ = this;
 }
 
 void AnimationState::Apply() {
-    skeleton_.SetToSetupPose();
-    auto& bones = skeleton_.bones();
-    auto& slots = skeleton_.slots();
+    skeleton_.ensurePose();
+    takePose();
+    pose();
+}
+
+void AnimationState::takePose() {
+    pose_.clear();
     for (const auto& e : tracks_) {
         if (!e || !e->animation) continue;
         const SkeletonAnimationClip& anim = *e->animation;
         float t = e->trackTime;
         if (anim.duration > 0) t = e->loop ? std::fmod(t, anim.duration) : std::min(t, anim.duration);
+        pose_.push_back({&anim, t});
+    }
+    poseFlipX_ = skeleton_.flipX;
+}
+
+void AnimationState::pose() {
+    skeleton_.resetBones();
+    skeleton_.resetSlots();
+    // Straight to the bones: going through bones() would pose again.
+    auto& bones = skeleton_.bones_;
+    auto& slots = skeleton_.slots_;
+    for (const PoseTrack& track : pose_) {
+        const SkeletonAnimationClip& anim = *track.animation;
+        const float t = track.time;
         for (const auto& tl : anim.bones) {
             if (tl.bone < 0 || tl.bone >= static_cast<int>(bones.size()) || tl.frames.empty()) continue;
             Bone& b = bones[static_cast<size_t>(tl.bone)];
@@ -290,7 +346,8 @@ void AnimationState::Apply() {
             slots[static_cast<size_t>(tl.slot)].color = sampleColor(tl.frames, t);
         }
     }
-    skeleton_.UpdateWorldTransform();
+    skeleton_.worldStale_ = true;
+    skeleton_.worldFlipX_ = poseFlipX_;
 }
 
 // ---------------------------------------------------------------- components

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class AnimationState;
+
 struct BoneData {
     std::string name;
     int parent = -1;  // index into SkeletonData::bones, -1 for the root
@@ -108,6 +110,8 @@ struct Bone {
     const BoneData* data = nullptr;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
     // World transform (skeleton space): x' = a*x + b*y + worldX, y' = c*x + d*y + worldY.
+    // Worked out when read through Skeleton::bones() or FindBone after a change of
+    // pose; a Bone kept from earlier reads it current after UpdateWorldTransform().
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     float worldRotation() const;  // degrees
 };
@@ -122,6 +126,9 @@ struct Slot {
 class Skeleton {
 public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
+    // Animation states hold on to the skeleton they pose.
+    Skeleton(const Skeleton&) = delete;
+    Skeleton& operator=(const Skeleton&) = delete;
 
     const SkeletonData& data() const { return *data_; }
     const std::shared_ptr<const SkeletonData>& dataRef() const { return data_; }
@@ -131,12 +138,25 @@ public:
     void SetToSetupPose();
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
+    // Brings every bone's world transform up to date now.
     void UpdateWorldTransform();
 
-    std::vector<Bone>& bones() { return bones_; }
-    const std::vector<Bone>& bones() const { return bones_; }
-    std::vector<Slot>& slots() { return slots_; }
-    const std::vector<Slot>& slots() const { return slots_; }
+    std::vector<Bone>& bones() {
+        ensureWorld();
+        return bones_;
+    }
+    const std::vector<Bone>& bones() const {
+        ensureWorld();
+        return bones_;
+    }
+    std::vector<Slot>& slots() {
+        ensurePose();
+        return slots_;
+    }
+    const std::vector<Slot>& slots() const {
+        ensurePose();
+        return slots_;
+    }
     Bone* FindBone(const std::string& name);
     Slot* FindSlot(const std::string& name);
     // The attachment a slot shows in the current skin (falling back to the
@@ -147,9 +167,29 @@ public:
     Color color = Color::White();
 
 private:
+    friend class AnimationState;
+    // Posing leaves the world transforms to be worked out by whoever reads them
+    // (headless, nobody does), with the flip the pose was made under.
+    void invalidateWorld() {
+        worldStale_ = true;
+        worldFlipX_ = flipX;
+    }
+    void ensureWorld() const {
+        ensurePose();
+        if (worldStale_) computeWorld(worldFlipX_);
+    }
+    void computeWorld(bool flip) const;
+    // An animation state's last update, posed when the skeleton is first looked at.
+    void ensurePose() const;
+    void resetBones();
+    void resetSlots();
+
     std::shared_ptr<const SkeletonData> data_;
-    std::vector<Bone> bones_;
-    std::vector<Slot> slots_;
+    mutable std::vector<Bone> bones_;
+    mutable std::vector<Slot> slots_;
+    mutable bool worldStale_ = false;
+    mutable bool worldFlipX_ = false;
+    mutable AnimationState* pendingPose_ = nullptr;
     std::string skinName_;
     const SkeletonSkin* skin_ = nullptr;
 };
@@ -175,6 +215,9 @@ private:
 class AnimationState {
 public:
     explicit AnimationState(Skeleton& skeleton);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
 
     // Replaces what the track plays. Unknown animation: logs an error, keeps the
     // track as it is and returns none.
@@ -182,7 +225,8 @@ public:
     TrackEntry* GetCurrent(int track);
     void ClearTrack(int track);
     void ClearTracks();
-    // Advances every track and poses the skeleton.
+    // Advances every track and poses the skeleton (as the skeleton is next read:
+    // headless, nobody reads it).
     void Update(float dt);
     // Poses the skeleton from the tracks' current times (setup pose first).
     void Apply();
@@ -190,7 +234,18 @@ public:
     float timeScale = 1;
 
 private:
+    friend class Skeleton;
+    // What a pose is made from: each track's clip and time, and the flip.
+    struct PoseTrack {
+        const SkeletonAnimationClip* animation;
+        float time;
+    };
+    void takePose();
+    void pose();
+
     Skeleton& skeleton_;
+    std::vector<PoseTrack> pose_;
+    bool poseFlipX_ = false;
     std::vector<std::unique_ptr<TrackEntry>> tracks_;
     // Entries replaced lately, kept alive so a caller's pointer does not dangle at once.
     std::vector<std::unique_ptr<TrackEntry>> retired_;

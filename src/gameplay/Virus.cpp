@@ -68,8 +68,10 @@ void Virus::Update() {
 }
 
 void Virus::tapFeedback() {
+    // Made when missing rather than searched for every frame: a new module holds
+    // no touches and no clicks, just as none at all.
     if (!input_)
-        if (engine::Engine* e = engine::Engine::currentOrNull()) input_ = e->findModule<engine::InputModule>();
+        if (engine::Engine* e = engine::Engine::currentOrNull()) input_ = &e->module<engine::InputModule>();
     if (!input_) return;
     // Most frames have neither a new finger nor a click: leave before any work.
     const std::vector<engine::Touch>& touches = input_->touches();

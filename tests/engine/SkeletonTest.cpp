@@ -77,6 +77,41 @@ TEST(Skeleton, AnimationPosesBonesThroughTheHierarchy) {
     EXPECT_TRUE(e->isComplete()) << "a loop counts as complete once a cycle has played";
 }
 
+// Posing waits for the first read; what is read must still be the pose of the
+// last update, whatever changed on the tracks or the flip since.
+TEST(Skeleton, PoseReadLaterIsTheLastUpdatesPose) {
+    Skeleton sk(Arm());
+    {
+        AnimationState state(sk);
+        TrackEntry* e = state.SetAnimation(0, "wave", false);
+        state.Update(0.5f);
+        e->trackTime = 1;  // moved after the update: shows at the next one
+        sk.flipX = true;   // likewise for the world pose
+        state.SetAnimation(1, "blink", false);
+        EXPECT_NEAR(sk.bones()[1].rotation, 45, 1e-4f);
+        EXPECT_NEAR(sk.bones()[2].worldX, 1 + std::cos(Mathf::PI / 4), 1e-4f) << "posed unflipped";
+        EXPECT_EQ(sk.slots()[1].attachmentName, "open") << "the blink was set after the update";
+
+        // A bone kept from earlier: current once the world transform is asked for.
+        const Bone* hand = sk.FindBone("hand");
+        state.Update(0);
+        sk.UpdateWorldTransform();
+        // One-shot at its end: root lifted 2, arm straight up and mirrored to x = -1.
+        EXPECT_NEAR(hand->worldX, -1, 1e-4f);
+        EXPECT_NEAR(hand->worldY, 2 + 1, 1e-4f);
+
+        // Setting the setup pose after an update that nobody read.
+        state.Update(0.05f);
+        sk.SetBonesToSetupPose();
+        EXPECT_NEAR(sk.bones()[1].rotation, 0, 1e-6f);
+        EXPECT_EQ(sk.slots()[1].attachmentName, "closed") << "the slots keep the update's pose";
+        state.Update(0.05f);
+    }
+    // The state is gone; the skeleton keeps the pose of its last update.
+    EXPECT_NEAR(sk.bones()[1].rotation, 90, 1e-4f);
+    EXPECT_NEAR(sk.slots()[1].color.a, 0.5f, 1e-4f);
+}
+
 TEST(Skeleton, TracksReplaceAndReportCompletion) {
     Skeleton sk(Arm());
     AnimationState state(sk);
