@@ -14,7 +14,7 @@ class Transform;
 struct Template {
     std::string name;
     // Fills the freshly made root (components, children, values). Awake of every
-    // component runs once the whole tree is built, as for a loaded prefab.
+    // component runs once the whole tree is built, as for a loaded scene.
     std::function<void(GameObject& root)> build;
 };
 using TemplateRef = std::shared_ptr<const Template>;
