@@ -172,6 +172,17 @@ TEST(PlayerObject, WinIdlesHalfASecondLaterAndCutsReturnToRunning) {
     EXPECT_FALSE(b.player->meshRenderer->enabled());
 }
 
+TEST(PlayerObject, CutThatWinsTheStageEndsInIdle) {
+    // The cut's return to running and the win's idle fall due together; idle shows last.
+    PlayerBench b(true);
+    b.player->StartNewStage(nullptr, b.stage);
+    b.player->PlayAttackAnimation();
+    b.player->PlayWinEffect();
+    b.player->CompleteStage();
+    b.f.RunSeconds(0.6f);
+    EXPECT_EQ(b.Track0(), "idle");
+}
+
 TEST(PlayerObject, StageStartWearsTheSelectedSkinOnSkeletonAndBlade) {
     PlayerBench b(true);
     auto* bladeObject = engine::GameObject::Create("blade");
