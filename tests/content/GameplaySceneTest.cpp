@@ -63,6 +63,16 @@ bool FallTo(GameplayWorld& w, Virus* v, float y, int frames = 1200) {
            ref;
 }
 
+// Starts stage 2 as a one-virus stage of `kind` and returns that virus once it is released.
+Virus* StartOneVirusStage(GameplayWorld& w, int kind) {
+    InsertStageRow(2, {{kind, 1}}, {});
+    w.StartStage(2);
+    if (!testing_common::RunUntil(
+            w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200))
+        return nullptr;
+    return VirusAt(w.stage(), 0);
+}
+
 content::AutoplayBot* AddBot(GameplayWorld&) {
     return engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
 }
@@ -359,11 +369,7 @@ TEST(GameplayScene, VirusReachingTheCharacterAddsItsDamageUnscored) {
 
 TEST(GameplayScene, ShieldedVirusNeedsTwoCutsAtLeastAFifthOfASecondApart) {
     GameplayWorld w;
-    InsertStageRow(2, {{content::kShieldedVirusKind, 1}}, {});
-    w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(
-        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
-    Virus* v = VirusAt(w.stage(), 0);
+    Virus* v = StartOneVirusStage(w, content::kShieldedVirusKind);
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(FallTo(w, v, 2.5f));
     SwipeThrough(w, PosOf(*v));
@@ -410,11 +416,7 @@ TEST(GameplayScene, StillOrSlowFingerCutsNothing) {
     for (const float step : {0.0f, 0.02f}) {
         SCOPED_TRACE("step per frame " + std::to_string(step));
         GameplayWorld w;
-        InsertStageRow(2, {{1, 1}}, {});
-        w.StartStage(2);
-        ASSERT_TRUE(testing_common::RunUntil(
-            w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
-        Virus* v = VirusAt(w.stage(), 0);
+        Virus* v = StartOneVirusStage(w, 1);
         ASSERT_NE(v, nullptr);
         ASSERT_TRUE(FallTo(w, v, 2.0f));
         // The finger waits across the virus's path and creeps sideways through it.
@@ -432,11 +434,8 @@ TEST(GameplayScene, StillOrSlowFingerCutsNothing) {
 
 TEST(GameplayScene, OnlyTouchZeroMovesTheBlade) {
     GameplayWorld w;
-    InsertStageRow(2, {{1, 1}}, {});
-    w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(
-        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
-    Virus* v = VirusAt(w.stage(), 0);
+    Virus* v = StartOneVirusStage(w, 1);
+    ASSERT_NE(v, nullptr);
     ASSERT_TRUE(FallTo(w, v, 2.0f));
     Blade& blade = *w.gm().playerObject->blade;
     const Vector2 rest(-2.4f, -2.5f);
@@ -454,11 +453,8 @@ TEST(GameplayScene, OnlyTouchZeroMovesTheBlade) {
 
 TEST(GameplayScene, FastSwipeAcrossAVirusInOneFrameCutsIt) {
     GameplayWorld w;
-    InsertStageRow(2, {{1, 1}}, {});
-    w.StartStage(2);
-    ASSERT_TRUE(testing_common::RunUntil(
-        w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
-    Virus* v = VirusAt(w.stage(), 0);
+    Virus* v = StartOneVirusStage(w, 1);
+    ASSERT_NE(v, nullptr);
     ASSERT_TRUE(FallTo(w, v, 1.0f));
     const Vector2 p = PosOf(*v);
     // Down well to one side and held a frame (the blade settles there, cutting
