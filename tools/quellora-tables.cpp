@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/TableChecker.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace {
 int usage() {

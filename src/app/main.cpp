@@ -10,7 +10,7 @@
 
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Stage.h"
 #include "profile/PlayerProfileHelper.h"

@@ -2,7 +2,7 @@
 // The named sound entries of the game, each a clip with its volume and output group.
 #include <memory>
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 
 namespace Quellora {
 

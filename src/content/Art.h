@@ -4,7 +4,7 @@
 // can be filled in later without touching the scenes that hold the handles.
 #include <string>
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 
 namespace Quellora::content {
 

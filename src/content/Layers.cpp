@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Physics2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace Quellora::content {
 

@@ -1,6 +1,6 @@
 #include "content/OffscreenSettler.h"
 
-#include "engine/Physics2D.h"
+#include "engine/physics/Physics2D.h"
 #include "gameplay/Stage.h"
 #include "gameplay/Virus.h"
 

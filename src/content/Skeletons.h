@@ -2,7 +2,7 @@
 // The game's skeletons: the character and the virus.
 #include <memory>
 
-#include "engine/Skeleton.h"
+#include "engine/anim/Skeleton.h"
 
 namespace Quellora::content {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Object templates of the gameplay scene: one per virus kind, the cut effects,
 // the blade's trail and its echoes.
-#include "engine/Template.h"
+#include "engine/core/Template.h"
 
 namespace Quellora::content {
 

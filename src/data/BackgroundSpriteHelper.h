@@ -2,7 +2,7 @@
 // The backdrop picture of each stage.
 #include <vector>
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 #include "frame/SingletonBehavior.h"
 
 namespace Quellora {

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 namespace Quellora {
 

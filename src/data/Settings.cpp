@@ -6,8 +6,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "engine/BuiltinResources.h"
-#include "engine/Log.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/io/Log.h"
 
 namespace Quellora {
 

@@ -2,7 +2,7 @@
 // One character skin: skeleton skin name, blade material and echo sprite.
 #include <string>
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 
 namespace Quellora {
 

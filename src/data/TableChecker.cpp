@@ -8,8 +8,8 @@
 #include "data/CSVManager.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
-#include "engine/Files.h"
-#include "engine/Resources.h"
+#include "engine/io/Files.h"
+#include "engine/io/Resources.h"
 
 namespace Quellora {
 

@@ -6,8 +6,8 @@
 
 #include "data/CSVManager.h"
 #include "data/VirusData.h"
-#include "engine/Assets.h"
-#include "engine/Template.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Template.h"
 #include "frame/SingletonBehavior.h"
 
 namespace Quellora {

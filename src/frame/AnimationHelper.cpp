@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/time/Time.h"
 
 namespace CustomUtils {
 

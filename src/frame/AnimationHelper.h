@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
 #include "frame/SingletonBehavior.h"
 
 namespace engine {

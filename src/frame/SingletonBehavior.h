@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/TypeName.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 
 namespace CustomUtils {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Time.h"
+#include "engine/core/Math.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 namespace CustomUtils {
 

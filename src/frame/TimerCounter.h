@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace CustomUtils {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The stage's backdrop picture, chosen by the player's stage.
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Renderers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

@@ -2,14 +2,14 @@
 // The player's cutter: follows touch 0 below the cutting limit while a play
 // runs, draws a trail, and cuts the active viruses its trigger circle touches
 // while the finger moves fast enough.
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Template.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 
 namespace Quellora {
 

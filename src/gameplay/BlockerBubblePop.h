@@ -1,9 +1,9 @@
 #pragma once
 // The shield bubble around a protected virus; the first cut pops it instead.
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/SpriteAnimation.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/SpriteAnimation.h"
 
 namespace Quellora {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 namespace Quellora {
 

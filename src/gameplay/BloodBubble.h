@@ -2,12 +2,12 @@
 // One bubble of the burst that flies out of a cut virus: one push, then gravity.
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Renderers.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

@@ -2,9 +2,9 @@
 // Debug label that prints the current cutting limit.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Renderers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

@@ -1,9 +1,9 @@
 #pragma once
 // One echo sprite of the blade.
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Renderers.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

@@ -1,7 +1,7 @@
 #include "gameplay/EchoEffect.h"
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Time.h"
 #include "gameplay/Blade.h"
 #include "gameplay/Echo.h"
 

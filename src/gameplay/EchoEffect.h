@@ -1,9 +1,9 @@
 #pragma once
 // Scatters short-lived echo sprites around the blade while it cuts.
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Template.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Template.h"
 
 namespace Quellora {
 

@@ -2,8 +2,8 @@
 
 #include "data/GlobalConfigs.h"
 #include "data/StageDataHelper.h"
-#include "engine/Application.h"
-#include "engine/Time.h"
+#include "engine/core/Application.h"
+#include "engine/time/Time.h"
 #include "frame/TimerCounter.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Stage.h"

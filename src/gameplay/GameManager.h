@@ -5,7 +5,7 @@
 // popups, sends the level-up event and paces interstitials.
 #include "data/GameTypes.h"
 #include "data/StageData.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "frame/SingletonBehavior.h"
 
 namespace CustomUtils {

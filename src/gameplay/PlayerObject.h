@@ -2,11 +2,11 @@
 // The feverish character at the bottom of the screen: patrols between two
 // pivots, takes the viruses that reach it as fever, wears the selected skin.
 #include "data/StageData.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Renderers.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

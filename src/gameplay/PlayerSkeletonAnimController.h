@@ -2,9 +2,9 @@
 // Drives the character's skeletal animation on track 0 and swaps its skin.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Skeleton.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Quellora {
 

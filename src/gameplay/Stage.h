@@ -9,11 +9,11 @@
 #include "data/GameTypes.h"
 #include "data/GlobalGameplayConfig.h"
 #include "data/StageData.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/Template.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
 
 namespace Quellora {
 

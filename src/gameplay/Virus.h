@@ -7,13 +7,13 @@
 
 #include "data/GameTestingConfigs.h"
 #include "data/VirusData.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Renderers.h"
-#include "engine/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderers.h"
 
 namespace engine {
 class InputModule;

@@ -2,9 +2,9 @@
 // Plays a virus's death animation when it is cut.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Skeleton.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Quellora {
 

@@ -7,8 +7,8 @@
 
 #include "data/GlobalConfigs.h"
 #include "data/GlobalGameplayConfig.h"
-#include "engine/Files.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/io/Files.h"
+#include "engine/io/PlayerPrefs.h"
 #include "services/AnalyticManager.h"
 
 namespace Quellora {

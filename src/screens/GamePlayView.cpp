@@ -5,7 +5,7 @@
 
 #include "data/GlobalGameplayConfig.h"
 #include "data/StageDataHelper.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/UIManager.h"

@@ -4,9 +4,9 @@
 
 #include "data/GameTypes.h"
 #include "data/StageData.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Renderers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderers.h"
 
 namespace Quellora {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The tutorial hand overlay. It has no behaviour of its own: the view manager
 // shows and hides it.
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 
 namespace Quellora {
 

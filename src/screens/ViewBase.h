@@ -1,6 +1,6 @@
 #pragma once
 // Marks its object as the screen of one ViewType for the view manager.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "screens/ViewType.h"
 
 namespace Quellora {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace testing_support {
 

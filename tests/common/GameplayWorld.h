@@ -10,8 +10,8 @@
 
 #include "ScriptedTouch.h"
 #include "content/GameplayScene.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
 #include "frame/TimerCounter.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Stage.h"

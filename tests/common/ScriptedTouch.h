@@ -4,9 +4,9 @@
 // the engine's InputModule one frame at a time.
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 namespace testing_common {
 

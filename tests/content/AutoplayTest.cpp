@@ -7,7 +7,7 @@
 
 #include "audio/AudioHandler.h"
 #include "common/GameplayWorld.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "services/AnalyticManager.h"
 
 using namespace Quellora;

@@ -4,8 +4,8 @@
 
 #include "common/GameplayWorld.h"
 #include "content/Autoplay.h"
-#include "engine/Physics2D.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "gameplay/Virus.h"
 
 using namespace Quellora;

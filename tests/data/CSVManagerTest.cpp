@@ -4,8 +4,8 @@
 
 #include "common/TempFolder.h"
 #include "data/CSVManager.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 using Quellora::CSVManager;
 using testing_support::TempFolder;

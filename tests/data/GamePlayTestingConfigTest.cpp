@@ -4,7 +4,7 @@
 
 #include "common/DataFixture.h"
 #include "data/GamePlayTestingConfig.h"
-#include "engine/Resources.h"
+#include "engine/io/Resources.h"
 
 using namespace Quellora;
 using testing_support::EngineInTempFolder;

@@ -9,8 +9,8 @@
 #include "data/GameTypes.h"
 #include "data/GlobalGameplayConfig.h"
 #include "data/Settings.h"
-#include "engine/BuiltinResources.h"
-#include "engine/Log.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/io/Log.h"
 
 namespace {
 

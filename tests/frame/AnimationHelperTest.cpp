@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace {
 

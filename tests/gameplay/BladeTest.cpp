@@ -5,7 +5,7 @@
 #include "audio/AudioHandler.h"
 #include "common/PlayFixture.h"
 #include "common/ScriptedTouch.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/EchoEffect.h"
 

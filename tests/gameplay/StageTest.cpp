@@ -8,7 +8,7 @@
 
 #include "common/PlayFixture.h"
 #include "data/GlobalGameplayConfig.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "common/PlayFixture.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Skeleton.h"
-#include "engine/SpriteAnimation.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteAnimation.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/VirusSkeletonAnimController.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "common/DataFixture.h"
-#include "engine/Files.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/io/Files.h"
+#include "engine/io/PlayerPrefs.h"
 #include "profile/PlayerProfileHelper.h"
 #include "services/AnalyticManager.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/PlayFixture.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;

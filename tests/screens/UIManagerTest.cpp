@@ -6,7 +6,7 @@
 
 #include "audio/AudioHandler.h"
 #include "common/PlayFixture.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "screens/TutorialComponent.h"
 #include "screens/ViewBase.h"
 #include "services/AnalyticManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DataFixture.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 using namespace Quellora;
 

@@ -1,9 +1,0 @@
-#include "engine/Object.h"
-
-namespace engine {
-
-Object::Object() : token_(std::make_shared<LifeToken>()) { token_->target = this; }
-
-Object::~Object() { token_->target = nullptr; }
-
-}  // namespace engine

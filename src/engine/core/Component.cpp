@@ -1,0 +1,44 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject_) Engine::current().refreshEnabledState(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
+}
+
+void Component::Update() { hasUpdate_ = false; }
+void Component::FixedUpdate() { hasFixedUpdate_ = false; }
+void Component::LateUpdate() { hasLateUpdate_ = false; }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::current().startRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
+void Component::StopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
+
+void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
+    Engine::current().invoke(*this, name, delay, -1, std::move(fn));
+}
+void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn) {
+    Engine::current().invoke(*this, name, delay, rate, std::move(fn));
+}
+void Component::CancelInvoke(const std::string& name) { Engine::current().cancelInvoke(*this, &name); }
+void Component::CancelInvoke() { Engine::current().cancelInvoke(*this, nullptr); }
+bool Component::IsInvoking(const std::string& name) const { return Engine::current().isInvoking(*this, name); }
+
+}  // namespace engine

@@ -1,0 +1,550 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+enum Which { kUpdate, kFixed, kLate };
+
+// Game time is a sum of float frame lengths and waits are float seconds, both a few
+// ulps off: a wait counts as reached within a microsecond, far below any frame.
+constexpr double kTimeTolerance = 1e-6;
+
+std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeSuffix, const char* fallback) {
+    if (const char* v = std::getenv(envVar); v && *v) return v;
+    if (const char* v = std::getenv(xdgVar); v && *v) return std::string(v) + "/quellora";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + homeSuffix;
+    return fallback;
+}
+
+// Game code must not take the frame down: an escaping error is logged and the loop goes on.
+template <class F>
+void guarded(const char* what, const std::string& who, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " of '" + who + "' failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " of '" + who + "' failed");
+    }
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
+    if (options_.persistentDataPath.empty())
+        options_.persistentDataPath =
+            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "/tmp/quellora-data");
+    if (options_.temporaryCachePath.empty())
+        options_.temporaryCachePath =
+            defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "/tmp/quellora-cache");
+    std::error_code ec;
+    std::filesystem::create_directories(options_.persistentDataPath, ec);
+    std::filesystem::create_directories(options_.temporaryCachePath, ec);
+    previous_ = g_current;
+    g_current = this;
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    // Objects first: their OnDestroy may still talk to modules.
+    scenes_->destroyAll();
+    for (auto& e : routines_)
+        if (e->handle) e->handle.destroy();
+    routines_.clear();
+    invokes_.clear();
+    scenes_.reset();
+    moduleOrder_.clear();
+    modules_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) {
+        Log::Error("No engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+void Engine::addModule(std::type_index type, std::unique_ptr<EngineModule> m) {
+    EngineModule* raw = m.get();
+    modules_[type] = std::move(m);
+    moduleOrder_.push_back(raw);
+    std::stable_sort(moduleOrder_.begin(), moduleOrder_.end(),
+                     [](auto* a, auto* b) { return a->order() < b->order(); });
+}
+
+void Engine::Post(std::function<void()> fn) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::RunFor(float seconds, float dt) {
+    const int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4));
+    Run(frames, dt);
+}
+
+void Engine::Step(float dt) {
+    if (!std::isfinite(dt)) {
+        Log::Error("Engine.Step: a frame of " + std::to_string(dt) + " s can't run; it counts as 0");
+        dt = 0;
+    }
+    if (dt < 0) dt = 0;
+    inFrame_ = true;
+    endOfFramePassed_ = false;
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+
+    // 1. Input and the main-thread queue.
+    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->BeginFrame();
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) guarded("Posted call", "main queue", fn);
+
+    // 2. Start.
+    runStarts();
+    // 3. Fixed steps.
+    runFixedSteps();
+    // 4. Update, routines and delayed calls, LateUpdate.
+    runList(updateList_, kUpdate);
+    runRoutines(false);
+    runInvokes();
+    runList(lateList_, kLate);
+    // 5. Render, end of frame, destruction, scene changes.
+    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Render();
+    endOfFramePassed_ = true;
+    runRoutines(true);
+    processDestroys();
+    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->EndFrame();
+    inFrame_ = false;
+    scenes_->endOfFrame();
+}
+
+void Engine::runStarts() {
+    std::vector<Component*> list;
+    list.swap(startList_);
+    for (Component* c : list) {
+        if (!c || c->isMarkedForDestroy()) continue;
+        c->pendingStart_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded("Start", c->name(), [&] { c->Start(); });
+        enlist(*c);
+    }
+}
+
+void Engine::enlist(Component& c) {
+    if (c.isMarkedForDestroy()) return;
+    const bool has[3] = {c.hasUpdate_, c.hasFixedUpdate_, c.hasLateUpdate_};
+    std::vector<Component*>* lists[3] = {&updateList_, &fixedList_, &lateList_};
+    for (int w = 0; w < 3; ++w)
+        if (has[w] && !c.listed_[w]) {
+            c.listed_[w] = true;
+            lists[w]->push_back(&c);
+        }
+}
+
+void Engine::runFixedSteps() {
+    const double step = time_.fixedDeltaTime;
+    time_.fixedAccumulator += time_.deltaTime;
+    // A hair of tolerance so that 3 frames of 1/60 s make exactly 2.5 steps' worth.
+    while (time_.fixedAccumulator + 1e-7 >= step) {
+        time_.fixedAccumulator -= step;
+        time_.inFixedStep = true;
+        runList(fixedList_, kFixed);
+        for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->PhysicsStep(time_.fixedDeltaTime);
+        for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->AfterPhysicsStep();
+        time_.inFixedStep = false;
+    }
+    if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
+}
+
+void Engine::runList(std::vector<Component*>& list, int which) {
+    // Only started, active components are listed; one found inactive, destroyed or
+    // without the callback leaves the list (a slot is nulled now, compacted after),
+    // so idle objects cost nothing per frame. Re-enabling lists it again.
+    bool removed = false;
+    // Index loop: callbacks may enable components, which appends them.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (!c->isActiveAndEnabled() || c->isMarkedForDestroy()) {
+            c->listed_[which] = false;
+            list[i] = nullptr;
+            removed = true;
+            continue;
+        }
+        bool has = true;
+        switch (which) {
+            case kUpdate:
+                guarded("Update", c->name(), [&] { c->Update(); });
+                has = c->hasUpdate_;
+                break;
+            case kFixed:
+                guarded("FixedUpdate", c->name(), [&] { c->FixedUpdate(); });
+                has = c->hasFixedUpdate_;
+                break;
+            default:
+                guarded("LateUpdate", c->name(), [&] { c->LateUpdate(); });
+                has = c->hasLateUpdate_;
+                break;
+        }
+        // The callback may have destroyed or re-listed things; look the slot up again.
+        if (!has && i < list.size() && list[i] == c) {
+            c->listed_[which] = false;
+            list[i] = nullptr;
+            removed = true;
+        }
+    }
+    if (removed) std::erase(list, nullptr);
+}
+
+// ---- lifecycle -------------------------------------------------------------
+
+void Engine::componentAttached(Component& c) {
+    // The per-frame lists take it once it has started (runStarts).
+    if (constructionDepth_ > 0)
+        pendingAwake_.push_back(&c);
+    else if (c.gameObject().activeInHierarchy())
+        awaken(c);
+}
+
+void Engine::awaken(Component& c) {
+    if (c.awoken_) return;
+    c.awoken_ = true;
+    guarded("Awake", c.name(), [&] { c.Awake(); });
+    refreshEnabledState(c);
+}
+
+void Engine::endConstruction() {
+    if (--constructionDepth_ > 0) return;
+    std::vector<Component*> list;
+    list.swap(pendingAwake_);
+    for (Component* c : list)
+        if (!c->isMarkedForDestroy() && c->gameObject().activeInHierarchy()) awaken(*c);
+}
+
+void Engine::outsideConstruction(const std::function<void()>& fn) {
+    struct Restore {
+        int& depth;
+        int saved;
+        ~Restore() { depth = saved; }
+    } restore{constructionDepth_, constructionDepth_};
+    constructionDepth_ = 0;
+    fn();
+}
+
+void Engine::refreshEnabledState(Component& c) {
+    if (!c.awoken_) {
+        // First activation of an object whose components never woke.
+        if (constructionDepth_ == 0 && c.gameObject().activeInHierarchy() && !c.isMarkedForDestroy()) awaken(c);
+        return;
+    }
+    const bool should = c.enabled_ && c.gameObject().activeInHierarchy() && !c.isMarkedForDestroy();
+    if (should && !c.enabledCallbackState_) {
+        c.enabledCallbackState_ = true;
+        guarded("OnEnable", c.name(), [&] { c.OnEnable(); });
+        if (!c.started_ && !c.pendingStart_) {
+            c.pendingStart_ = true;
+            startList_.push_back(&c);
+        } else if (c.started_) {
+            enlist(c);
+        }
+    } else if (!should && c.enabledCallbackState_) {
+        c.enabledCallbackState_ = false;
+        guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::forEachComponent(const std::function<void(Component&)>& fn) {
+    for (Scene* s : scenes_->loaded()) {
+        std::vector<Component*> all;
+        for (auto& go : s->objects())
+            for (auto& c : go->components()) all.push_back(c.get());
+        for (Component* c : all) fn(*c);
+    }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    forEachComponent([&](Component& c) {
+        if (c.awoken_) guarded("OnApplicationPause", c.name(), [&] { c.OnApplicationPause(paused); });
+    });
+}
+
+void Engine::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    forEachComponent([](Component& c) {
+        if (c.awoken_) guarded("OnApplicationQuit", c.name(), [&] { c.OnApplicationQuit(); });
+    });
+}
+
+// ---- destruction -----------------------------------------------------------
+
+void Engine::destroy(Object* obj, float delay) {
+    if (!obj) return;
+    if (dynamic_cast<Transform*>(obj)) {
+        // It would be marked but never go; its object is what callers mean.
+        Log::Error("Destroy: the Transform of '" + obj->name() + "' can't be destroyed; destroy its GameObject");
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({obj->lifeToken(), time_.time + delay});
+        return;
+    }
+    if (obj->markedForDestroy_) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        markDestroyed(*go);
+    else
+        obj->markedForDestroy_ = true;
+    destroyQueue_.push_back(obj->lifeToken());
+}
+
+void Engine::markDestroyed(GameObject& go) {
+    go.markedForDestroy_ = true;
+    for (Transform* c : go.transform().children()) markDestroyed(c->gameObject());
+}
+
+void Engine::teardownComponent(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
+    c.markedForDestroy_ = true;
+    if (c.enabledCallbackState_) {
+        c.enabledCallbackState_ = false;
+        guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
+    }
+    if (c.awoken_) guarded("OnDestroy", c.name(), [&] { c.OnDestroy(); });
+    stopRoutinesOf(c);
+    cancelInvoke(c, nullptr);
+    deadComponents_.push_back(&c);
+}
+
+void Engine::teardownObject(GameObject& go) {
+    markDestroyed(go);
+    go.tornDown_ = true;
+    for (size_t i = 0; i < go.components().size(); ++i) teardownComponent(*go.components()[i]);
+    for (size_t i = 0; i < go.transform().children().size(); ++i)
+        teardownObject(go.transform().children()[i]->gameObject());
+}
+
+void Engine::processDestroys() {
+    const double now = time_.time;
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (delayedDestroys_[i].due <= now + kTimeTolerance) {
+            if (Object* o = delayedDestroys_[i].target->target) destroy(o, 0);
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    processDestroysNow();
+}
+
+void Engine::processDestroysNow() {
+    // Callbacks may destroy more; go round until nothing is left.
+    for (int round = 0; !destroyQueue_.empty() && round < 64; ++round) {
+        std::vector<std::shared_ptr<LifeToken>> queue;
+        queue.swap(destroyQueue_);
+        std::vector<GameObject*> roots;
+        for (auto& t : queue) {
+            Object* o = t->target;
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                teardownObject(*go);
+                roots.push_back(go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                teardownComponent(*c);
+            }
+        }
+        // Drop dead components from every list before their memory goes.
+        std::vector<Component*> deadList;
+        deadList.swap(deadComponents_);
+        std::sort(deadList.begin(), deadList.end());
+        auto isDead = [&](Component* c) { return std::binary_search(deadList.begin(), deadList.end(), c); };
+        std::erase_if(updateList_, isDead);
+        std::erase_if(fixedList_, isDead);
+        std::erase_if(lateList_, isDead);
+        std::erase_if(startList_, isDead);
+        std::erase_if(pendingAwake_, isDead);
+        // Free: detach destroyed roots, then drop every marked object from its scene.
+        // Objects a callback destroyed during this round are only marked: they are torn
+        // down (and freed) in the next round, so their parents keep valid children.
+        for (GameObject* go : roots) {
+            if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
+                auto& sib = p->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
+                go->transform().parent_ = nullptr;
+            }
+        }
+        for (Component* c : deadList) {
+            GameObject& owner = c->gameObject();
+            if (owner.tornDown_) continue;  // goes with its object
+            auto& comps = owner.components_;
+            std::erase_if(comps, [c](auto& p) { return p.get() == c; });
+        }
+        for (Scene* s : scenes_->loaded()) std::erase_if(s->objects_, [](auto& p) { return p->tornDown_; });
+    }
+    // Routines and invokes of dead hosts.
+    std::erase_if(routines_, [](auto& e) {
+        if (e->running) return false;
+        if (e->stopped || !e->host->target) {
+            if (e->handle) e->handle.destroy();
+            e->handle = {};
+            e->stopped = true;
+            return true;
+        }
+        return false;
+    });
+    std::erase_if(invokes_, [](auto& i) { return i.cancelled || !i.host->target; });
+}
+
+void Engine::dontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    Transform* root = go->transform().root();
+    Scene::transfer(root->gameObject(), scenes_->persistent());
+}
+
+void Destroy(Object* obj, float delay) { Engine::current().destroy(obj, delay); }
+void DontDestroyOnLoad(GameObject* go) { Engine::current().dontDestroyOnLoad(go); }
+
+// ---- routines ------------------------------------------------------------
+
+RoutineHandle Engine::startRoutine(Component& host, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    if (!host.gameObject().activeInHierarchy() || host.isMarkedForDestroy()) {
+        Log::Error("Routine couldn't be started because the game object '" + host.name() + "' is inactive!");
+        h.destroy();
+        return {};
+    }
+    auto e = std::make_shared<RoutineEntry>();
+    e->host = host.lifeToken();
+    e->handle = h;
+    routines_.push_back(e);
+    resume(e);
+    if (e->stopped) return {};
+    return RoutineHandle(e);
+}
+
+void Engine::resume(const std::shared_ptr<RoutineEntry>& e) {
+    e->running = true;
+    e->handle.promise().wait = WaitKind::None;
+    e->handle.resume();
+    e->running = false;
+    if (e->stopped || e->handle.done()) {
+        e->stopped = true;
+        e->handle.destroy();
+        e->handle = {};
+        return;
+    }
+    auto& p = e->handle.promise();
+    e->wait = p.wait;
+    switch (p.wait) {
+        case WaitKind::Seconds:
+            e->resumeAt = time_.time + p.seconds;
+            e->resumeFrame = time_.frameCount + 1;
+            break;
+        case WaitKind::EndOfFrame:
+            e->resumeFrame = endOfFramePassed_ || !inFrame_ ? time_.frameCount + 1 : time_.frameCount;
+            break;
+        default:
+            e->wait = WaitKind::NextFrame;
+            e->resumeFrame = time_.frameCount + 1;
+            break;
+    }
+}
+
+void Engine::runRoutines(bool endOfFrame) {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        auto e = routines_[i];
+        if (e->stopped || !e->handle) continue;
+        Component* host = static_cast<Component*>(e->host->target);
+        // Destroy() stops them at once, though the object works on to the end of the frame.
+        if (!host || host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy() ||
+            !host->gameObject().activeInHierarchy()) {
+            e->stopped = true;
+            continue;
+        }
+        if (time_.frameCount < e->resumeFrame) continue;
+        bool due = false;
+        if (endOfFrame)
+            due = e->wait == WaitKind::EndOfFrame;
+        else if (e->wait == WaitKind::NextFrame)
+            due = true;
+        else if (e->wait == WaitKind::Seconds)
+            due = time_.time + kTimeTolerance >= e->resumeAt;
+        if (due) resume(e);
+    }
+    std::erase_if(routines_, [](auto& e) {
+        if (e->running || !e->stopped) return false;
+        if (e->handle) e->handle.destroy();
+        e->handle = {};
+        return true;
+    });
+}
+
+void Engine::stopRoutine(const RoutineHandle& h) {
+    if (auto e = h.entry().lock()) e->stopped = true;
+}
+
+void Engine::stopRoutinesOf(const Component& host) {
+    for (auto& e : routines_)
+        if (e->host->target == &host) e->stopped = true;
+}
+
+// ---- delayed calls ---------------------------------------------------------
+
+void Engine::invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn) {
+    if (!fn) return;
+    invokes_.push_back({host.lifeToken(), name, time_.time + std::max(delay, 0.0f), rate, std::move(fn)});
+}
+
+void Engine::runInvokes() {
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
+        if (invokes_[i].cancelled || !invokes_[i].host->target) continue;
+        if (auto* host = static_cast<Component*>(invokes_[i].host->target);
+            host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy()) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (time_.time + kTimeTolerance < invokes_[i].due) continue;
+        auto fn = invokes_[i].fn;  // the call may add invokes and move the vector
+        const std::string name = invokes_[i].name;
+        if (invokes_[i].rate > 0)
+            invokes_[i].due += invokes_[i].rate;
+        else
+            invokes_[i].cancelled = true;
+        guarded("Invoke", name, fn);
+    }
+    std::erase_if(invokes_, [](auto& i) { return i.cancelled || !i.host->target; });
+}
+
+void Engine::cancelInvoke(const Component& host, const std::string* name) {
+    for (auto& i : invokes_)
+        if (i.host->target == &host && (!name || i.name == *name)) i.cancelled = true;
+}
+
+bool Engine::isInvoking(const Component& host, const std::string& name) const {
+    for (auto& i : invokes_)
+        if (!i.cancelled && i.host->target == &host && i.name == name) return true;
+    return false;
+}
+
+}  // namespace engine

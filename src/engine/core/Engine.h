@@ -1,0 +1,223 @@
+#pragma once
+// The engine: owns the scenes, time, random source and modules, and runs one
+// frame at a time in a fixed order:
+//   1. modules' BeginFrame (input), main-thread queue
+//   2. Start of components that have not started
+//   3. fixed steps: FixedUpdate, modules' PhysicsStep, modules' AfterPhysicsStep
+//   4. Update, due routines and delayed calls, LateUpdate
+//   5. modules' Render, end-of-frame routines, deferred destruction, scene loads
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/io/Log.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+// A platform or subsystem piece that takes part in the frame (input, physics,
+// rendering, audio). Made on first use through Engine::module<M>().
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    // Lower runs first within each phase.
+    virtual int order() const { return 0; }
+    virtual void BeginFrame() {}
+    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
+    virtual void AfterPhysicsStep() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+};
+
+struct EngineOptions {
+    bool headless = true;
+    uint32_t seed = 12345;
+    // Empty: $QUELLORA_DATA_DIR, else the user's data folder.
+    std::string persistentDataPath;
+    std::string temporaryCachePath;
+    std::string identifier = "com.quellora.game";
+};
+
+struct RoutineEntry {
+    std::shared_ptr<LifeToken> host;  // the component
+    Routine::Handle handle;
+    WaitKind wait = WaitKind::None;
+    double resumeAt = 0;
+    int resumeFrame = 0;
+    bool running = false;
+    bool stopped = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;  // one engine per run, reached through current()
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // Runs one frame of `dt` seconds (real time; game time is scaled).
+    void Step(float dt);
+    void Run(int frames, float dt) {
+        for (int i = 0; i < frames; ++i) Step(dt);
+    }
+    // Runs frames of `dt` until `seconds` of real time have passed.
+    void RunFor(float seconds, float dt);
+
+    TimeState& time() { return time_; }
+    RandomSource& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+    const EngineOptions& options() const { return options_; }
+    bool inFrame() const { return inFrame_; }
+
+    template <class M>
+    M& module() {
+        auto it = modules_.find(std::type_index(typeid(M)));
+        if (it != modules_.end()) return static_cast<M&>(*it->second);
+        auto m = std::make_unique<M>(*this);
+        M& ref = *m;
+        addModule(std::type_index(typeid(M)), std::move(m));
+        return ref;
+    }
+    template <class M>
+    M* findModule() {
+        auto it = modules_.find(std::type_index(typeid(M)));
+        return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+    }
+
+    // Thread-safe: runs `fn` on the main thread at the start of the next frame.
+    void Post(std::function<void()> fn);
+
+    void SetApplicationPaused(bool paused);
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    int targetFrameRate = -1;
+    std::function<void(const std::string&)> urlOpener;
+    std::vector<std::string> openedUrls;
+
+    // Object services (use the free functions below).
+    void destroy(Object* obj, float delay);
+    void dontDestroyOnLoad(GameObject* go);
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive) {
+        std::vector<T*> out;
+        for (Scene* s : scenes_->loaded())
+            for (auto& go : s->objects())
+                if (!go->isMarkedForDestroy())
+                    for (auto& c : go->components())
+                        if (auto* t = dynamic_cast<T*>(c.get());
+                            t && !c->isMarkedForDestroy() && (includeInactive || go->activeInHierarchy()))
+                            out.push_back(t);
+        return out;
+    }
+
+    // Component services.
+    RoutineHandle startRoutine(Component& host, Routine routine);
+    void stopRoutine(const RoutineHandle& h);
+    void stopRoutinesOf(const Component& host);
+    void invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn);
+    void cancelInvoke(const Component& host, const std::string* name);
+    bool isInvoking(const Component& host, const std::string& name) const;
+
+    // Number of components the frame loop calls per frame (for benchmarks and tests).
+    size_t updateListSize() const { return updateList_.size(); }
+    size_t fixedUpdateListSize() const { return fixedList_.size(); }
+
+    // Internal: lifecycle plumbing used by GameObject and the loader.
+    void componentAttached(Component& c);
+    void refreshEnabledState(Component& c);
+    void beginConstruction() { ++constructionDepth_; }
+    void endConstruction();
+    // Runs `fn` as if no tree were being built, so components it adds wake at once
+    // (a manager made on demand while a scene or template is being built).
+    void outsideConstruction(const std::function<void()>& fn);
+    void teardownObject(GameObject& go);
+    // Carries out every pending destruction now (scene unloads, shutdown).
+    void processDestroysNow();
+
+private:
+    void addModule(std::type_index type, std::unique_ptr<EngineModule> m);
+    void awaken(Component& c);
+    void runStarts();
+    void runFixedSteps();
+    void runList(std::vector<Component*>& list, int which);
+    // Puts a started, active component into the per-frame lists it still needs.
+    void enlist(Component& c);
+    void runRoutines(bool endOfFrame);
+    void runInvokes();
+    void resume(const std::shared_ptr<RoutineEntry>& e);
+    void processDestroys();
+    void teardownComponent(Component& c);
+    void markDestroyed(GameObject& go);
+    void forEachComponent(const std::function<void(Component&)>& fn);
+
+    struct InvokeEntry {
+        std::shared_ptr<LifeToken> host;
+        std::string name;
+        double due;
+        float rate;  // < 0: once
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<LifeToken> target;
+        double due;
+    };
+
+    EngineOptions options_;
+    TimeState time_;
+    RandomSource random_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+    std::vector<EngineModule*> moduleOrder_;
+    std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<std::shared_ptr<RoutineEntry>> routines_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::shared_ptr<LifeToken>> destroyQueue_;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    int constructionDepth_ = 0;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool listsDirty_ = false;
+    bool endOfFramePassed_ = false;
+    std::vector<Component*> deadComponents_;
+    Engine* previous_ = nullptr;
+};
+
+// Deferred to the end of the frame (or `delay` seconds of game time later).
+void Destroy(Object* obj, float delay = 0);
+template <class T>
+void Destroy(const Ref<T>& ref, float delay = 0) {
+    if (ref) Destroy(ref.get(), delay);
+}
+// Moves the object's hierarchy to the set that survives scene loads.
+void DontDestroyOnLoad(GameObject* go);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    auto all = Engine::current().findObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::current().findObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace engine

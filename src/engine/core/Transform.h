@@ -1,0 +1,67 @@
+#pragma once
+// Position, rotation (Euler angles in degrees) and scale of a GameObject, with
+// its parent and children.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    const std::string& name() const override;
+    GameObject& gameObject() const { return *owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        localRotation_ = Quaternion::Euler(e);
+    }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 s) { localScale_ = s; }
+    Quaternion localRotation() const { return localRotation_; }
+
+    // World space.
+    Vector3 position() const;
+    void setPosition(Vector3 world);
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const;
+    void setEulerAngles(Vector3 worldEuler);
+    Vector3 lossyScale() const;
+    // Turns about the local axes by these angles (degrees).
+    void Rotate(Vector3 eulerDegrees);
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world position when worldPositionStays, else the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // nullptr (and a log line) when the index is out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Direct child by name, or a path "a/b"; nullptr when missing.
+    Transform* Find(const std::string& path) const;
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class Engine;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

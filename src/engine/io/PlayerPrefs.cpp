@@ -1,0 +1,94 @@
+#include "engine/io/PlayerPrefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+
+namespace engine {
+
+PrefsStore::PrefsStore(Engine& engine) : engine_(engine) {}
+
+std::string PrefsStore::filePath() const { return Files::Combine(engine_.options().persistentDataPath, fileName); }
+
+void PrefsStore::ensureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    const auto text = Files::ReadAllText(filePath());
+    if (!text || text->empty()) return;
+    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        Log::Error("Preferences file is not readable, starting with defaults: " + filePath());
+        return;
+    }
+    for (const auto& [key, v] : j.items()) {
+        if (v.is_number_integer())
+            values_[key] = v.get<int>();
+        else if (v.is_string())
+            values_[key] = v.get<std::string>();
+    }
+}
+
+int PrefsStore::GetInt(const std::string& key, int def) {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    return def;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) {
+    ensureLoaded();
+    values_[key] = value;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& def) {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return def;
+}
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    ensureLoaded();
+    values_[key] = value;
+}
+
+bool PrefsStore::HasKey(const std::string& key) {
+    ensureLoaded();
+    return values_.count(key) > 0;
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    ensureLoaded();
+    values_.erase(key);
+}
+
+void PrefsStore::DeleteAll() {
+    ensureLoaded();
+    values_.clear();
+}
+
+bool PrefsStore::Save() {
+    ensureLoaded();
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, v] : values_) std::visit([&](const auto& x) { j[key] = x; }, v);
+    // A text that is not valid UTF-8 is stored with replacement characters rather than thrown on.
+    return Files::WriteAllText(filePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+static PrefsStore& store() { return Engine::current().module<PrefsStore>(); }
+
+int PlayerPrefs::GetInt(const std::string& key, int def) { return store().GetInt(key, def); }
+void PlayerPrefs::SetInt(const std::string& key, int value) { store().SetInt(key, value); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+    return store().GetString(key, def);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
+bool PlayerPrefs::HasKey(const std::string& key) { return store().HasKey(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) { store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { store().DeleteAll(); }
+bool PlayerPrefs::Save() { return store().Save(); }
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderers.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFrame = 0.05f;
+}
+
+TEST(Renderers, ModuleListsEnabledRenderersOnly) {
+    Engine eng;
+    auto* a = GameObject::Create("a")->AddComponent<SpriteRenderer>();
+    a->sortingOrder = 5;
+    auto* b = GameObject::Create("b")->AddComponent<TextMesh>();
+    b->sortingOrder = -1;
+    auto* c = GameObject::Create("c")->AddComponent<MeshRenderer>();
+    c->sortingOrder = 5;
+    auto& m = eng.module<RendererModule>();
+    EXPECT_EQ(m.renderers(), (std::vector<Renderer*>{a, b, c}));
+    EXPECT_EQ(m.SortedForDrawing(), (std::vector<Renderer*>{b, a, c})) << "by order, then as enabled";
+    a->setEnabled(false);
+    c->gameObject().SetActive(false);
+    EXPECT_EQ(m.renderers(), std::vector<Renderer*>{b});
+    a->setEnabled(true);
+    Destroy(&b->gameObject());
+    eng.Step(kFrame);
+    EXPECT_EQ(m.renderers(), std::vector<Renderer*>{a});
+}
+
+TEST(Renderers, SpriteSizeComesFromThePicture) {
+    Engine eng;
+    auto* r = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    EXPECT_EQ(r->size(), Vector2(0, 0));
+    auto tex = std::make_shared<Texture>();
+    tex->width = 200;
+    tex->height = 50;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = tex;
+    sprite->pixelsPerUnit = 100;
+    r->sprite = sprite;
+    EXPECT_EQ(r->size(), Vector2(2, 0.5f));
+}
+
+TEST(Renderers, TrailKeepsRecentPositionsOfItsObject) {
+    Engine eng;
+    auto* go = GameObject::Create("trail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.18f;  // a little over three frames of 0.05 s
+    trail->minVertexDistance = 0.1f;
+    EXPECT_EQ(trail->positionCount(), 0);
+    for (int i = 0; i < 3; ++i) {
+        go->transform().setPosition({static_cast<float>(i), 0, 0});
+        eng.Step(kFrame);
+    }
+    ASSERT_EQ(trail->positionCount(), 3);
+    EXPECT_EQ(trail->GetPosition(0), Vector3(0, 0, 0));
+    EXPECT_EQ(trail->GetPosition(2), Vector3(2, 0, 0));
+
+    eng.Step(kFrame);  // did not move: no new point
+    EXPECT_EQ(trail->positionCount(), 3);
+    go->transform().setPosition({2.05f, 0, 0});
+    eng.Step(kFrame);
+    EXPECT_EQ(trail->positionCount(), 2) << "closer than minVertexDistance adds nothing; old points expire";
+
+    trail->SetPosition(0, {9, 9, 0});
+    EXPECT_EQ(trail->GetPosition(0), Vector3(9, 9, 0));
+    trail->SetPosition(7, {1, 1, 1});  // out of range: ignored
+    EXPECT_EQ(trail->GetPosition(7), Vector3());
+    trail->Clear();
+    EXPECT_EQ(trail->positionCount(), 0);
+    eng.Run(10, kFrame);
+    EXPECT_EQ(trail->positionCount(), 1) << "an object at rest leaves one point";
+}
