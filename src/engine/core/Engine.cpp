@@ -125,7 +125,8 @@ void Engine::Step(float dt) {
     runRoutines(false);
     runInvokes();
     runList(lateList_, kLate);
-    // 5. Render, end of frame, destruction, scene changes.
+    // 5. Effects, render, end of frame, destruction, scene changes.
+    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Effects(time_.deltaTime);
     for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Render();
     endOfFramePassed_ = true;
     runRoutines(true);

@@ -37,6 +37,8 @@ public:
     virtual void BeginFrame() {}
     virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
     virtual void AfterPhysicsStep() {}
+    // Trails, particles and other visual effects advance here, so drawing only reads.
+    virtual void Effects(float /*deltaTime*/) {}
     virtual void Render() {}
     virtual void EndFrame() {}
 };
