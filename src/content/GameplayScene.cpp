@@ -3,6 +3,7 @@
 #include "audio/AudioHandler.h"
 #include "content/Art.h"
 #include "content/Catalogues.h"
+#include "content/Connections.h"
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
 #include "content/Skeletons.h"
@@ -259,6 +260,7 @@ void BuildManagers(const WorldRefs& refs) {
 }  // namespace
 
 void BuildGameplayScene() {
+    ConnectLayers();
     SetUpCollisionMatrix();
     BuildWorld();
     const WorldRefs refs = BuildPlay();

@@ -2,8 +2,7 @@
 
 #include <span>
 
-#include "audio/AudioHandler.h"
-#include "profile/PlayerProfileHelper.h"
+#include "data/CutSoundPlayer.h"
 
 namespace Quellora {
 
@@ -83,47 +82,7 @@ engine::SpriteRef VirusDataHelper::GetVirusNameSprite(int id) {
 }
 
 void VirusDataHelper::PlayCutVirusSound(int virus_id) {
-    if (!PlayerProfileHelper::Instance()->isEnableSound()) return;
-    AudioHandler* audio = AudioHandler::Instance();
-    if (!audio->audioSettings) return;
-    AudioSettings& s = *audio->audioSettings;
-    const AudioContent* entry = nullptr;
-    switch (virus_id) {
-        case 1:
-            entry = &s.slice_virus1;
-            break;
-        case 2:
-            entry = &s.slice_virus2;
-            break;
-        case 3:
-            entry = &s.slice_virus3;
-            break;
-        case 4:
-            entry = &s.slice_virus4;
-            break;
-        case 5:
-            entry = &s.slice_virus5;
-            break;
-        case 6:
-            entry = &s.slice_virus6;
-            break;
-        case 7:
-            entry = &s.slice_1;
-            break;
-        case 8:
-            entry = &s.slice_2;
-            break;
-        case 9:
-            entry = &s.slice_3;
-            break;
-        case 10:
-        case 11:
-            entry = &s.slice_4;
-            break;
-        default:
-            return;
-    }
-    audio->Play(entry->clip, 0, false, entry->volume, entry->output, nullptr);
+    if (CutSoundPlayer* player = CutSoundPlayer::Connected()) player->PlayCutVirusSound(virus_id);
 }
 
 }  // namespace Quellora

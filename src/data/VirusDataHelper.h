@@ -34,7 +34,7 @@ public:
     VirusDataRef GetVirus(int id);
     engine::TemplateRef getVirusTemplate(int id);
     engine::SpriteRef GetVirusNameSprite(int id);
-    // Plays the kind's cut sound when sound is on.
+    // Plays the kind's cut sound when sound is on, through the connected CutSoundPlayer.
     void PlayCutVirusSound(int virus_id);
 
     // Turns table lines into rows (what LoadData does with the reader's lines).

@@ -5,10 +5,10 @@
 #include "engine/core/Application.h"
 #include "engine/time/Time.h"
 #include "frame/TimerCounter.h"
+#include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Stage.h"
 #include "profile/PlayerProfileHelper.h"
-#include "screens/UIManager.h"
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
 
@@ -74,7 +74,7 @@ void GameManager::startPlay(const char* caller, StageDataRef row, void (Stage::*
     }
     playerObject->StartNewStage(row, stage.get());
     (stage.get()->*start)(row, playerObject.get());
-    UIManager::Instance()->UpdateGamePlayUI();
+    if (GameplayScreens* screens = GameplayScreens::Find()) screens->UpdateGamePlayUI();
 }
 
 void GameManager::Retry() { StartGame(); }
@@ -118,12 +118,14 @@ void GameManager::SubmitCompleteStage(bool isWin) {
                                                   {{"value", AnalyticValue(profile->SavedCurrentPlayerStage())}});
             profile->setSavedCurrentPlayerStage(s);
         }
-        if (profile->GetStageId() == GlobalConfigs::StageToShowRating) UIManager::Instance()->ShowRatingPopup();
+        if (profile->GetStageId() == GlobalConfigs::StageToShowRating) {
+            if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowRatingPopup();
+        }
         profile->SetStageId(s + 1);
-        UIManager::Instance()->ShowWinPopup();
+        if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowWinPopup();
         if (playerObject) playerObject->PlayWinEffect();
     } else {
-        UIManager::Instance()->ShowLosePopup();
+        if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowLosePopup();
         if (playerObject) playerObject->ShowPlayerSprite(false);
     }
     if (stage) stage->CompleteStage();

@@ -7,11 +7,11 @@
 #include "engine/time/Time.h"
 #include "frame/AnimationHelper.h"
 #include "gameplay/Blade.h"
+#include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerSkeletonAnimController.h"
 #include "gameplay/Stage.h"
 #include "gameplay/Virus.h"
 #include "profile/PlayerProfileHelper.h"
-#include "screens/UIManager.h"
 
 namespace Quellora {
 
@@ -100,7 +100,7 @@ void PlayerObject::OnCollisionEnter2D(const engine::Collision2D& collision) {
         }
     }
     if (virus->data) profile->CurrentStagePlayerTemp += virus->data->damage;
-    UIManager::Instance()->UpdateGamePlayUI();
+    if (GameplayScreens* screens = GameplayScreens::Find()) screens->UpdateGamePlayUI();
     if (stageObject) stageObject->SubmitCollideDestroyer(virus);
     engine::Destroy(other);
 }

@@ -12,10 +12,10 @@
 #include "gameplay/Background.h"
 #include "gameplay/BloodBubble.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
 #include "profile/PlayerProfileHelper.h"
-#include "screens/UIManager.h"
 
 namespace Quellora {
 
@@ -95,7 +95,7 @@ void Stage::disarmTutorial() {
     isEnableTutorial = false;
     tutorialStatus = TutorialStatus::Complete;
     GameManager::Instance()->isPlayingTutorial = false;
-    UIManager::Instance()->ShowTutorialAtPosition(false, {0, 0});
+    if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowTutorialAtPosition(false, {0, 0});
 }
 
 void Stage::Update() {
@@ -141,13 +141,14 @@ void Stage::updateTutorial() {
             if (auto* virus = go->GetComponent<Virus>()) {
                 virus->FreezeVirus(true);
                 const engine::Vector3 p = go->transform().position();
-                UIManager::Instance()->ShowTutorialAtPosition(true, {p.x, p.y});
+                if (GameplayScreens* screens = GameplayScreens::Find())
+                    screens->ShowTutorialAtPosition(true, {p.x, p.y});
                 tutorialStatus = TutorialStatus::None;
             }
             break;
         }
         case TutorialStatus::PlayerActionComplete: {
-            UIManager::Instance()->ShowTutorialAtPosition(false, {0, 0});
+            if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowTutorialAtPosition(false, {0, 0});
             // The stage's first virus, as the tutorial was designed; the current
             // step's virus has just been cut.
             if (!listVirusObjects.empty()) {
@@ -354,7 +355,9 @@ void Stage::placeLimitCutting(float limit) {
     if (limitCuttingObject) limitCuttingObject->transform().setLocalPosition({0, limit, 0});
 }
 
-void Stage::refreshGamePlayView() { UIManager::Instance()->UpdateGamePlayUI(); }
+void Stage::refreshGamePlayView() {
+    if (GameplayScreens* screens = GameplayScreens::Find()) screens->UpdateGamePlayUI();
+}
 
 void Stage::fadeSprites(engine::GameObject& effect) {
     for (engine::SpriteRenderer* sr : effect.GetComponentsInChildren<engine::SpriteRenderer>()) {

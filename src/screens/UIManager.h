@@ -2,7 +2,7 @@
 // Decides which screen of the gameplay scene is visible: full screens replace
 // each other, dialogs queue behind one another and give the screen back (and
 // resume the session) when the last one closes. Also owns the tutorial hand,
-// the loading overlay and the button sound.
+// the loading overlay and the button sound. It is the screens a play talks to.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "frame/SingletonBehavior.h"
+#include "gameplay/GameplayScreens.h"
 #include "screens/ViewType.h"
 
 namespace Quellora {
@@ -18,7 +19,7 @@ class Background;
 class GamePlayView;
 class TutorialComponent;
 
-class UIManager : public CustomUtils::SingletonBehavior<UIManager> {
+class UIManager : public CustomUtils::SingletonBehavior<UIManager>, public GameplayScreens {
 public:
     std::vector<engine::Ref<engine::GameObject>> listUIView;
     ViewType curShowView = ViewType::SPLASH;
@@ -39,16 +40,16 @@ public:
     void ShowGamePlay();
     void ShowSettingPopup();
     void ShowShopPopup();
-    void ShowRatingPopup();
-    void ShowWinPopup();
-    void ShowLosePopup();
+    void ShowRatingPopup() override;
+    void ShowWinPopup() override;
+    void ShowLosePopup() override;
     void ShowPauseGame();
     // Shows the next queued dialog, or returns to the screen under the dialogs.
     void CloseDialog();
 
-    void UpdateGamePlayUI();
+    void UpdateGamePlayUI() override;
     // `pos` is accepted for the caller's sake; the hand stays where the scene put it.
-    void ShowTutorialAtPosition(bool isShow, engine::Vector2 pos);
+    void ShowTutorialAtPosition(bool isShow, engine::Vector2 pos) override;
     void PlayPressButtonSound();
     void ReloadBackground();
     void ShowLoading();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "content/Connections.h"
 #include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
@@ -55,6 +56,7 @@ public:
         o.persistentDataPath = dir.path();
         o.temporaryCachePath = dir.file("cache");
         eng = std::make_unique<engine::Engine>(o);
+        Quellora::content::ConnectLayers();
         // The managers a scene would hold, made in the order the scene has them.
         auto* gmObject = engine::GameObject::Create("GameManager");
         gmObject->AddComponent<CustomUtils::TimerCounter>();

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches a folder by a relative path, next to a folder that is not a layer.
+#include "../sideways/Stray.h"
