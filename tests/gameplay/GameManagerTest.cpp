@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/PlayFixture.h"
+#include "data/GlobalConfigs.h"
 #include "engine/time/Time.h"
+#include "gameplay/GameplayScreens.h"
 #include "services/AnalyticManager.h"
 
 using namespace Quellora;
@@ -40,7 +42,36 @@ struct SessionBench {
     }
 };
 
+// Records, in order, what a play asks of the screens.
+struct RecordingScreens final : GameplayScreens {
+    std::vector<std::string> asked;
+    void UpdateGamePlayUI() override { asked.push_back("hud"); }
+    void ShowTutorialAtPosition(bool isShow, engine::Vector2) override { asked.push_back(isShow ? "hand" : "no hand"); }
+    void ShowWinPopup() override { asked.push_back("win"); }
+    void ShowLosePopup() override { asked.push_back("lose"); }
+    void ShowRatingPopup() override { asked.push_back("rating"); }
+};
+
 }  // namespace
+
+TEST(GameManager, TalksToWhicheverScreensAreConnectedAndPlaysOnWithoutAny) {
+    SessionBench b;
+    RecordingScreens screens;
+    GameplayScreens::Connect([&screens] { return &screens; });
+    b.f.profile().playerData->stage_id = GlobalConfigs::StageToShowRating;
+    b.f.gm().StartGame();
+    b.f.gm().SubmitCompleteStage(true);
+    b.f.gm().StartGame();
+    b.f.gm().SubmitCompleteStage(false);
+    EXPECT_EQ(screens.asked, (std::vector<std::string>{"hud", "rating", "win", "hud", "lose"}));
+    GameplayScreens::Connect(nullptr);
+    b.f.gm().StartGame();
+    b.f.gm().SubmitCompleteStage(true);
+    EXPECT_EQ(screens.asked.size(), 5u);
+    EXPECT_EQ(b.f.profile().GetStageId(), GlobalConfigs::StageToShowRating + 2) << "the play still ends and advances";
+    EXPECT_FALSE(b.f.ui().isShowingDialog) << "the scene's own screens were never asked";
+    EXPECT_EQ(b.f.ui().curShowView, ViewType::MAIN_MENU);
+}
 
 TEST(GameManager, StartsReadyAtSixtyFramesASecond) {
     SessionBench b;
