@@ -1,24 +1,16 @@
 #include "data/StageTableSchema.h"
 
-#include "data/CSVManager.h"
-
 namespace Quellora {
 
 const TableColumns<StageData>& StageTableSchema::Columns() {
     using C = CellKind;
     static const TableColumns<StageData> columns = {
-        {"stage_id", C::Integer,
-         [](StageData& r, const std::string& s) { r.stage_id = CSVManager::ParseIntOrZero(s); }},
-        {"max_point", C::Integer,
-         [](StageData& r, const std::string& s) { r.max_point = CSVManager::ParseIntOrZero(s); }},
-        {"point_pass_level", C::Integer,
-         [](StageData& r, const std::string& s) { r.point_pass_level = CSVManager::ParseIntOrZero(s); }},
-        {"point_one_star", C::Integer,
-         [](StageData& r, const std::string& s) { r.point_1_star = CSVManager::ParseIntOrZero(s); }},
-        {"point_2_star", C::Integer,
-         [](StageData& r, const std::string& s) { r.point_2_star = CSVManager::ParseIntOrZero(s); }},
-        {"point_3_star", C::Integer,
-         [](StageData& r, const std::string& s) { r.point_3_star = CSVManager::ParseIntOrZero(s); }},
+        {"stage_id", C::Integer, ReadInteger<&StageData::stage_id>},
+        {"max_point", C::Integer, ReadInteger<&StageData::max_point>},
+        {"point_pass_level", C::Integer, ReadInteger<&StageData::point_pass_level>},
+        {"point_one_star", C::Integer, ReadInteger<&StageData::point_1_star>},
+        {"point_2_star", C::Integer, ReadInteger<&StageData::point_2_star>},
+        {"point_3_star", C::Integer, ReadInteger<&StageData::point_3_star>},
     };
     return columns;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/CSVManager.h"
+
 namespace Quellora {
 
 enum class CellKind {
@@ -26,6 +28,25 @@ struct TableColumn {
     const char* wordMeaning = "";
     const char* fallback = "";
 };
+
+namespace detail {
+template <class M>
+struct FieldOf;
+template <class Row, class T>
+struct FieldOf<T Row::*> {
+    using RowType = Row;
+};
+}  // namespace detail
+
+// Readers for the plain cells: an integer or a number into one field of the row.
+template <auto Field>
+void ReadInteger(typename detail::FieldOf<decltype(Field)>::RowType& row, const std::string& cell) {
+    row.*Field = CSVManager::ParseIntOrZero(cell);
+}
+template <auto Field>
+void ReadNumber(typename detail::FieldOf<decltype(Field)>::RowType& row, const std::string& cell) {
+    row.*Field = CSVManager::ParseFloatOrZero(cell);
+}
 
 template <class Row>
 using TableColumns = std::vector<TableColumn<Row>>;
