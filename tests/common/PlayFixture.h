@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Frame.h"
 #include "common/TempFolder.h"
 #include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
@@ -29,8 +30,6 @@
 #include "services/NewAdsManager.h"
 
 namespace testing_support {
-
-inline constexpr float kDt = 1.0f / 60;
 
 // What a virus template carries.
 struct VirusLook {
@@ -79,8 +78,8 @@ public:
         Quellora::GamePlayTestingConfig::Instance()->gameTestingConfigs = nullptr;
     }
 
-    void Step(int frames = 1) { eng->Run(frames, kDt); }
-    void RunSeconds(float seconds) { eng->RunFor(seconds, kDt); }
+    void Step(int frames = 1) { eng->Run(frames, kFrame); }
+    void RunSeconds(float seconds) { eng->RunFor(seconds, kFrame); }
 
     Quellora::GameManager& gm() { return *Quellora::GameManager::Instance(); }
     Quellora::PlayerProfileHelper& profile() { return *Quellora::PlayerProfileHelper::Instance(); }
