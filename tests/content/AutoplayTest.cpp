@@ -54,7 +54,7 @@ PlayRecord PlayStageFour(uint32_t seed) {
 
 }  // namespace
 
-TEST(Autoplay, PlaysAWholeStageToAWin) {
+TEST(AutoplayBot, PlaysAWholeStageToAWin) {
     const PlayRecord r = PlayStageFour(12345);
     EXPECT_EQ(r.result, StageStatus::Win);
     EXPECT_EQ(r.killed.size(), 13u);  // stage 4: 5 + 4 + 4 viruses
@@ -62,7 +62,7 @@ TEST(Autoplay, PlaysAWholeStageToAWin) {
     EXPECT_GE(r.stars, 1);
 }
 
-TEST(Autoplay, SameSeedAndScriptGiveTheSamePlay) {
+TEST(AutoplayBot, SameSeedAndScriptGiveTheSamePlay) {
     const PlayRecord a = PlayStageFour(777);
     const PlayRecord b = PlayStageFour(777);
     EXPECT_EQ(a.score, b.score);
