@@ -3,17 +3,21 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
 
-PACKAGES=(g++ cmake ninja-build pkg-config clang-format
-  libbox2d-dev nlohmann-json3-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
-  libcurl4-openssl-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth)
+# Debian packages, by what needs them. Add a package here with the code that first uses it.
+PACKAGES_build=(g++ cmake ninja-build libbox2d-dev nlohmann-json3-dev)
+PACKAGES_tests=(libgtest-dev libgmock-dev)
+PACKAGES_bench=(libbenchmark-dev)
+PACKAGES_style=(clang-format)
 
+# install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  local missing=() group p
+  for group in "$@"; do
+    local -n list="PACKAGES_$group"
+    for p in "${list[@]}"; do
+      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    unset -n list
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -23,9 +27,17 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build [CMAKE_OPTION...]: configures (quietly unless it fails) and builds everything.
 build() {
-  local jobs
+  local jobs log
   jobs="$(nproc 2>/dev/null || echo 2)"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  log="$(mktemp)"
+  if ! cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "configure failed (output above)" >&2
+    return 1
+  fi
+  rm -f "$log"
   cmake --build "$BUILD" -j "$jobs"
 }

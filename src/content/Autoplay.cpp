@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/ComponentCache.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -43,17 +44,6 @@ void AutoplayBot::lift() {
     next_ = 0;
 }
 
-Virus* AutoplayBot::virusAt(size_t i, engine::GameObject& go) const {
-    if (virus_.size() <= i) virus_.resize(i + 1);
-    Virus* v = virus_[i].get();
-    // A component never moves to another object: a live one on `go` is still its Virus.
-    if (!v || &v->gameObject() != &go || v->isMarkedForDestroy()) {
-        v = go.GetComponent<Virus>();
-        virus_[i] = v;
-    }
-    return v;
-}
-
 engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     GameManager* gm = GameManager::Instance();
     Stage* stage = gm->stage.get();
@@ -68,7 +58,7 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     for (size_t i = 0; i < list.size(); ++i) {
         engine::GameObject* go = list[i].get();
         if (!go || go->isMarkedForDestroy() || !go->activeInHierarchy()) continue;
-        Virus* v = virusAt(i, *go);
+        Virus* v = Cached(virus_, i, *go);
         if (!v || !v->IsActive || !v->data) continue;
         if (avoidGameOverKind && v->data->killEffect == KilledEffect::GameOver) continue;
         if (!onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), v->data->id) == onlyKinds.end())
@@ -96,7 +86,7 @@ bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b) const {
     for (size_t i = 0; i < list.size(); ++i) {
         engine::GameObject* go = list[i].get();
         if (!go || go->isMarkedForDestroy()) continue;
-        Virus* v = virusAt(i, *go);
+        Virus* v = Cached(virus_, i, *go);
         if (!v || !v->IsActive || !v->data || v->data->killEffect != KilledEffect::GameOver) continue;
         engine::Vector2 p = go->transform().position().xy();
         if (v->rb) p += v->rb->velocity() * lead;

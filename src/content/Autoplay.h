@@ -46,14 +46,13 @@ private:
     bool strokeIsClear(engine::Vector2 a, engine::Vector2 b) const;
     void sendTouch(bool begin, engine::Vector2 world);
     void lift();
-    // The Virus of the stage's i-th entry `go`, looked up once per entry.
-    Virus* virusAt(size_t i, engine::GameObject& go) const;
 
     std::vector<engine::Vector2> path_;
     size_t next_ = 0;
     bool down_ = false;
     int swipes_ = 0;
     std::vector<Recent> recent_;
+    // The Virus of each entry of the stage's list, looked up once.
     mutable std::vector<engine::Ref<Virus>> virus_;
 };
 

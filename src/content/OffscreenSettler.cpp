@@ -1,5 +1,7 @@
 #include "content/OffscreenSettler.h"
 
+#include "content/ComponentCache.h"
+
 #include "engine/physics/Physics2D.h"
 #include "gameplay/Stage.h"
 #include "gameplay/Virus.h"
@@ -14,19 +16,6 @@ bool HasEnabledCollider(const engine::GameObject& go) {
             col && !col->isMarkedForDestroy() && col->enabled())
             return true;
     return false;
-}
-
-// The component `T` of the i-th entry `go`, looked up once: a component never
-// moves to another object, so a live one found on `go` stays its answer.
-template <class T>
-T* Cached(std::vector<engine::Ref<T>>& cache, size_t i, engine::GameObject& go) {
-    if (cache.size() <= i) cache.resize(i + 1);
-    T* t = cache[i].get();
-    if (!t || &t->gameObject() != &go || t->isMarkedForDestroy()) {
-        t = go.GetComponent<T>();
-        cache[i] = t;
-    }
-    return t;
 }
 
 // Switches off the body of `go` once it has fallen below `y`, unless a live

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "data/StageTableSchema.h"
+
 namespace Quellora {
 
 void StageDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
@@ -20,20 +22,9 @@ std::vector<std::shared_ptr<StageData>> StageDataHelper::ParseLines(const std::v
         for (size_t j = 0; j < cells.size(); ++j) {
             const std::string& h = header[j];
             const std::string& cell = cells[j];
-            if (h == "stage_id")
-                row->stage_id = CSVManager::ParseIntOrZero(cell);
-            else if (h == "max_point")
-                row->max_point = CSVManager::ParseIntOrZero(cell);
-            else if (h == "point_pass_level")
-                row->point_pass_level = CSVManager::ParseIntOrZero(cell);
-            else if (h == "point_one_star")
-                row->point_1_star = CSVManager::ParseIntOrZero(cell);
-            else if (h == "point_2_star")
-                row->point_2_star = CSVManager::ParseIntOrZero(cell);
-            else if (h == "point_3_star")
-                row->point_3_star = CSVManager::ParseIntOrZero(cell);
+            if (const auto* column = FindColumn(StageTableSchema::Columns(), h)) column->read(*row, cell);
             int virusId = 0;
-            if (CSVManager::TryParseInt(h, virusId))
+            if (StageTableSchema::IsVirusColumn(h, virusId))
                 row->listVirus.emplace_back(virusId, CSVManager::ParseIntOrZero(cell));
         }
         row->CompleteSetup();

@@ -7,7 +7,9 @@
 
 #include "data/CSVManager.h"
 #include "data/StageDataHelper.h"
+#include "data/StageTableSchema.h"
 #include "data/VirusDataHelper.h"
+#include "data/VirusTableSchema.h"
 #include "engine/io/Files.h"
 #include "engine/io/Resources.h"
 
@@ -122,10 +124,34 @@ void checkFieldCount(Checker& c, const std::string& source, int line, const Head
                   "; the missing columns keep their defaults");
 }
 
-const std::vector<std::string> kVirusColumns = {
-    "id", "name", "damage", "score", "speed", "fixed_speed", "multiple_stage_speed", "dropping_type", "killed_effect"};
-const std::vector<std::string> kStageColumns = {"stage_id",       "max_point",    "point_pass_level",
-                                                "point_one_star", "point_2_star", "point_3_star"};
+// A cell the game would misread, judged by its column.
+template <class Row>
+void checkCell(Checker& c, const std::string& source, int line, const TableColumn<Row>& col, const std::string& cell) {
+    const std::string name = col.name;
+    switch (col.kind) {
+        case CellKind::Integer: {
+            int v = 0;
+            if (!CSVManager::TryParseInt(cell, v))
+                c.add(source, line, name + " \"" + cell + "\" is not an integer (reads 0)");
+            break;
+        }
+        case CellKind::Number: {
+            float v = 0;
+            if (!CSVManager::TryParseFloat(cell, v))
+                c.add(source, line, name + " \"" + cell + "\" is not a number (reads 0)");
+            if (col.nonNegative && v < 0) c.add(source, line, name + " is negative");
+            break;
+        }
+        case CellKind::Word:
+            if (!col.isWord(cell))
+                c.add(source, line,
+                      std::string("unknown ") + col.wordMeaning + " \"" + cell + "\" (falls back to " + col.fallback +
+                          ")");
+            break;
+        case CellKind::Text:
+            break;
+    }
+}
 
 // The values below come from the loaders' own rows, so the checker judges the
 // table exactly as the game reads it; the raw fields only explain cell problems.
@@ -147,29 +173,13 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
         checkFieldCount(c, t.source, line, hdr, fields.size());
         const size_t n = std::min(fields.size(), hdr.names.size());
         for (size_t j = 0; j < n; ++j) {
-            const std::string& col = hdr.names[j];
-            const std::string& cell = fields[j];
-            int id = 0;
-            float v = 0;
-            if (col == "id") {
-                if (!CSVManager::TryParseInt(cell, id))
-                    c.add(t.source, line, "id \"" + cell + "\" is not an integer (reads 0)");
-            } else if (col == "damage" || col == "score" || col == "speed" || col == "fixed_speed" ||
-                       col == "multiple_stage_speed") {
-                if (!CSVManager::TryParseFloat(cell, v))
-                    c.add(t.source, line, col + " \"" + cell + "\" is not a number (reads 0)");
-                if ((col == "damage" || col == "score") && v < 0) c.add(t.source, line, col + " is negative");
-            } else if (col == "dropping_type") {
-                if (!VirusDataHelper::isFallingTypeWord(cell))
-                    c.add(t.source, line, "unknown movement \"" + cell + "\" (falls back to free_fall)");
-            } else if (col == "killed_effect") {
-                if (!VirusDataHelper::isKilledEffectWord(cell))
-                    c.add(t.source, line, "unknown effect \"" + cell + "\" (falls back to none)");
-            }
+            if (const auto* col = FindColumn(VirusTableSchema::Columns(), hdr.names[j]))
+                checkCell(c, t.source, line, *col, fields[j]);
         }
         if (index >= rows.size()) return;
         const VirusData& row = *rows[index];
-        const bool hasFixed = std::find(hdr.names.begin(), hdr.names.end(), "fixed_speed") != hdr.names.end();
+        const bool hasFixed =
+            std::find(hdr.names.begin(), hdr.names.end(), VirusTableSchema::kFixedSpeed) != hdr.names.end();
         if (row.fixedSpeed == 0 && row.multipleStageSpeed <= 0 && hasFixed)
             c.add(t.source, line, "fixed_speed and multiple_stage_speed are both 0: the virus barely falls");
         if (firstLine.count(row.id)) {
@@ -186,7 +196,7 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
         return scores;
     }
     checkRowCount(c, t.source, k, rows.size());
-    checkHeader(c, t.source, h, kVirusColumns, false);
+    checkHeader(c, t.source, h, ColumnNames(VirusTableSchema::Columns()), false);
     return scores;
 }
 
@@ -199,16 +209,17 @@ void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusSc
         checkFieldCount(c, t.source, line, hdr, fields.size());
         const size_t n = std::min(fields.size(), hdr.names.size());
         for (size_t j = 0; j < n; ++j) {
-            const std::string& col = hdr.names[j];
+            const std::string& name = hdr.names[j];
             const std::string& cell = fields[j];
-            int virusId = 0;
-            const bool fixedColumn = std::find(kStageColumns.begin(), kStageColumns.end(), col) != kStageColumns.end();
-            const bool virusColumn = CSVManager::TryParseInt(col, virusId);
-            if (!fixedColumn && !virusColumn) continue;
-            int value = 0;
+            if (const auto* col = FindColumn(StageTableSchema::Columns(), name)) {
+                checkCell(c, t.source, line, *col, cell);
+                continue;
+            }
+            int virusId = 0, count = 0;
             // An empty virus count simply means none of that kind.
-            if (!CSVManager::TryParseInt(cell, value) && !(virusColumn && cell.empty()))
-                c.add(t.source, line, col + " \"" + cell + "\" is not an integer (reads 0)");
+            if (StageTableSchema::IsVirusColumn(name, virusId) && !cell.empty() &&
+                !CSVManager::TryParseInt(cell, count))
+                c.add(t.source, line, name + " \"" + cell + "\" is not an integer (reads 0)");
         }
         if (index >= loaded.size()) return;
         const StageData& row = *loaded[index];
@@ -247,7 +258,7 @@ void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusSc
         return;
     }
     checkRowCount(c, t.source, rows, loaded.size());
-    checkHeader(c, t.source, h, kStageColumns, true);
+    checkHeader(c, t.source, h, ColumnNames(StageTableSchema::Columns()), true);
     // A number missing from the middle gives no row when the player reaches it.
     if (!firstLine.empty()) {
         const int last = firstLine.rbegin()->first;

@@ -19,6 +19,12 @@ struct VirusData {
     float multipleStageSpeed = 0;
     FallingType fallingType = FallingType::FreeFalling;
     KilledEffect killEffect = KilledEffect::None;
+
+    // Gravity scale of a released virus: its fixed speed, else the stage's speed
+    // times its multiplier on top of the base gravity and what the cuts so far add.
+    float FallSpeed(float stageSpeed, float baseGravity, float cutBonus) const {
+        return fixedSpeed != 0 ? fixedSpeed : multipleStageSpeed * stageSpeed + baseGravity + cutBonus;
+    }
 };
 using VirusDataRef = std::shared_ptr<const VirusData>;
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "data/CutSoundPlayer.h"
+#include "data/VirusTableSchema.h"
 
 namespace Quellora {
 
@@ -20,26 +21,7 @@ std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::v
     CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
         auto row = std::make_shared<VirusData>();
         for (size_t k = 0; k < cells.size(); ++k) {
-            const std::string& h = header[k];
-            const std::string& cell = cells[k];
-            if (h == "id")
-                row->id = CSVManager::ParseIntOrZero(cell);
-            else if (h == "name")
-                row->name = cell;
-            else if (h == "damage")
-                row->damage = CSVManager::ParseFloatOrZero(cell);
-            else if (h == "score")
-                row->score = CSVManager::ParseFloatOrZero(cell);
-            else if (h == "speed")
-                row->speed = CSVManager::ParseFloatOrZero(cell);
-            else if (h == "fixed_speed")
-                row->fixedSpeed = CSVManager::ParseFloatOrZero(cell);
-            else if (h == "multiple_stage_speed")
-                row->multipleStageSpeed = CSVManager::ParseFloatOrZero(cell);
-            else if (h == "dropping_type")
-                row->fallingType = parseFallingType(cell);
-            else if (h == "killed_effect")
-                row->killEffect = parseKilledEffect(cell);
+            if (const auto* column = FindColumn(VirusTableSchema::Columns(), header[k])) column->read(*row, cells[k]);
         }
         rows.push_back(std::move(row));
     });

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
 #include "engine/time/Time.h"
 
 namespace CustomUtils {
@@ -217,6 +218,15 @@ engine::RoutineHandle AnimationHelper::playAfterFrames(engine::Component* script
                                                        Completion completion) {
     if (!frameCallUsable("playAfterFrames", script, completion)) return {};
     return script->StartRoutine(framesThenCall(frameCount, std::move(completion)));
+}
+
+engine::RoutineHandle AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
+    const engine::Color start = sprite->color;
+    engine::Ref<engine::SpriteRenderer> ref(sprite);
+    return lerpMe(time, [ref, start](float p) {
+        if (engine::SpriteRenderer* r = ref.get())
+            r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
+    });
 }
 
 void AnimationHelper::playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay) {

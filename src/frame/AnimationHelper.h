@@ -13,7 +13,8 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class SpriteRenderer;
+}  // namespace engine
 
 namespace CustomUtils {
 
@@ -70,6 +71,9 @@ public:
     static engine::RoutineHandle playOnNextFrame(engine::Component* script, Completion completion);
     // Calls back after `frameCount` frames (at once for 0 or less); nothing when `script` is inactive.
     static engine::RoutineHandle playAfterFrames(engine::Component* script, int frameCount, Completion completion);
+    // Eases the sprite's alpha from its colour now to 0 over `time`; the tween is
+    // hosted here, so it outlives the sprite's object and stops when the sprite goes.
+    static engine::RoutineHandle fadeOut(engine::SpriteRenderer* sprite, float time);
     // Shows and plays the effect, then hides its object once it has run (plus the delay).
     static void playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay = 0);
 

@@ -213,14 +213,10 @@ void Stage::Spawn(float gravityScale) {
         go->transform().setLocalPosition({x, 0, 0});
         go->transform().setLocalEulerAngles({0, 0, 0});
         if (auto* virus = go->GetComponent<Virus>()) {
-            float g;
-            if (gravityScale == gravityScaleForTutorial)
-                g = gravityScale;
-            else if (row->fixedSpeed != 0)
-                g = row->fixedSpeed;
-            else
-                g = row->multipleStageSpeed * speedCurrentStage + gravityScale +
-                    speedCutStep * static_cast<float>(numberCut);
+            const float g =
+                gravityScale == gravityScaleForTutorial
+                    ? gravityScale
+                    : row->FallSpeed(speedCurrentStage, gravityScale, speedCutStep * static_cast<float>(numberCut));
             virus->SetUp(row, this, numberSpawn, g);
         } else {
             engine::Log::Error("Stage: the template of virus id " + std::to_string(id) +
@@ -256,9 +252,7 @@ void Stage::SpawnEnlessMode(float gravityScale) {
     go->transform().setLocalPosition({spawnX(), 0, 0});
     go->transform().setLocalEulerAngles({0, 0, 0});
     if (auto* virus = go->GetComponent<Virus>()) {
-        const float g = row->fixedSpeed != 0 ? row->fixedSpeed
-                                             : row->multipleStageSpeed * speedCurrentStage + gravityScale +
-                                                   speedCutStep * static_cast<float>(numberCut);
+        const float g = row->FallSpeed(speedCurrentStage, gravityScale, speedCutStep * static_cast<float>(numberCut));
         virus->SetUp(row, this, numberSpawn, g);
     }
     listVirusObjects.emplace_back(go);
@@ -360,15 +354,8 @@ void Stage::refreshGamePlayView() {
 }
 
 void Stage::fadeSprites(engine::GameObject& effect) {
-    for (engine::SpriteRenderer* sr : effect.GetComponentsInChildren<engine::SpriteRenderer>()) {
-        const engine::Color start = sr->color;
-        engine::Ref<engine::SpriteRenderer> ref(sr);
-        // The tween outlives the effect when the play is cleared.
-        CustomUtils::AnimationHelper::lerpMe(GlobalGameplayConfig::ShowBloodDuration, [ref, start](float p) {
-            if (engine::SpriteRenderer* r = ref.get())
-                r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
-        });
-    }
+    for (engine::SpriteRenderer* sr : effect.GetComponentsInChildren<engine::SpriteRenderer>())
+        CustomUtils::AnimationHelper::fadeOut(sr, GlobalGameplayConfig::ShowBloodDuration);
 }
 
 void Stage::showBlood(Virus* virus) {

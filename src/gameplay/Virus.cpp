@@ -178,16 +178,9 @@ void Virus::executeSolution1() {
         engine::GameObject* part = listVirusPart[i].get();
         if (!part) continue;
         part->SetActive(true);
-        if (auto* sr = part->GetComponent<engine::SpriteRenderer>()) {
-            const engine::Color start = sr->color;
-            if (droppingType == DroppingPartType::FadeInDuration) {
-                engine::Ref<engine::SpriteRenderer> ref(sr);
-                CustomUtils::AnimationHelper::lerpMe(fadeOutDuration, [ref, start](float p) {
-                    if (engine::SpriteRenderer* r = ref.get())
-                        r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
-                });
-            }
-        }
+        if (droppingType == DroppingPartType::FadeInDuration)
+            if (auto* sr = part->GetComponent<engine::SpriteRenderer>())
+                CustomUtils::AnimationHelper::fadeOut(sr, fadeOutDuration);
         if (droppingType == DroppingPartType::Gravity)
             if (auto* body = part->GetComponent<engine::Rigidbody2D>())
                 body->AddForce({i % count == 0 ? -20.0f : 20.0f, 0});

@@ -1,16 +1,18 @@
 #pragma once
 // A headless engine with just the managers stage play talks to, and helpers
 // that build a stage controller, a character and small virus templates by
-// hand. For unit tests of the gameplay and screens layers; the real scene is
-// GameplayWorld's.
+// hand, laid out with the gameplay scene's own measures. For unit tests of the
+// gameplay and screens layers; the whole real scene is GameplayWorld's.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/Frame.h"
 #include "common/TempFolder.h"
 #include "content/Connections.h"
+#include "content/GameplayScene.h"
 #include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
@@ -30,8 +32,6 @@
 #include "services/NewAdsManager.h"
 
 namespace testing_support {
-
-inline constexpr float kDt = 1.0f / 60;
 
 // What a virus template carries.
 struct VirusLook {
@@ -81,8 +81,8 @@ public:
         Quellora::GamePlayTestingConfig::Instance()->gameTestingConfigs = nullptr;
     }
 
-    void Step(int frames = 1) { eng->Run(frames, kDt); }
-    void RunSeconds(float seconds) { eng->RunFor(seconds, kDt); }
+    void Step(int frames = 1) { eng->Run(frames, kFrame); }
+    void RunSeconds(float seconds) { eng->RunFor(seconds, kFrame); }
 
     Quellora::GameManager& gm() { return *Quellora::GameManager::Instance(); }
     Quellora::PlayerProfileHelper& profile() { return *Quellora::PlayerProfileHelper::Instance(); }
@@ -134,20 +134,22 @@ public:
         });
     }
 
-    // A stage controller as the scene sets it up: pivots 5.5 above the centre,
-    // spawn band -2..2, a cutting-limit marker; handed to the session manager.
+    // A stage controller laid out as the gameplay scene lays it out: the spawn
+    // line and its pivots, the blood pivot, a cutting-limit marker; handed to the
+    // session manager.
     Quellora::Stage* MakeStage() {
+        namespace c = Quellora::content;
         auto* root = engine::GameObject::Create("Stage");
         auto* stage = root->AddComponent<Quellora::Stage>();
-        auto* parent = engine::GameObject::Create("VirusParent", &root->transform());
-        parent->transform().setLocalPosition({0, 5.5f, 0});
-        auto* left = engine::GameObject::Create("Left", &root->transform());
-        left->transform().setLocalPosition({-2, 5.5f, 0});
-        auto* right = engine::GameObject::Create("Right", &root->transform());
-        right->transform().setLocalPosition({2, 5.5f, 0});
-        auto* blood = engine::GameObject::Create("BloodPivot", &root->transform());
+        auto* parent = engine::GameObject::Create("VirusParent");
+        parent->transform().setLocalPosition({0, c::kSpawnY, 0});
+        auto* left = engine::GameObject::Create("Left", &parent->transform());
+        left->transform().setLocalPosition({-c::kSpawnHalfWidth, 0, 0});
+        auto* right = engine::GameObject::Create("Right", &parent->transform());
+        right->transform().setLocalPosition({c::kSpawnHalfWidth, 0, 0});
+        auto* blood = engine::GameObject::Create("BloodPivot");
         blood->transform().setLocalPosition({0, 0, -1});
-        auto* limit = engine::GameObject::Create("LimitCutting", &root->transform());
+        auto* limit = engine::GameObject::Create("LimitCutting");
         stage->parentPivot = &parent->transform();
         stage->leftPivot = &left->transform();
         stage->rightPivot = &right->transform();
@@ -158,14 +160,16 @@ public:
         return stage;
     }
 
-    // The character with pivots at x = -3 and 3 (6 apart) on y = -4.
+    // The character between the scene's patrol pivots.
     Quellora::PlayerObject* MakePlayer() {
+        namespace c = Quellora::content;
         auto* left = engine::GameObject::Create("PlayerLeft");
-        left->transform().setPosition({-3, -4, 0});
+        left->transform().setPosition({-c::kPatrolHalfWidth, c::kCharacterY, 0});
         auto* right = engine::GameObject::Create("PlayerRight");
-        right->transform().setPosition({3, -4, 0});
+        right->transform().setPosition({c::kPatrolHalfWidth, c::kCharacterY, 0});
         auto* go = engine::GameObject::Create("Player");
-        go->transform().setPosition({1, -4, 0});
+        // Off its starting place, so a test sees the stage start put it there.
+        go->transform().setPosition({1, c::kCharacterY, 0});
         go->AddComponent<engine::MeshRenderer>();
         auto* player = go->AddComponent<Quellora::PlayerObject>();
         player->leftPivot = &left->transform();

@@ -4,13 +4,12 @@
 // the engine's InputModule one frame at a time.
 #include <algorithm>
 
+#include "common/Frame.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
-namespace testing_common {
-
-inline constexpr float kFrame = 1.0f / 60;
+namespace testing_support {
 
 // Screen pixels of a world point, through the main camera.
 inline engine::Vector2 ScreenOf(engine::Vector2 world) {
@@ -62,4 +61,4 @@ bool RunUntil(engine::Engine& eng, Pred done, int maxFrames, float dt = kFrame) 
     return done();
 }
 
-}  // namespace testing_common
+}  // namespace testing_support

@@ -8,7 +8,7 @@
 #include "data/StageData.h"
 #include "data/StageDataHelper.h"
 
-namespace testing_common {
+namespace testing_support {
 
 struct Thresholds {
     int pass = 0, one = 0, two = 0, three = 0;
@@ -26,4 +26,4 @@ inline std::shared_ptr<Quellora::StageData> InsertStageRow(int stageId, std::vec
     return row;
 }
 
-}  // namespace testing_common
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 #include "services/AnalyticManager.h"
 
 using namespace Quellora;
-using testing_common::GameplayWorld;
+using testing_support::GameplayWorld;
 
 namespace {
 
@@ -31,7 +31,7 @@ PlayRecord PlayStageFour(uint32_t seed) {
     GameplayWorld w(seed);
     auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
     w.StartStage(4);
-    testing_common::RunUntil(
+    testing_support::RunUntil(
         w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, 60 * 300);
     PlayRecord r;
     r.score = w.stage().score;
@@ -41,7 +41,7 @@ PlayRecord PlayStageFour(uint32_t seed) {
     r.swipes = bot->swipeCount();
     r.killed = w.stage().listKilledVirusName;
     // Paths name this run's fresh folder; the rest of a line must match exactly.
-    const std::string dir = w.dir().string();
+    const std::string dir = w.dir();
     for (auto& e : log.entries()) {
         std::string line = e.message;
         for (size_t at; (at = line.find(dir)) != std::string::npos;) line.replace(at, dir.size(), "<dir>");
@@ -54,7 +54,7 @@ PlayRecord PlayStageFour(uint32_t seed) {
 
 }  // namespace
 
-TEST(Autoplay, PlaysAWholeStageToAWin) {
+TEST(AutoplayBot, PlaysAWholeStageToAWin) {
     const PlayRecord r = PlayStageFour(12345);
     EXPECT_EQ(r.result, StageStatus::Win);
     EXPECT_EQ(r.killed.size(), 13u);  // stage 4: 5 + 4 + 4 viruses
@@ -62,7 +62,7 @@ TEST(Autoplay, PlaysAWholeStageToAWin) {
     EXPECT_GE(r.stars, 1);
 }
 
-TEST(Autoplay, SameSeedAndScriptGiveTheSamePlay) {
+TEST(AutoplayBot, SameSeedAndScriptGiveTheSamePlay) {
     const PlayRecord a = PlayStageFour(777);
     const PlayRecord b = PlayStageFour(777);
     EXPECT_EQ(a.score, b.score);

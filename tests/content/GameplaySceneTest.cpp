@@ -37,9 +37,9 @@
 
 using namespace Quellora;
 using engine::Vector2;
-using testing_common::GameplayWorld;
-using testing_common::InsertStageRow;
-using testing_common::kFrame;
+using testing_support::GameplayWorld;
+using testing_support::InsertStageRow;
+using testing_support::kFrame;
 
 namespace {
 
@@ -52,13 +52,13 @@ Vector2 PosOf(const Virus& v) { return v.transform().position().xy(); }
 
 // A fast horizontal swipe through `at` (0.6 world units a frame).
 void SwipeThrough(GameplayWorld& w, Vector2 at, int finger = 0) {
-    testing_common::Swipe(w.eng(), {at.x - 0.9f, at.y}, {at.x + 0.9f, at.y}, 3, finger);
+    testing_support::Swipe(w.eng(), {at.x - 0.9f, at.y}, {at.x + 0.9f, at.y}, 3, finger);
 }
 
 // Runs until the active virus has fallen to `y` (or `frames` pass).
 bool FallTo(GameplayWorld& w, Virus* v, float y, int frames = 1200) {
     engine::Ref<Virus> ref(v);
-    return testing_common::RunUntil(
+    return testing_support::RunUntil(
                w.eng(), [&] { return !ref || PosOf(*ref).y <= y; }, frames) &&
            ref;
 }
@@ -67,7 +67,7 @@ bool FallTo(GameplayWorld& w, Virus* v, float y, int frames = 1200) {
 Virus* StartOneVirusStage(GameplayWorld& w, int kind) {
     InsertStageRow(2, {{kind, 1}}, {});
     w.StartStage(2);
-    if (!testing_common::RunUntil(
+    if (!testing_support::RunUntil(
             w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200))
         return nullptr;
     return VirusAt(w.stage(), 0);
@@ -79,7 +79,7 @@ content::AutoplayBot* AddBot(GameplayWorld&) {
 
 // Runs until the play is over (the session leaves Playing).
 bool PlayToEnd(GameplayWorld& w, float maxSeconds = 300) {
-    return testing_common::RunUntil(
+    return testing_support::RunUntil(
         w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, static_cast<int>(maxSeconds * 60));
 }
 
@@ -220,7 +220,7 @@ TEST(GameplayScene, StageOneTutorialPinsTwoSlowVirusesAtTheCentre) {
 
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        ASSERT_TRUE(testing_common::RunUntil(
+        ASSERT_TRUE(testing_support::RunUntil(
             w.eng(), [&] { return stage.tutorialStatus == TutorialStatus::None; }, 900));
         ASSERT_EQ(stage.listVirusObjects.size(), static_cast<size_t>(step + 1)) << "one virus at a time";
         Virus* v = VirusAt(stage, step);
@@ -283,7 +283,7 @@ TEST(GameplayScene, NumberedStageIsDecidedWhenItsLastVirusIsDone) {
 
 // One seeded play by the bot, scored S, judged against thresholds placed around S.
 TEST(GameplayScene, StarsFollowTheRowThresholds) {
-    auto play = [](testing_common::Thresholds t, float* score) {
+    auto play = [](testing_support::Thresholds t, float* score) {
         auto w = std::make_unique<GameplayWorld>();
         InsertStageRow(2, {{1, 3}, {2, 2}}, t);
         w->StartStage(2);
@@ -298,7 +298,7 @@ TEST(GameplayScene, StarsFollowTheRowThresholds) {
     ASSERT_EQ(static_cast<float>(s), probe);
     ASSERT_GE(s, 30) << "the bot should cut most of the five";
     struct Case {
-        testing_common::Thresholds t;
+        testing_support::Thresholds t;
         StageStatus result;
         int stars;
     };
@@ -346,11 +346,11 @@ TEST(GameplayScene, VirusReachingTheCharacterAddsItsDamageUnscored) {
     InsertStageRow(2, {{5, 1}}, {1, 1, 1, 1});
     w.StartStage(2);
     PlayerObject& player = *w.gm().playerObject;
-    ASSERT_TRUE(testing_common::RunUntil(
+    ASSERT_TRUE(testing_support::RunUntil(
         w.eng(), [&] { return player.IsAllowToMove(); }, 200));
     // Stop the patrol and drop the virus straight onto the character.
     player.CompleteStage();
-    ASSERT_TRUE(testing_common::RunUntil(
+    ASSERT_TRUE(testing_support::RunUntil(
         w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200));
     w.Step();  // its body is taken before its first frame
     Virus* v = VirusAt(w.stage(), 0);
@@ -421,14 +421,14 @@ TEST(GameplayScene, StillOrSlowFingerCutsNothing) {
         ASSERT_TRUE(FallTo(w, v, 2.0f));
         // The finger waits across the virus's path and creeps sideways through it.
         Vector2 finger = PosOf(*v) + Vector2(-0.4f, -1.0f);
-        testing_common::Press(w.eng(), finger);
+        testing_support::Press(w.eng(), finger);
         engine::Ref<Virus> ref(v);
         for (int i = 0; i < 240 && ref && ref->IsActive; ++i) {
             finger.x += step;
-            testing_common::MoveTo(w.eng(), finger);
+            testing_support::MoveTo(w.eng(), finger);
         }
         EXPECT_EQ(w.stage().numberCut, 0);
-        testing_common::Release(w.eng());
+        testing_support::Release(w.eng());
     }
 }
 
@@ -439,13 +439,13 @@ TEST(GameplayScene, OnlyTouchZeroMovesTheBlade) {
     ASSERT_TRUE(FallTo(w, v, 2.0f));
     Blade& blade = *w.gm().playerObject->blade;
     const Vector2 rest(-2.4f, -2.5f);
-    testing_common::Press(w.eng(), rest, 0);
+    testing_support::Press(w.eng(), rest, 0);
     w.Step(2);
     SwipeThrough(w, PosOf(*v), 1);
     EXPECT_TRUE(v->IsActive);
     EXPECT_NEAR(blade.rb->position().x, rest.x, 1e-3);
     EXPECT_NEAR(blade.rb->position().y, rest.y, 1e-3);
-    testing_common::Release(w.eng(), 0);
+    testing_support::Release(w.eng(), 0);
     // Touch 0 alone does cut.
     SwipeThrough(w, PosOf(*v), 0);
     EXPECT_FALSE(v->IsActive);
@@ -460,11 +460,11 @@ TEST(GameplayScene, FastSwipeAcrossAVirusInOneFrameCutsIt) {
     // Down well to one side and held a frame (the blade settles there, cutting
     // nothing), then in one frame well past the other side.
     const Vector2 from(p.x - 1.2f, p.y - 0.3f), to(p.x + 1.2f, p.y - 0.3f);
-    testing_common::Press(w.eng(), from);
-    testing_common::MoveTo(w.eng(), from);
+    testing_support::Press(w.eng(), from);
+    testing_support::MoveTo(w.eng(), from);
     ASSERT_TRUE(v->IsActive);
-    testing_common::MoveTo(w.eng(), to);
-    testing_common::Release(w.eng());
+    testing_support::MoveTo(w.eng(), to);
+    testing_support::Release(w.eng());
     EXPECT_FALSE(v->IsActive);
     EXPECT_EQ(w.stage().numberCut, 1);
     // 0.3 s later the body gives way to its pieces (a fading one is gone 0.2 s after that).

@@ -9,7 +9,7 @@
 #include "gameplay/Virus.h"
 
 using namespace Quellora;
-using testing_common::GameplayWorld;
+using testing_support::GameplayWorld;
 
 namespace {
 int EnabledBodies(const std::vector<engine::Ref<engine::GameObject>>& list, bool belowOnly, float y) {

@@ -16,7 +16,7 @@
 #include "gameplay/VirusSkeletonAnimController.h"
 
 using namespace Quellora;
-using testing_common::GameplayWorld;
+using testing_support::GameplayWorld;
 
 TEST(Templates, EveryVirusKindIsACompleteVirus) {
     GameplayWorld w;

@@ -16,7 +16,6 @@ namespace {
 
 using Quellora::GlobalConfigs;
 using Quellora::GlobalGameplayConfig;
-using Quellora::Settings;
 
 TEST(GlobalGameplayConfig, TuningValues) {
     EXPECT_EQ(GlobalGameplayConfig::StarterStageTemp, 37.0f);
@@ -61,22 +60,22 @@ TEST(GameTypes, EnumerationValues) {
     EXPECT_EQ(static_cast<int32_t>(GameMode::Endless), 1);
 }
 
-class SettingsTest : public ::testing::Test {
+class Settings : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetEchoToStderr(false); }
     void TearDown() override {
-        Settings::SetCurrent(std::nullopt);
+        Quellora::Settings::SetCurrent(std::nullopt);
         engine::Log::SetEchoToStderr(true);
     }
     engine::LogCapture log;
 };
 
-TEST_F(SettingsTest, BuiltInFileHasEveryKeyAndNoLiveIdentifiers) {
+TEST_F(Settings, BuiltInFileHasEveryKeyAndNoLiveIdentifiers) {
     bool embedded = false;
     for (auto* r = engine::kBuiltinResources; r->fileName; ++r)
         embedded |= std::strcmp(r->fileName, "settings.json") == 0;
     ASSERT_TRUE(embedded);
-    const Settings& s = Settings::Current();
+    const Quellora::Settings& s = Quellora::Settings::Current();
     for (const char* key :
          {"android_ads_app_id", "android_banner_id", "android_interstitial_id", "android_rewardvideo_id",
           "test_android_banner_id", "test_android_interstitial_id", "test_android_rewardvideo_id", "store_base_url",
@@ -91,8 +90,9 @@ TEST_F(SettingsTest, BuiltInFileHasEveryKeyAndNoLiveIdentifiers) {
     EXPECT_EQ(log.entries().size(), 0u);
 }
 
-TEST_F(SettingsTest, IdentifiersFollowTheInstalledSettings) {
-    Settings::SetCurrent(Settings::Parse(R"({"android_ads_app_id": "app-1", "test_android_banner_id": "tb",
+TEST_F(Settings, IdentifiersFollowTheInstalledSettings) {
+    Quellora::Settings::SetCurrent(
+        Quellora::Settings::Parse(R"({"android_ads_app_id": "app-1", "test_android_banner_id": "tb",
         "test_android_interstitial_id": "ti", "test_android_rewardvideo_id": "tr", "android_banner_id": "b",
         "android_interstitial_id": "i", "android_rewardvideo_id": "r", "online_data_enabled": true,
         "storage_base_url": "http://127.0.0.1:9/files"})"));
@@ -103,16 +103,17 @@ TEST_F(SettingsTest, IdentifiersFollowTheInstalledSettings) {
     EXPECT_EQ(GlobalConfigs::TEST_ANDROID_BANNER_ID(), "tb");
     EXPECT_EQ(GlobalConfigs::TEST_ANDROID_INTERSTITIAL_ID(), "ti");
     EXPECT_EQ(GlobalConfigs::TEST_ANDROID_REWARDVIDEO_ID(), "tr");
-    EXPECT_TRUE(Settings::Current().onlineDataEnabled());
-    EXPECT_EQ(Settings::Current().storageBaseUrl(), "http://127.0.0.1:9/files");
+    EXPECT_TRUE(Quellora::Settings::Current().onlineDataEnabled());
+    EXPECT_EQ(Quellora::Settings::Current().storageBaseUrl(), "http://127.0.0.1:9/files");
     const std::string& held = GlobalConfigs::ANDROID_BANNER_ID();
-    Settings::SetCurrent(std::nullopt);
+    Quellora::Settings::SetCurrent(std::nullopt);
     EXPECT_EQ(held, "b") << "references handed out stay valid";
     EXPECT_EQ(GlobalConfigs::ANDROID_BANNER_ID(), "");
 }
 
-TEST_F(SettingsTest, MissingOrMistypedValuesReadAsEmpty) {
-    const Settings s = Settings::Parse(R"({"store_base_url": 5, "online_data_enabled": "yes", "n": 2.5,
+TEST_F(Settings, MissingOrMistypedValuesReadAsEmpty) {
+    const Quellora::Settings s =
+        Quellora::Settings::Parse(R"({"store_base_url": 5, "online_data_enabled": "yes", "n": 2.5,
                                            "nested": {"a": 1}, "gone": null})");
     EXPECT_EQ(s.storeBaseUrl(), "");
     EXPECT_EQ(s.geolocationUrl(), "");
@@ -127,10 +128,10 @@ TEST_F(SettingsTest, MissingOrMistypedValuesReadAsEmpty) {
         1);
 }
 
-TEST_F(SettingsTest, BadTextGivesEmptySettingsAndALogLine) {
+TEST_F(Settings, BadTextGivesEmptySettingsAndALogLine) {
     for (const char* text : {"", "{", "[1, 2]", "\"text\"", "{\"a\": }"}) {
         log.clear();
-        const Settings s = Settings::Parse(text, "broken.json");
+        const Quellora::Settings s = Quellora::Settings::Parse(text, "broken.json");
         EXPECT_FALSE(s.Has("a")) << text;
         EXPECT_EQ(log.count(engine::LogLevel::Error,
                             "Settings: \"broken.json\" is not a JSON object; every optional service is off"),

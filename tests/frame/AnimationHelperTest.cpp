@@ -12,22 +12,21 @@
 namespace {
 
 using CustomUtils::AnimationCurveType;
-using CustomUtils::AnimationHelper;
 
 struct Host : engine::Component {};
 
-class AnimationHelperTest : public ::testing::Test {
+class AnimationHelper : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
-        helper = engine::GameObject::Create("Helpers")->AddComponent<AnimationHelper>();
+        helper = engine::GameObject::Create("Helpers")->AddComponent<CustomUtils::AnimationHelper>();
         host = engine::GameObject::Create("host")->AddComponent<Host>();
     }
     void TearDown() override { engine::Log::SetEchoToStderr(true); }
     int frame() const { return engine::Time::frameCount(); }
     engine::Engine eng;
     engine::LogCapture log;
-    AnimationHelper* helper = nullptr;
+    CustomUtils::AnimationHelper* helper = nullptr;
     Host* host = nullptr;
     const float dt = 1.0f / 60;
 };
@@ -38,13 +37,13 @@ struct Recorder {
     std::vector<int> frames;
     int completedFrame = -1;
     int completions = 0;
-    AnimationHelper::LerpAction action() {
+    CustomUtils::AnimationHelper::LerpAction action() {
         return [this](float v) {
             values.push_back(v);
             frames.push_back(engine::Time::frameCount());
         };
     }
-    AnimationHelper::Completion done() {
+    CustomUtils::AnimationHelper::Completion done() {
         return [this] {
             ++completions;
             completedFrame = engine::Time::frameCount();
@@ -52,12 +51,12 @@ struct Recorder {
     }
 };
 
-TEST_F(AnimationHelperTest, TweenCallsBackEveryFrameFromZeroToJustPastOne) {
+TEST_F(AnimationHelper, TweenCallsBackEveryFrameFromZeroToJustPastOne) {
     // A straight line past 1 shows the raw progress.
     const engine::AnimationCurve raw = engine::AnimationCurve::Linear(0, 0, 2, 2);
     Recorder r;
     const int start = frame();
-    auto h = AnimationHelper::lerpMe(nullptr, 1.5f, raw, r.action(), r.done());
+    auto h = CustomUtils::AnimationHelper::lerpMe(nullptr, 1.5f, raw, r.action(), r.done());
     EXPECT_TRUE(h.running());
     ASSERT_EQ(r.values.size(), 1u);
     EXPECT_EQ(r.values[0], 0.0f) << "first call in the starting frame";
@@ -76,9 +75,9 @@ TEST_F(AnimationHelperTest, TweenCallsBackEveryFrameFromZeroToJustPastOne) {
     EXPECT_FALSE(h.running());
 }
 
-TEST_F(AnimationHelperTest, DefaultTweenEasesFromZeroToOne) {
+TEST_F(AnimationHelper, DefaultTweenEasesFromZeroToOne) {
     Recorder r;
-    AnimationHelper::lerpMe(1.0f, r.action(), r.done());
+    CustomUtils::AnimationHelper::lerpMe(1.0f, r.action(), r.done());
     eng.Run(70, dt);
     ASSERT_GT(r.values.size(), 60u);
     EXPECT_EQ(r.values.front(), 0.0f);
@@ -88,23 +87,23 @@ TEST_F(AnimationHelperTest, DefaultTweenEasesFromZeroToOne) {
     EXPECT_EQ(r.completions, 1);
 }
 
-TEST_F(AnimationHelperTest, FormsPickTheirCurve) {
+TEST_F(AnimationHelper, FormsPickTheirCurve) {
     helper->linear = engine::AnimationCurve::Constant(0, 1, 10);
     helper->easeInEaseOut = engine::AnimationCurve::Constant(0, 1, 20);
     std::vector<float> seen;
     auto last = [&](float v) { seen.push_back(v); };
-    AnimationHelper::lerpMe(host, 1, last);
-    AnimationHelper::lerpMe(host, 1, last, nullptr);
-    AnimationHelper::lerpMe(1, last);
-    AnimationHelper::lerpMe(1, last, nullptr);
-    AnimationHelper::lerpMe(host, 1, last, nullptr, engine::AnimationCurve::Constant(0, 1, 30));
-    AnimationHelper::lerpMe(host, 1, engine::AnimationCurve::Constant(0, 1, 40), last, nullptr);
+    CustomUtils::AnimationHelper::lerpMe(host, 1, last);
+    CustomUtils::AnimationHelper::lerpMe(host, 1, last, nullptr);
+    CustomUtils::AnimationHelper::lerpMe(1, last);
+    CustomUtils::AnimationHelper::lerpMe(1, last, nullptr);
+    CustomUtils::AnimationHelper::lerpMe(host, 1, last, nullptr, engine::AnimationCurve::Constant(0, 1, 30));
+    CustomUtils::AnimationHelper::lerpMe(host, 1, engine::AnimationCurve::Constant(0, 1, 40), last, nullptr);
     EXPECT_EQ(seen, (std::vector<float>{10, 20, 20, 20, 30, 40}));
 }
 
-TEST_F(AnimationHelperTest, ZeroLengthTweenEndsInsideTheCall) {
+TEST_F(AnimationHelper, ZeroLengthTweenEndsInsideTheCall) {
     Recorder r;
-    auto h = AnimationHelper::lerpMe(0.0f, r.action(), r.done());
+    auto h = CustomUtils::AnimationHelper::lerpMe(0.0f, r.action(), r.done());
     EXPECT_EQ(r.values, (std::vector<float>{1.0f}));
     EXPECT_EQ(r.completions, 1);
     EXPECT_FALSE(h.running());
@@ -112,21 +111,21 @@ TEST_F(AnimationHelperTest, ZeroLengthTweenEndsInsideTheCall) {
     EXPECT_EQ(r.values.size(), 1u);
 }
 
-TEST_F(AnimationHelperTest, NegativeLengthIsLoggedAndEndsAtOnce) {
+TEST_F(AnimationHelper, NegativeLengthIsLoggedAndEndsAtOnce) {
     // None of these would ever reach the end of the tween.
     for (float bad : {-2.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
         Recorder r;
         log.clear();
-        AnimationHelper::lerpMe(bad, r.action(), r.done());
+        CustomUtils::AnimationHelper::lerpMe(bad, r.action(), r.done());
         EXPECT_EQ(r.completions, 1) << bad;
         EXPECT_TRUE(log.contains("lerpMe: a duration of")) << bad;
     }
 }
 
-TEST_F(AnimationHelperTest, TweenHostedByTheCallerDiesWithIt) {
+TEST_F(AnimationHelper, TweenHostedByTheCallerDiesWithIt) {
     Recorder onHost, onHelper;
-    AnimationHelper::lerpMe(host, 1.0f, onHost.action(), onHost.done());
-    AnimationHelper::lerpMe(1.0f, onHelper.action(), onHelper.done());
+    CustomUtils::AnimationHelper::lerpMe(host, 1.0f, onHost.action(), onHost.done());
+    CustomUtils::AnimationHelper::lerpMe(1.0f, onHelper.action(), onHelper.done());
     eng.Run(5, dt);
     engine::Destroy(&host->gameObject());
     eng.Run(80, dt);
@@ -135,9 +134,9 @@ TEST_F(AnimationHelperTest, TweenHostedByTheCallerDiesWithIt) {
     EXPECT_EQ(onHelper.completions, 1) << "tweens on the helper outlive the objects they animate";
 }
 
-TEST_F(AnimationHelperTest, DeactivatedHostStopsItsTween) {
+TEST_F(AnimationHelper, DeactivatedHostStopsItsTween) {
     Recorder r;
-    AnimationHelper::lerpMe(host, 1.0f, r.action(), r.done());
+    CustomUtils::AnimationHelper::lerpMe(host, 1.0f, r.action(), r.done());
     eng.Run(2, dt);
     host->gameObject().SetActive(false);
     host->gameObject().SetActive(true);
@@ -146,23 +145,24 @@ TEST_F(AnimationHelperTest, DeactivatedHostStopsItsTween) {
     EXPECT_EQ(r.completions, 0);
 }
 
-TEST_F(AnimationHelperTest, InactiveOrDisabledHostFallsBackToTheHelper) {
+TEST_F(AnimationHelper, InactiveOrDisabledHostFallsBackToTheHelper) {
     Recorder a, b;
     host->setEnabled(false);
-    AnimationHelper::lerpMe(host, 0.5f, a.action(), a.done());
+    CustomUtils::AnimationHelper::lerpMe(host, 0.5f, a.action(), a.done());
     host->setEnabled(true);
     host->gameObject().SetActive(false);
-    AnimationHelper::lerpMe(host, 0.5f, b.action(), b.done());
+    CustomUtils::AnimationHelper::lerpMe(host, 0.5f, b.action(), b.done());
     eng.Run(40, dt);
     EXPECT_EQ(a.completions, 1);
     EXPECT_EQ(b.completions, 1);
 }
 
-TEST_F(AnimationHelperTest, PauseHaltsTweensAndDelaysAndResumeContinues) {
+TEST_F(AnimationHelper, PauseHaltsTweensAndDelaysAndResumeContinues) {
     Recorder tween;
     int delayed = 0;
-    AnimationHelper::lerpMe(nullptr, 1.0f, engine::AnimationCurve::Linear(0, 0, 2, 2), tween.action(), tween.done());
-    AnimationHelper::playAfterDelay(host, 0.5f, [&] { ++delayed; });
+    CustomUtils::AnimationHelper::lerpMe(nullptr, 1.0f, engine::AnimationCurve::Linear(0, 0, 2, 2), tween.action(),
+                                         tween.done());
+    CustomUtils::AnimationHelper::playAfterDelay(host, 0.5f, [&] { ++delayed; });
     eng.Run(15, dt);
     const float at = tween.values.back();
     engine::Time::setTimeScale(0);
@@ -178,79 +178,79 @@ TEST_F(AnimationHelperTest, PauseHaltsTweensAndDelaysAndResumeContinues) {
     EXPECT_EQ(tween.completions, 1);
 }
 
-TEST_F(AnimationHelperTest, DelayOfAThousandthCallsAtOnceLongerWaits) {
+TEST_F(AnimationHelper, DelayOfAThousandthCallsAtOnceLongerWaits) {
     int now = 0, later = 0;
-    auto h1 = AnimationHelper::playAfterDelay(host, 0.001f, [&] { ++now; });
+    auto h1 = CustomUtils::AnimationHelper::playAfterDelay(host, 0.001f, [&] { ++now; });
     EXPECT_EQ(now, 1);
     EXPECT_FALSE(h1.running());
-    auto h2 = AnimationHelper::playAfterDelay(host, 0.002f, [&] { ++later; });
+    auto h2 = CustomUtils::AnimationHelper::playAfterDelay(host, 0.002f, [&] { ++later; });
     EXPECT_EQ(later, 0);
     EXPECT_TRUE(h2.running());
     eng.Step(dt);
     EXPECT_EQ(later, 1);
 
     int quarter = 0;
-    AnimationHelper::playAfterDelay(host, 0.25f, [&] { ++quarter; });
+    CustomUtils::AnimationHelper::playAfterDelay(host, 0.25f, [&] { ++quarter; });
     eng.Run(14, dt);
     EXPECT_EQ(quarter, 0);
     eng.Run(1, dt);
     EXPECT_EQ(quarter, 1);
 }
 
-TEST_F(AnimationHelperTest, DelayWithoutHostOrCompletionIsLogged) {
+TEST_F(AnimationHelper, DelayWithoutHostOrCompletionIsLogged) {
     int calls = 0;
-    AnimationHelper::playAfterDelay(nullptr, 0.1f, [&] { ++calls; });
+    CustomUtils::AnimationHelper::playAfterDelay(nullptr, 0.1f, [&] { ++calls; });
     EXPECT_TRUE(log.contains("playAfterDelay: no host given"));
     eng.Run(10, dt);
     EXPECT_EQ(calls, 1);
-    auto h = AnimationHelper::playAfterDelay(host, 0.1f, nullptr);
+    auto h = CustomUtils::AnimationHelper::playAfterDelay(host, 0.1f, nullptr);
     EXPECT_FALSE(h.running());
     EXPECT_TRUE(log.contains("playAfterDelay: no completion given"));
-    AnimationHelper::playAfterDelay(host, 0, [] { throw std::runtime_error("x"); });
+    CustomUtils::AnimationHelper::playAfterDelay(host, 0, [] { throw std::runtime_error("x"); });
     EXPECT_TRUE(log.contains("playAfterDelay: the callback failed: x"));
 }
 
-TEST_F(AnimationHelperTest, FramesAreCountedFromTheStart) {
+TEST_F(AnimationHelper, FramesAreCountedFromTheStart) {
     int fired = -1;
     const int start = frame();
-    AnimationHelper::playAfterFrames(host, 3, [&] { fired = frame(); });
+    CustomUtils::AnimationHelper::playAfterFrames(host, 3, [&] { fired = frame(); });
     eng.Run(2, dt);
     EXPECT_EQ(fired, -1);
     eng.Run(1, dt);
     EXPECT_EQ(fired, start + 3);
 
     int zero = 0, negative = 0;
-    auto h = AnimationHelper::playAfterFrames(host, 0, [&] { ++zero; });
-    AnimationHelper::playAfterFrames(host, -4, [&] { ++negative; });
+    auto h = CustomUtils::AnimationHelper::playAfterFrames(host, 0, [&] { ++zero; });
+    CustomUtils::AnimationHelper::playAfterFrames(host, -4, [&] { ++negative; });
     EXPECT_EQ(zero, 1);
     EXPECT_EQ(negative, 1);
     EXPECT_FALSE(h.running());
 
     int next = -1;
     const int now = frame();
-    AnimationHelper::playOnNextFrame(host, [&] { next = frame(); });
+    CustomUtils::AnimationHelper::playOnNextFrame(host, [&] { next = frame(); });
     EXPECT_EQ(next, -1);
     eng.Step(dt);
     EXPECT_EQ(next, now + 1);
 }
 
-TEST_F(AnimationHelperTest, FrameCallsOnAnInactiveHostDoNothing) {
+TEST_F(AnimationHelper, FrameCallsOnAnInactiveHostDoNothing) {
     int calls = 0;
     host->gameObject().SetActive(false);
-    auto a = AnimationHelper::playOnNextFrame(host, [&] { ++calls; });
-    auto b = AnimationHelper::playAfterFrames(host, 0, [&] { ++calls; });
+    auto a = CustomUtils::AnimationHelper::playOnNextFrame(host, [&] { ++calls; });
+    auto b = CustomUtils::AnimationHelper::playAfterFrames(host, 0, [&] { ++calls; });
     host->gameObject().SetActive(true);
     eng.Run(3, dt);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(a.running());
     EXPECT_FALSE(b.running());
-    AnimationHelper::playOnNextFrame(nullptr, [&] { ++calls; });
-    AnimationHelper::playAfterFrames(host, 2, nullptr);
+    CustomUtils::AnimationHelper::playOnNextFrame(nullptr, [&] { ++calls; });
+    CustomUtils::AnimationHelper::playAfterFrames(host, 2, nullptr);
     EXPECT_EQ(log.count(engine::LogLevel::Error, "playOnNextFrame: no host given; nothing will be called"), 1);
     EXPECT_EQ(log.count(engine::LogLevel::Error, "playAfterFrames: no completion given; nothing will be called"), 1);
 }
 
-TEST_F(AnimationHelperTest, UnknownCurveTypeGivesEaseInEaseOut) {
+TEST_F(AnimationHelper, UnknownCurveTypeGivesEaseInEaseOut) {
     for (int raw : {7, -1, 1000})
         EXPECT_EQ(&helper->curveWithType(static_cast<AnimationCurveType>(raw)), &helper->easeInEaseOut);
     EXPECT_EQ(&helper->curveWithType(AnimationCurveType::linear), &helper->linear);
@@ -261,7 +261,7 @@ TEST_F(AnimationHelperTest, UnknownCurveTypeGivesEaseInEaseOut) {
     EXPECT_EQ(&helper->curveWithType(AnimationCurveType::overshoot), &helper->overshoot);
 }
 
-TEST_F(AnimationHelperTest, DefaultCurvesRunFromZeroToOne) {
+TEST_F(AnimationHelper, DefaultCurvesRunFromZeroToOne) {
     for (int t = 0; t <= 6; ++t) {
         const auto& c = helper->curveWithType(static_cast<AnimationCurveType>(t));
         EXPECT_NEAR(c.Evaluate(0), 0.0f, 1e-6f) << t;
@@ -282,60 +282,61 @@ TEST_F(AnimationHelperTest, DefaultCurvesRunFromZeroToOne) {
     }
 }
 
-TEST_F(AnimationHelperTest, OneMadeOnDemandStillHasItsCurves) {
+TEST_F(AnimationHelper, OneMadeOnDemandStillHasItsCurves) {
     engine::Destroy(&helper->gameObject());
     eng.Step(dt);
-    AnimationHelper* made = AnimationHelper::Instance();
+    CustomUtils::AnimationHelper* made = CustomUtils::AnimationHelper::Instance();
     EXPECT_EQ(made->gameObject().name(), "(singleton) CustomUtils::AnimationHelper");
     EXPECT_EQ(made->easeInEaseOut.Evaluate(1), 1.0f);
     Recorder r;
-    AnimationHelper::lerpMe(0.5f, r.action(), r.done());
+    CustomUtils::AnimationHelper::lerpMe(0.5f, r.action(), r.done());
     eng.Run(40, dt);
     EXPECT_EQ(r.values.back(), 1.0f);
 }
 
-TEST_F(AnimationHelperTest, ADuplicateRemovesItsOwnObject) {
-    auto* second = engine::GameObject::Create("Second")->AddComponent<AnimationHelper>();
+TEST_F(AnimationHelper, ADuplicateRemovesItsOwnObject) {
+    auto* second = engine::GameObject::Create("Second")->AddComponent<CustomUtils::AnimationHelper>();
     engine::Ref<engine::GameObject> firstObj(&helper->gameObject()), secondObj(&second->gameObject());
     eng.Step(dt);
     EXPECT_TRUE(firstObj);
     EXPECT_FALSE(secondObj);
-    EXPECT_EQ(AnimationHelper::Instance(), helper);
+    EXPECT_EQ(CustomUtils::AnimationHelper::Instance(), helper);
 }
 
-TEST_F(AnimationHelperTest, OfTwoPlacedInOneSceneTheFirstStays) {
+TEST_F(AnimationHelper, OfTwoPlacedInOneSceneTheFirstStays) {
     eng.scenes().Register("Two helpers", [] {
-        engine::GameObject::Create("A")->AddComponent<AnimationHelper>();
-        engine::GameObject::Create("B")->AddComponent<AnimationHelper>();
+        engine::GameObject::Create("A")->AddComponent<CustomUtils::AnimationHelper>();
+        engine::GameObject::Create("B")->AddComponent<CustomUtils::AnimationHelper>();
     });
     engine::SceneManager::LoadScene("Two helpers");
     eng.Step(dt);
-    auto all = engine::FindObjectsOfType<AnimationHelper>();
+    auto all = engine::FindObjectsOfType<CustomUtils::AnimationHelper>();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->gameObject().name(), "A");
 }
 
-TEST_F(AnimationHelperTest, HelperIsBoundToItsScene) {
+TEST_F(AnimationHelper, HelperIsBoundToItsScene) {
     eng.scenes().Register("Next", [] {});
-    engine::Ref<AnimationHelper> old(helper);
+    engine::Ref<CustomUtils::AnimationHelper> old(helper);
     engine::SceneManager::LoadScene("Next");
     EXPECT_FALSE(old);
 }
 
-TEST_F(AnimationHelperTest, LerpNoClampExtrapolates) {
-    EXPECT_FLOAT_EQ(AnimationHelper::lerpNoClamp(2.0f, 4.0f, 1.5f), 5.0f);
-    EXPECT_FLOAT_EQ(AnimationHelper::lerpNoClamp(2.0f, 4.0f, -0.5f), 1.0f);
-    const engine::Vector3 v = AnimationHelper::lerpNoClamp(engine::Vector3(0, 1, 2), engine::Vector3(2, 3, 4), 2.0f);
+TEST_F(AnimationHelper, LerpNoClampExtrapolates) {
+    EXPECT_FLOAT_EQ(CustomUtils::AnimationHelper::lerpNoClamp(2.0f, 4.0f, 1.5f), 5.0f);
+    EXPECT_FLOAT_EQ(CustomUtils::AnimationHelper::lerpNoClamp(2.0f, 4.0f, -0.5f), 1.0f);
+    const engine::Vector3 v =
+        CustomUtils::AnimationHelper::lerpNoClamp(engine::Vector3(0, 1, 2), engine::Vector3(2, 3, 4), 2.0f);
     EXPECT_EQ(v, engine::Vector3(4, 5, 6));
 }
 
-TEST_F(AnimationHelperTest, EffectPlaysThenHidesItsObject) {
+TEST_F(AnimationHelper, EffectPlaysThenHidesItsObject) {
     auto* fx = engine::GameObject::Create("fx");
     auto* ps = fx->AddComponent<engine::ParticleSystem>();
     ps->playOnAwake = false;
     ps->duration = 0.5f;
     fx->SetActive(false);
-    AnimationHelper::playThenDeactivate(ps, 0.25f);
+    CustomUtils::AnimationHelper::playThenDeactivate(ps, 0.25f);
     EXPECT_TRUE(fx->activeSelf());
     EXPECT_TRUE(ps->isEmitting());
     eng.Run(44, dt);  // 0.733 s
@@ -346,14 +347,14 @@ TEST_F(AnimationHelperTest, EffectPlaysThenHidesItsObject) {
     // Gone before its time: nothing to hide, nothing breaks.
     auto* fx2 = engine::GameObject::Create("fx2");
     auto* ps2 = fx2->AddComponent<engine::ParticleSystem>();
-    AnimationHelper::playThenDeactivate(ps2);
+    CustomUtils::AnimationHelper::playThenDeactivate(ps2);
     engine::Destroy(fx2);
     eng.Run(90, dt);
-    AnimationHelper::playThenDeactivate(nullptr);
+    CustomUtils::AnimationHelper::playThenDeactivate(nullptr);
     EXPECT_TRUE(log.contains("playThenDeactivate: no particle system given"));
 }
 
-TEST_F(AnimationHelperTest, EnumValues) {
+TEST_F(AnimationHelper, EnumValues) {
     EXPECT_EQ(static_cast<int32_t>(AnimationCurveType::linear), 0);
     EXPECT_EQ(static_cast<int32_t>(AnimationCurveType::ring), 4);
     EXPECT_EQ(static_cast<int32_t>(AnimationCurveType::bounce), 5);

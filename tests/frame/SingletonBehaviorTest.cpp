@@ -49,7 +49,7 @@ const std::string kTooMany =
     "might fix it.";
 const std::string kUsing = "[Singleton] Using instance already created: ";
 
-class SingletonBehaviorTest : public ::testing::Test {
+class SingletonBehavior : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
@@ -62,7 +62,7 @@ protected:
     engine::LogCapture log;
 };
 
-TEST_F(SingletonBehaviorTest, CreatesANamedHostWhenTheScenesHoldNone) {
+TEST_F(SingletonBehavior, CreatesANamedHostWhenTheScenesHoldNone) {
     ProbeSceneManager* m = ProbeSceneManager::Instance();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
@@ -71,7 +71,7 @@ TEST_F(SingletonBehaviorTest, CreatesANamedHostWhenTheScenesHoldNone) {
     EXPECT_EQ(log.entries().size(), 0u) << "creating one logs nothing";
 }
 
-TEST_F(SingletonBehaviorTest, UsesThePlacedInstanceAndSaysSoOnce) {
+TEST_F(SingletonBehavior, UsesThePlacedInstanceAndSaysSoOnce) {
     engine::SceneManager::LoadScene("WithManager");
     auto* placed = engine::FindObjectOfType<ProbeSceneManager>();
     EXPECT_EQ(ProbeSceneManager::Instance(), placed);
@@ -80,7 +80,7 @@ TEST_F(SingletonBehaviorTest, UsesThePlacedInstanceAndSaysSoOnce) {
     EXPECT_EQ(log.entries().size(), 1u);
 }
 
-TEST_F(SingletonBehaviorTest, TwoPlacedInstancesLogAnErrorOnceAndUseTheFirst) {
+TEST_F(SingletonBehavior, TwoPlacedInstancesLogAnErrorOnceAndUseTheFirst) {
     auto* first = engine::GameObject::Create("first")->AddComponent<ProbeSceneManager>();
     auto* second = engine::GameObject::Create("second")->AddComponent<ProbeSceneManager>();
     EXPECT_EQ(ProbeSceneManager::Instance(), first);
@@ -91,7 +91,7 @@ TEST_F(SingletonBehaviorTest, TwoPlacedInstancesLogAnErrorOnceAndUseTheFirst) {
     EXPECT_TRUE(engine::Ref<ProbeSceneManager>(second)) << "the extra one is left alone";
 }
 
-TEST_F(SingletonBehaviorTest, InactiveInstancesAreNotFound) {
+TEST_F(SingletonBehavior, InactiveInstancesAreNotFound) {
     auto* hidden = engine::GameObject::Create("hidden");
     hidden->AddComponent<ProbeSceneManager>();
     hidden->SetActive(false);
@@ -100,7 +100,7 @@ TEST_F(SingletonBehaviorTest, InactiveInstancesAreNotFound) {
     EXPECT_EQ(m->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
 }
 
-TEST_F(SingletonBehaviorTest, PersistentOneSurvivesASceneLoadSceneBoundOneIsFoundAfresh) {
+TEST_F(SingletonBehavior, PersistentOneSurvivesASceneLoadSceneBoundOneIsFoundAfresh) {
     engine::SceneManager::LoadScene("WithManager");
     ProbePersistentManager* keeper = ProbePersistentManager::Instance();  // made by the accessor
     keeper->value = 7;
@@ -123,7 +123,7 @@ TEST_F(SingletonBehaviorTest, PersistentOneSurvivesASceneLoadSceneBoundOneIsFoun
     EXPECT_EQ(made->gameObject().name(), "(singleton) Quellora::ProbeSceneManager");
 }
 
-TEST_F(SingletonBehaviorTest, DestroyedInstanceIsReplaced) {
+TEST_F(SingletonBehavior, DestroyedInstanceIsReplaced) {
     ProbeSceneManager* m = ProbeSceneManager::Instance();
     engine::Destroy(&m->gameObject());
     eng.Step(1.0f / 60);
@@ -132,13 +132,13 @@ TEST_F(SingletonBehaviorTest, DestroyedInstanceIsReplaced) {
     EXPECT_EQ(engine::FindObjectsOfType<ProbeSceneManager>().size(), 1u);
 }
 
-TEST_F(SingletonBehaviorTest, ReadingItsOwnAccessorWhileBeingMadeDoesNotBlock) {
+TEST_F(SingletonBehavior, ReadingItsOwnAccessorWhileBeingMadeDoesNotBlock) {
     Quellora::ProbeSelfReader* r = Quellora::ProbeSelfReader::Instance();
     EXPECT_EQ(r->seenInAwake, r);
     EXPECT_EQ(engine::FindObjectsOfType<Quellora::ProbeSelfReader>().size(), 1u);
 }
 
-TEST_F(SingletonBehaviorTest, AccessDuringASceneChangeGoesWithTheOldScene) {
+TEST_F(SingletonBehavior, AccessDuringASceneChangeGoesWithTheOldScene) {
     eng.scenes().Register("Leaving", [] {
         engine::GameObject::Create("leaver")->AddComponent<Quellora::ProbeLeaver>();
         engine::GameObject::Create("ticker reader")->AddComponent<Quellora::ProbeTickerReader>();
@@ -155,7 +155,7 @@ TEST_F(SingletonBehaviorTest, AccessDuringASceneChangeGoesWithTheOldScene) {
     EXPECT_EQ(engine::FindObjectsOfType<ProbeSceneManager>().size(), 1u);
 }
 
-TEST_F(SingletonBehaviorTest, MadeWhileASceneIsBuiltItWakesAtOnce) {
+TEST_F(SingletonBehavior, MadeWhileASceneIsBuiltItWakesAtOnce) {
     bool persistentAtOnce = false;
     eng.scenes().Register("AsksWhileBuilding", [&] {
         engine::GameObject::Create("placed")->AddComponent<ProbeSceneManager>();

@@ -8,26 +8,25 @@
 
 namespace {
 
-using CustomUtils::TimerCounter;
-using State = TimerCounter::CounterState;
+using State = CustomUtils::TimerCounter::CounterState;
 
 const std::string kEnd60 = ">>> End timmer : maxTimer = 60";
 
-class TimerCounterTest : public ::testing::Test {
+class TimerCounter : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
-        timer = engine::GameObject::Create("timer")->AddComponent<TimerCounter>();
+        timer = engine::GameObject::Create("timer")->AddComponent<CustomUtils::TimerCounter>();
     }
     void TearDown() override { engine::Log::SetEchoToStderr(true); }
     // One frame of exactly one fixed step.
     void steps(int n) { eng.Run(n, engine::Time::fixedDeltaTime()); }
     engine::Engine eng;
     engine::LogCapture log;
-    TimerCounter* timer = nullptr;
+    CustomUtils::TimerCounter* timer = nullptr;
 };
 
-TEST_F(TimerCounterTest, SixtySecondsEndOnTheFirstStepPastSixtyThenLogs) {
+TEST_F(TimerCounter, SixtySecondsEndOnTheFirstStepPastSixtyThenLogs) {
     int ends = 0;
     timer->StartTimer(60, [&] {
         ++ends;
@@ -51,7 +50,7 @@ TEST_F(TimerCounterTest, SixtySecondsEndOnTheFirstStepPastSixtyThenLogs) {
     EXPECT_EQ(timer->timeLeft(), 60.0f) << "a stopped timer holds its full length";
 }
 
-TEST_F(TimerCounterTest, AtSixtyFramesASecondItEndsJustPastSixtySeconds) {
+TEST_F(TimerCounter, AtSixtyFramesASecondItEndsJustPastSixtySeconds) {
     int ends = 0;
     timer->StartTimer(60, [&] { ++ends; });
     eng.RunFor(60, 1.0f / 60);
@@ -60,7 +59,7 @@ TEST_F(TimerCounterTest, AtSixtyFramesASecondItEndsJustPastSixtySeconds) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TimerCounterTest, FollowsTheTimeScale) {
+TEST_F(TimerCounter, FollowsTheTimeScale) {
     int ends = 0;
     timer->StartTimer(60, [&] { ++ends; });
     engine::Time::setTimeScale(0);
@@ -74,7 +73,7 @@ TEST_F(TimerCounterTest, FollowsTheTimeScale) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TimerCounterTest, LogShowsTheLengthSetByTheCallback) {
+TEST_F(TimerCounter, LogShowsTheLengthSetByTheCallback) {
     int ends = 0;
     timer->StartTimer(0.1f, [&] {
         if (++ends == 1) timer->StartTimer(1.5f, [&] { ++ends; });
@@ -88,7 +87,7 @@ TEST_F(TimerCounterTest, LogShowsTheLengthSetByTheCallback) {
     EXPECT_EQ(log.count(engine::LogLevel::Error, ">>> End timmer : maxTimer = 1.5"), 2);
 }
 
-TEST_F(TimerCounterTest, StopPauseAndContinue) {
+TEST_F(TimerCounter, StopPauseAndContinue) {
     int ends = 0;
     timer->StartTimer(1, [&] { ++ends; });
     steps(10);
@@ -118,7 +117,7 @@ TEST_F(TimerCounterTest, StopPauseAndContinue) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TimerCounterTest, ProgressRisesOncePerStepThenEnds) {
+TEST_F(TimerCounter, ProgressRisesOncePerStepThenEnds) {
     std::vector<float> seen;
     int ends = 0;
     timer->StartTimerUpdatePercentage(
@@ -134,7 +133,7 @@ TEST_F(TimerCounterTest, ProgressRisesOncePerStepThenEnds) {
     EXPECT_EQ(seen.size(), 501u);
 }
 
-TEST_F(TimerCounterTest, ReportsEverySecondWithTheTimeLeft) {
+TEST_F(TimerCounter, ReportsEverySecondWithTheTimeLeft) {
     std::vector<int> secs;
     int ends = 0;
     // Fresh timer: the last report stands at 0, so the first step reports at once.
@@ -157,7 +156,7 @@ TEST_F(TimerCounterTest, ReportsEverySecondWithTheTimeLeft) {
     EXPECT_EQ(secs, (std::vector<int>{2}));
 }
 
-TEST_F(TimerCounterTest, ZeroOrBadLengthsEndAtTheNextStep) {
+TEST_F(TimerCounter, ZeroOrBadLengthsEndAtTheNextStep) {
     int ends = 0;
     std::vector<float> seen;
     timer->StartTimerUpdatePercentage(
@@ -173,7 +172,7 @@ TEST_F(TimerCounterTest, ZeroOrBadLengthsEndAtTheNextStep) {
     EXPECT_EQ(ends, 2);
 }
 
-TEST_F(TimerCounterTest, EndLineWritesTheLengthAsAPlainDecimal) {
+TEST_F(TimerCounter, EndLineWritesTheLengthAsAPlainDecimal) {
     for (auto [length, text] : {std::pair{-1e7f, "-10000000"}, std::pair{-0.25f, "-0.25"}}) {
         timer->StartTimer(length, nullptr);
         steps(1);
@@ -181,18 +180,18 @@ TEST_F(TimerCounterTest, EndLineWritesTheLengthAsAPlainDecimal) {
     }
 }
 
-TEST_F(TimerCounterTest, ThrowingCallbackIsLoggedAndTheTimerStops) {
+TEST_F(TimerCounter, ThrowingCallbackIsLoggedAndTheTimerStops) {
     timer->StartTimer(0.01f, [] { throw std::runtime_error("end failed"); });
     steps(2);
     EXPECT_EQ(timer->CurrentState(), State::STOP);
     EXPECT_TRUE(log.contains("end failed"));
 }
 
-TEST_F(TimerCounterTest, EnumValues) {
+TEST_F(TimerCounter, EnumValues) {
     EXPECT_EQ(static_cast<int32_t>(State::RUN), 0);
     EXPECT_EQ(static_cast<int32_t>(State::STOP), 1);
     EXPECT_EQ(static_cast<int32_t>(State::PAUSE), 2);
-    EXPECT_EQ(TimerCounter().CurrentState(), State::STOP);
+    EXPECT_EQ(CustomUtils::TimerCounter().CurrentState(), State::STOP);
 }
 
 }  // namespace

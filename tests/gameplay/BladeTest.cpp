@@ -10,10 +10,10 @@
 #include "gameplay/EchoEffect.h"
 
 using namespace Quellora;
-using testing_common::MoveTo;
-using testing_common::Press;
-using testing_common::Release;
+using testing_support::MoveTo;
 using testing_support::PlayFixture;
+using testing_support::Press;
+using testing_support::Release;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(Blade, OnlyTheFirstTouchMovesTheBlade) {
 TEST(Blade, CancelledTouchOrALostEndNeverLeavesAnOrphanTrail) {
     BladeBench b;
     Press(*b.f.eng, {0, 0});
-    testing_common::Input(*b.f.eng).CancelTouch(0);
+    testing_support::Input(*b.f.eng).CancelTouch(0);
     b.f.Step();
     EXPECT_FALSE(b.blade->isCutting) << "a cancelled touch ends the cut";
     b.f.Step();

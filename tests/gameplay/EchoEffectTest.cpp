@@ -47,18 +47,18 @@ struct EchoBench {
 
 TEST(EchoEffect, EchoesAlternateAboveAndBelowAcrossSwipes) {
     EchoBench b(0);  // one echo every cutting frame
-    testing_common::Press(*b.f.eng, {0, 0});
+    testing_support::Press(*b.f.eng, {0, 0});
     b.f.Step(2);
-    testing_common::Release(*b.f.eng);  // three cutting frames: +, -, +
+    testing_support::Release(*b.f.eng);  // three cutting frames: +, -, +
     b.f.Step(5);
     EXPECT_EQ(b.effect->curIdx, 3) << "no echo while not cutting";
-    testing_common::Press(*b.f.eng, {0, 0});
+    testing_support::Press(*b.f.eng, {0, 0});
     b.f.Step();
     const std::vector<float> want = {0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
     const auto got = b.Offsets();
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << i;
-    testing_common::Release(*b.f.eng);  // the newest echo starts in this frame
+    testing_support::Release(*b.f.eng);  // the newest echo starts in this frame
     Echo* last = engine::FindObjectsOfType<Echo>().back();
     ASSERT_TRUE(last->renderer);
     EXPECT_EQ(last->renderer->sprite, b.sprite);
@@ -67,7 +67,7 @@ TEST(EchoEffect, EchoesAlternateAboveAndBelowAcrossSwipes) {
 
 TEST(EchoEffect, SpacesEchoesByTheIntervalAndRemovesEachAfterASecond) {
     EchoBench b(0.05f);
-    testing_common::Press(*b.f.eng, {0, 0});
+    testing_support::Press(*b.f.eng, {0, 0});
     b.f.Step(11);  // 12 cutting frames
     // The first comes at once; then one every ceil(0.05 / (1/60)) + 1 = 4 frames.
     EXPECT_EQ(b.effect->curIdx, 3);
@@ -78,7 +78,7 @@ TEST(EchoEffect, SpacesEchoesByTheIntervalAndRemovesEachAfterASecond) {
     EXPECT_LT(static_cast<int>(engine::FindObjectsOfType<Echo>().size()), b.effect->curIdx) << "the oldest are gone";
     b.effect->SetEchoSprite(nullptr);
     b.f.RunSeconds(0.1f);
-    testing_common::Release(*b.f.eng);
+    testing_support::Release(*b.f.eng);
     Echo* last = engine::FindObjectsOfType<Echo>().back();
     ASSERT_TRUE(last->renderer);
     EXPECT_EQ(last->renderer->sprite, nullptr) << "a skin without echo sprite";

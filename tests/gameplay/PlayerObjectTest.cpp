@@ -73,7 +73,7 @@ TEST(PlayerObject, StartsHiddenAndEveryStageStartResetsItAndRunsRight) {
     PlayerBench b;
     EXPECT_FALSE(b.player->meshRenderer->enabled()) << "hidden until a stage starts";
     EXPECT_EQ(b.X(), 0) << "placed at local x 0 before the first frame";
-    EXPECT_FLOAT_EQ(b.player->Speed(), 2) << "pivots 6 apart, 3 s a leg";
+    EXPECT_FLOAT_EQ(b.player->Speed(), 4.0f / 3) << "pivots 4 apart, 3 s a leg";
     for (int run = 0; run < 2; ++run) {
         b.f.profile().CurrentStagePlayerTemp = 38.5f;
         b.player->StartNewStage(nullptr, b.stage);
@@ -84,7 +84,7 @@ TEST(PlayerObject, StartsHiddenAndEveryStageStartResetsItAndRunsRight) {
         EXPECT_EQ(b.player->stageObject.get(), b.stage);
         b.f.RunSeconds(0.75f);
         EXPECT_GT(b.X(), 0.5f);
-        EXPECT_LT(b.X(), 2.5f);
+        EXPECT_LT(b.X(), 1.5f) << "halfway to the right pivot";
         EXPECT_FALSE(b.player->IsAllowToMove());
         int frames = 45;
         while (!b.player->IsAllowToMove() && frames < 200) {
@@ -92,7 +92,7 @@ TEST(PlayerObject, StartsHiddenAndEveryStageStartResetsItAndRunsRight) {
             ++frames;
         }
         EXPECT_NEAR(frames, 91, 1) << "1.5 s, then the completion";
-        EXPECT_FLOAT_EQ(b.X(), 3) << "the first move ends on the right pivot";
+        EXPECT_FLOAT_EQ(b.X(), 2) << "the first move ends on the right pivot";
         EXPECT_TRUE(b.player->IsMovingLeft());
         b.player->CompleteStage();
         b.f.Step();
@@ -105,11 +105,11 @@ TEST(PlayerObject, PatrolsLegsOfThreeSecondsBetweenThePivots) {
     b.f.RunSeconds(1.6f);
     ASSERT_TRUE(b.player->IsMovingLeft());
     b.f.RunSeconds(1.5f);
-    EXPECT_NEAR(b.X(), 0, 0.15f) << "2 world units a second from the right pivot";
+    EXPECT_NEAR(b.X(), 0, 0.15f) << "4/3 world units a second from the right pivot";
     EXPECT_EQ(b.player->transform().localEulerAngles().y, 0) << "faces left";
     b.f.RunSeconds(1.6f);
     EXPECT_FALSE(b.player->IsMovingLeft()) << "turned at the left pivot";
-    EXPECT_NEAR(b.X(), -3, 0.4f);
+    EXPECT_NEAR(b.X(), -2, 0.4f);
     EXPECT_EQ(b.player->transform().localEulerAngles().y, -180);
     b.player->CompleteStage();
     const float stopped = b.X();
