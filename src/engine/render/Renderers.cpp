@@ -63,9 +63,8 @@ void RendererModule::remove(Renderer* r) {
     std::erase_if(particles_, [&](auto& e) { return e.first == r; });
 }
 
-void RendererModule::Render() {
+void RendererModule::Effects(float dt) {
     const double now = engine_.time().time;
-    const float dt = engine_.time().deltaTime;
     // Copies: a trail or system may be switched off while others advance.
     for (auto e : std::vector(trails_))
         if (std::find(trails_.begin(), trails_.end(), e) != trails_.end()) e.second->Advance(now);

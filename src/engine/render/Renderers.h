@@ -83,8 +83,8 @@ public:
     int fontSize = 0;  // 0: the font's default
 };
 
-// Keeps the list of enabled renderers and advances trails and particles once a
-// frame after LateUpdate. A drawing module should order itself after this one.
+// Keeps the list of enabled renderers and advances trails and particles in the
+// frame's effects phase, so a drawing backend only reads them.
 class RendererModule : public EngineModule {
 public:
     explicit RendererModule(Engine& engine);
@@ -92,7 +92,7 @@ public:
     RendererModule(const RendererModule&) = delete;  // renderers point back at it
     RendererModule& operator=(const RendererModule&) = delete;
     int order() const override { return 50; }
-    void Render() override;
+    void Effects(float deltaTime) override;
 
     // Enabled renderers in the order they were enabled.
     const std::vector<Renderer*>& renderers() const { return renderers_; }

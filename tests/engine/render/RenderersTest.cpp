@@ -75,3 +75,36 @@ TEST(Renderers, TrailKeepsRecentPositionsOfItsObject) {
     eng.Run(10, kFrame);
     EXPECT_EQ(trail->positionCount(), 1) << "an object at rest leaves one point";
 }
+
+namespace {
+// Stands in for a drawing backend: remembers what it saw, and asks the renderer
+// module to render again, as a backend redrawing an exposed window would.
+class ReadingBackend : public EngineModule {
+public:
+    explicit ReadingBackend(Engine& e) : eng(e) {}
+    int order() const override { return 100; }
+    void Render() override {
+        seen = trail ? trail->positionCount() : -1;
+        eng.module<RendererModule>().Render();
+    }
+    Engine& eng;
+    TrailRenderer* trail = nullptr;
+    int seen = -1;
+};
+}  // namespace
+
+TEST(RendererModule, EffectsAdvanceBeforeDrawingAndDrawingOnlyReads) {
+    Engine eng;
+    auto* go = GameObject::Create("trail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 10;
+    trail->minVertexDistance = 0.01f;
+    auto& backend = eng.module<ReadingBackend>();
+    backend.trail = trail;
+    for (int i = 0; i < 3; ++i) {
+        go->transform().setPosition({static_cast<float>(i), 0, 0});
+        eng.Step(kFrame);
+        EXPECT_EQ(backend.seen, i + 1) << "the drawing of frame " << i << " sees that frame's point";
+    }
+    EXPECT_EQ(trail->positionCount(), 3) << "drawing again moved nothing";
+}
