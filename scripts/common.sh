@@ -8,7 +8,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth)
+  xvfb xauth
+  # the sound device
+  libsdl2-dev libsdl2-mixer-dev)
 
 install_missing() {
   local missing=()
