@@ -1,0 +1,82 @@
+#pragma once
+// Audio sources, the component through which a clip is heard, and the module
+// that drives them. Delays and clip ends follow the engine's real-time clock
+// (unscaled: a paused game's time scale of 0 does not hold a sound back).
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class AudioModule;
+
+class AudioSource : public Component {
+public:
+    AudioClipRef clip;
+    bool loop = false;
+    float volume = 1;                          // 0..1
+    AudioMixerGroupRef outputAudioMixerGroup;  // none: straight to the device
+    // Plays the clip when the source becomes active (set before it does).
+    bool playOnAwake = true;
+
+    ~AudioSource() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Starts the clip from its beginning (restarting it if it plays).
+    void Play() { PlayDelayed(0); }
+    // The same, `delay` seconds from now.
+    void PlayDelayed(float delay);
+    void Stop();
+    // True from Play until the clip ends or is stopped, the delay included.
+    bool isPlaying() const;
+
+private:
+    friend class AudioModule;
+    AudioModule* module_ = nullptr;
+    VoiceId voice_ = 0;
+    bool pending_ = false;
+    double startAt_ = 0;
+    float appliedVolume_ = -1;
+};
+
+// Picks the backend (the null one headless or when no device opens) and, once
+// a frame, starts delayed plays, passes on volume changes and lets go of
+// voices that have ended.
+class AudioModule : public EngineModule {
+public:
+    explicit AudioModule(Engine& engine);
+    ~AudioModule() override;
+    AudioModule(const AudioModule&) = delete;  // sources point back at it
+    AudioModule& operator=(const AudioModule&) = delete;
+    // After input and the UI, before anything that draws.
+    int order() const override { return -80; }
+    void BeginFrame() override;
+
+    // Swaps the device (tests, the app); playing sources are stopped first.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *backend_; }
+    // The engine's real-time clock that delays and clip ends are counted on.
+    double now() const;
+    // The volume a source is heard at: its own times its group's, each kept in 0..1.
+    static float EffectiveVolume(const AudioSource& source);
+
+private:
+    friend class AudioSource;
+    void play(AudioSource& s, float delay);
+    void stop(AudioSource& s);
+    bool playing(const AudioSource& s) const;
+    void start(AudioSource& s, double when);
+    void forget(AudioSource& s);
+
+    Engine& engine_;
+    std::unique_ptr<AudioBackend> backend_;
+    // Sources with a voice or a pending start.
+    std::vector<AudioSource*> active_;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// The real sound device, through SDL2_mixer. Each clip is converted once to the
+// device's format and kept as a chunk while anyone holds the clip; channels are
+// added when every one is busy.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudioBackend : public AudioBackend {
+public:
+    static constexpr int kInitialChannels = 16;
+
+    // nullptr, with a log line, when no device opens.
+    static std::unique_ptr<SdlAudioBackend> Open(int frequency = 44100);
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;  // owns the open device
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    std::string name() const override;
+    VoiceId Start(const AudioClipRef& clip, bool loop, float volume, double startTime) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    bool IsPlaying(VoiceId voice, double now) const override;
+    void Update(double now) override;
+    void SetPaused(bool paused) override;
+
+    int deviceFrequency() const { return frequency_; }
+    int deviceChannels() const { return channels_; }
+    // Bytes per sample frame in the device's format (all channels).
+    int deviceFrameBytes() const;
+    int mixerChannels() const { return static_cast<int>(owner_.size()); }
+    // Bytes of the clip's chunk in the device's format, converting it if needed; 0 for an empty clip.
+    size_t ChunkBytes(const AudioClipRef& clip);
+    size_t cachedChunks() const { return chunks_.size(); }
+
+private:
+    SdlAudioBackend() = default;
+    struct Chunk {
+        std::weak_ptr<AudioClip> clip;
+        std::vector<unsigned char> pcm;  // the chunk points into this
+        Mix_Chunk* chunk = nullptr;
+    };
+    Chunk* chunkFor(const AudioClipRef& clip);
+    void freeChunk(Chunk& c);
+    int freeChannel();
+    // Which voice and chunk each mixer channel last played.
+    struct Channel {
+        VoiceId voice = 0;
+        Mix_Chunk* chunk = nullptr;
+    };
+    int channelOf(VoiceId voice) const;
+
+    int frequency_ = 0, channels_ = 0;
+    unsigned short format_ = 0;
+    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::vector<Channel> owner_;
+    std::unordered_map<VoiceId, int> voiceChannel_;
+    VoiceId next_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Fades and locks a whole branch of the UI: alphas multiply down the tree, and
+// either switch turned off holds for every element below.
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;  // 0..1
+    // Off: the buttons below show their disabled look and take no press.
+    bool interactable = true;
+    // Off: presses go through this branch to whatever lies under it.
+    bool blocksRaycasts = true;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,19 @@
+#pragma once
+// Places its active children left to right: the first `padding.left` from the
+// group's left edge, each next one `spacing` after the previous one's width.
+// The children keep their own width and their vertical placement.
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+struct Padding {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class HorizontalLayoutGroup : public Component {
+public:
+    Padding padding;
+    float spacing = 0;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,323 @@
+#include "engine/ui/UiModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+namespace engine::ui {
+
+namespace {
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+float Unit(float v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+UiModule::UiModule(Engine& engine) : engine_(engine), measure_(&UiModule::EstimateTextWidth) {}
+
+UiModule::~UiModule() {
+    for (auto* c : canvases_) c->module_ = nullptr;
+    for (auto* b : buttons_) b->module_ = nullptr;
+}
+
+void UiModule::addCanvas(Canvas* c) {
+    c->module_ = this;
+    canvases_.push_back(c);
+}
+void UiModule::removeCanvas(Canvas* c) {
+    std::erase(canvases_, c);
+    c->module_ = nullptr;
+}
+void UiModule::addButton(Button* b) {
+    b->module_ = this;
+    buttons_.push_back(b);
+}
+void UiModule::removeButton(Button* b) {
+    std::erase(buttons_, b);
+    b->module_ = nullptr;
+}
+
+void UiModule::setTextMeasure(TextMeasure measure) {
+    measure_ = measure ? std::move(measure) : TextMeasure(&UiModule::EstimateTextWidth);
+}
+
+float UiModule::EstimateTextWidth(std::string_view text, float size, bool bold) {
+    // UTF-8: count the bytes that start a character.
+    const auto chars = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return static_cast<float>(chars) * size * (bold ? 0.55f : 0.5f);
+}
+
+Letterbox UiModule::letterbox() const {
+    const auto* in = engine_.findModule<InputModule>();
+    return in ? Letterbox::For(in->screenWidth(), in->screenHeight()) : Letterbox::For(540, 960);
+}
+
+void UiModule::BeginFrame() {
+    if (releaseTaken_) {
+        takenFinger_ = -1;
+        releaseTaken_ = false;
+    }
+    auto* in = engine_.findModule<InputModule>();
+    if (!in) return;
+    const Letterbox lb = letterbox();
+    const auto& touches = in->touches();
+    if (trackedFinger_ >= 0 &&
+        std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == trackedFinger_; })) {
+        // The touch went without an end: treat it as cancelled.
+        HandlePointer(TouchPhase::Canceled, {});
+        trackedFinger_ = takenFinger_ = -1;
+    }
+    for (const Touch& t : touches) {
+        if (trackedFinger_ < 0) {
+            if (t.phase != TouchPhase::Began) continue;
+            trackedFinger_ = t.fingerId;
+        } else if (t.fingerId != trackedFinger_) {
+            continue;
+        }
+        const bool took = HandlePointer(t.phase, lb.ScreenToCanvas(t.position));
+        if (t.phase == TouchPhase::Began) takenFinger_ = took ? t.fingerId : -1;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            trackedFinger_ = -1;
+            releaseTaken_ = takenFinger_ >= 0;
+        }
+    }
+}
+
+void UiModule::Effects(float) { layout(true); }
+
+void UiModule::Layout() { layout(false); }
+
+bool UiModule::HandlePointer(TouchPhase phase, Vector2 pos) {
+    auto topHit = [&]() -> const HitBox* {
+        for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+            if (it->rect.Contains(pos)) return &*it;
+        return nullptr;
+    };
+    switch (phase) {
+        case TouchPhase::Began: {
+            captured_ = false;
+            pressed_.reset();
+            if (!Letterbox::OnCanvas(pos)) return false;
+            Layout();
+            const HitBox* h = topHit();
+            if (!h || !h->button || !h->button->usable()) return false;
+            captured_ = true;
+            pressed_ = h->button;
+            pressedInside_ = true;
+            return true;
+        }
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: {
+            if (!captured_) return false;
+            Layout();
+            const HitBox* h = topHit();
+            pressedInside_ = h && pressed_ && h->button == pressed_.get();
+            return true;
+        }
+        case TouchPhase::Ended: {
+            if (!captured_) return false;
+            Layout();
+            const HitBox* h = topHit();
+            Button* b = pressed_.get();
+            captured_ = false;
+            pressed_.reset();
+            pressedInside_ = false;
+            if (b && h && h->button == b && b->usable()) b->onClick.Invoke();
+            return true;
+        }
+        case TouchPhase::Canceled:
+            if (!captured_) return false;
+            captured_ = false;
+            pressed_.reset();
+            pressedInside_ = false;
+            return true;
+    }
+    return false;
+}
+
+void UiModule::layout(bool draw) {
+    ++stamp_;
+    hits_.clear();
+    if (draw) drawList_.clear();
+    std::vector<Canvas*> roots;
+    for (auto* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    Branch top;
+    top.parent = {0, 0, kCanvasWidth, kCanvasHeight};
+    for (auto* c : roots) visit(c->gameObject(), top, nullptr, true, draw);
+}
+
+void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, bool isCanvas, bool draw) {
+    if (!go.activeInHierarchy()) return;
+    auto* rt = go.GetComponent<RectTransform>();
+    Rect local = isCanvas ? in.parent : rt ? rt->Place(in.parent) : in.parent;
+    if (placedX) local.x = *placedX;
+
+    // This element's scale turns about its pivot; its children live in the scaled frame.
+    const Vector2 pivot = rt && !isCanvas ? rt->pivot : Vector2(0.5f, 0.5f);
+    const Vector3 s = isCanvas ? Vector3(1, 1, 1) : go.transform().localScale();
+    const Vector2 p{local.x + pivot.x * local.width, local.y + pivot.y * local.height};
+    const Vector2 fp = in.frame.Apply(p);
+    Frame f;
+    f.scale = {in.frame.scale.x * s.x, in.frame.scale.y * s.y};
+    f.offset = {fp.x - f.scale.x * p.x, fp.y - f.scale.y * p.y};
+    const Rect onCanvas = f.Apply(local);
+    if (rt) rt->canvasRect_ = onCanvas;
+
+    Branch b = in;
+    if (!isCanvas) b.rotation += go.transform().localEulerAngles().z;
+    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        b.alpha *= Unit(g->alpha);
+        b.interactable = b.interactable && g->interactable;
+        b.blocks = b.blocks && g->blocksRaycasts;
+    }
+    bool target = false;
+    for (auto* btn : go.GetComponents<Button>()) {
+        if (!btn->enabled()) continue;
+        btn->groupInteractable_ = b.interactable;
+        btn->layoutStamp_ = stamp_;
+        if (b.button == in.button) b.button = btn;
+        target = true;
+    }
+    for (const auto& c : go.components()) {
+        if (c->isMarkedForDestroy() || !c->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(c.get())) {
+            target = target || img->raycastTarget;
+            if (draw) drawImage(*img, onCanvas, b);
+        } else if (auto* label = dynamic_cast<Label*>(c.get())) {
+            target = target || label->raycastTarget;
+            if (draw) drawLabel(*label, onCanvas, b, f.scale.y);
+        }
+    }
+    if (target && b.blocks) hits_.push_back({onCanvas, b.button});
+
+    b.parent = local;
+    b.frame = f;
+    auto* row = go.GetComponent<HorizontalLayoutGroup>();
+    if (row && !row->enabled()) row = nullptr;
+    float cursor = local.x + static_cast<float>(row ? row->padding.left : 0);
+    // Copied: a click listener run from an earlier press may not reshape the tree mid-walk, but be safe.
+    const std::vector<Transform*> children = go.transform().children();
+    for (Transform* child : children) {
+        GameObject& cg = child->gameObject();
+        if (!cg.activeSelf()) continue;
+        if (!row) {
+            visit(cg, b, nullptr, false, draw);
+            continue;
+        }
+        auto* crt = cg.GetComponent<RectTransform>();
+        const float width = crt ? crt->Place(local).width : local.width;
+        const float x = cursor;
+        cursor += width + row->spacing;
+        visit(cg, b, &x, false, draw);
+    }
+}
+
+Button* UiModule::buttonFor(const Image& img) const {
+    for (auto* btn : buttons_)
+        if (btn->target() == &img) return btn;
+    return nullptr;
+}
+
+void UiModule::drawImage(const Image& img, const Rect& r, const Branch& b) {
+    UiDrawItem item;
+    item.kind = DrawKind::Image;
+    item.x = r.x;
+    item.y = r.y;
+    item.width = r.width;
+    item.height = r.height;
+    item.rotationDegrees = b.rotation;
+    item.color = img.color;
+    item.sprite = img.sprite;
+    if (const Button* btn = buttonFor(img)) {
+        const ButtonState st = btn->state();
+        if (btn->transition == ButtonTransition::ColorTint) {
+            item.color = Multiply(item.color, st == ButtonState::Pressed    ? btn->pressedColor
+                                              : st == ButtonState::Disabled ? btn->disabledColor
+                                                                            : btn->normalColor);
+        } else if (btn->transition == ButtonTransition::SpriteSwap) {
+            const std::string& swap = st == ButtonState::Pressed    ? btn->pressedSprite
+                                      : st == ButtonState::Disabled ? btn->disabledSprite
+                                                                    : item.sprite;
+            if (!swap.empty()) item.sprite = swap;
+        }
+    }
+    item.color.a *= b.alpha;
+    if (img.type == ImageType::Filled) {
+        item.fill = img.fillMethod;
+        item.fillAmount = img.fillAmount();
+        item.fillFromEnd = img.fillFromEnd;
+    } else if (img.type == ImageType::Sliced) {
+        item.sliceLeft = img.border.left;
+        item.sliceTop = img.border.top;
+        item.sliceRight = img.border.right;
+        item.sliceBottom = img.border.bottom;
+    }
+    drawList_.push_back(std::move(item));
+}
+
+void UiModule::drawLabel(const Label& label, const Rect& r, const Branch& b, float textScale) {
+    const RichTextLines lines = label.Runs();
+    std::vector<float> heights;
+    float total = 0;
+    for (const auto& line : lines) {
+        float size = line.empty() ? label.fontSize : 0;
+        for (const auto& run : line) size = std::max(size, run.size);
+        heights.push_back(size * 1.2f * textScale);
+        total += heights.back();
+    }
+    float y = r.y + (r.height - total) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
+        auto base = [&](const TextRun& run) {
+            UiDrawItem item;
+            item.kind = DrawKind::Text;
+            item.y = y;
+            item.height = heights[i];
+            item.rotationDegrees = b.rotation;
+            item.color = run.color;
+            item.color.a *= b.alpha;
+            item.text = run.text;
+            item.fontSize = run.size * textScale;
+            item.bold = run.bold;
+            return item;
+        };
+        if (line.size() == 1) {
+            // One style: the renderer aligns it in the whole width with its own metrics.
+            UiDrawItem item = base(line[0]);
+            item.x = r.x;
+            item.width = r.width;
+            item.align = label.alignment;
+            drawList_.push_back(std::move(item));
+        } else if (!line.empty()) {
+            std::vector<float> widths;
+            float lineWidth = 0;
+            for (const auto& run : line) {
+                widths.push_back(measure_(run.text, run.size * textScale, run.bold));
+                lineWidth += widths.back();
+            }
+            float x = label.alignment == TextAlign::Left    ? r.x
+                      : label.alignment == TextAlign::Right ? r.x + r.width - lineWidth
+                                                            : r.x + (r.width - lineWidth) / 2;
+            for (size_t k = 0; k < line.size(); ++k) {
+                UiDrawItem item = base(line[k]);
+                item.x = x;
+                item.width = widths[k];
+                item.align = TextAlign::Left;
+                x += widths[k];
+                drawList_.push_back(std::move(item));
+            }
+        }
+        y += heights[i];
+    }
+}
+
+}  // namespace engine::ui
