@@ -1,5 +1,5 @@
 # Writes a C++ source holding every file of DIR as a named text resource.
-file(GLOB files ${DIR}/*)
+file(GLOB files LIST_DIRECTORIES false ${DIR}/*)
 list(SORT files)
 set(body "")
 set(table "")
