@@ -8,7 +8,11 @@ PACKAGES=(g++ cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth)
+  xvfb xauth
+  # the game window: drawing, text in a rounded face, SVG art
+  librsvg2-dev libcairo2-dev fonts-comfortaa fonts-quicksand
+  # the window's end-to-end test: synthetic mouse and screenshots
+  xdotool imagemagick)
 
 install_missing() {
   local missing=()
