@@ -30,7 +30,7 @@ eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT
 echo "e2e: window $WID ${WIDTH}x${HEIGHT}"
 
 # Pixels near the viruses' green body colour in a screenshot.
-green() { convert "$1" -fuzz 12% -fill white -opaque '#8ED462' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:; }
+green() { convert "$1" -fuzz 12% -fill black +opaque '#8ED462' -fill white -opaque '#8ED462' -format '%[fx:int(mean*w*h)]' info:; }
 
 shots=0 best=0
 shoot() {
@@ -43,12 +43,12 @@ shoot() {
 }
 
 # A falling virus is in view a few seconds into the first stage.
-for _ in 1 2 3 4 5 6; do
-  sleep 1
+for _ in $(seq 1 12); do
+  sleep 0.7
   shoot
-  [ "$best" -gt 300 ] && break
+  [ "$best" -gt 1500 ] && break
 done
-[ "$best" -gt 300 ] || fail "no virus seen in the screenshots"
+[ "$best" -gt 1500 ] || fail "no virus seen in the screenshots"
 
 # Swipes across the whole play at heights a falling virus passes, until one is cut.
 swipe() {  # y as a fraction of the height
