@@ -1,6 +1,6 @@
-// Quellora: starts the engine, opens the gameplay scene and runs until it quits.
-// Until the game window lands, the desktop build runs the headless engine and
-// lets the scripted player play the stages, reporting each result.
+// Quellora: opens the game window on stage play (or, with --headless, lets the
+// scripted player play the stages without one) and runs until it quits.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -8,110 +8,58 @@
 #include <string>
 #include <thread>
 
+#include "app/DemoDirector.h"
+#include "app/PlayDirector.h"
+#include "app/PlayHud.h"
+#include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
 #include "engine/core/Engine.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/Stage.h"
-#include "profile/PlayerProfileHelper.h"
-#include "screens/UIManager.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/window/SdlWindow.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
-// Plays stage after stage as a player pressing "start" and "next stage" would.
-class DemoDirector : public engine::Component {
-public:
-    int stagesToPlay = -1;  // < 0: no end
-    void Update() override {
-        using namespace Quellora;
-        auto* gm = GameManager::Instance();
-        auto* ui = UIManager::Instance();
-        if (gm->GameManagerState == GameState::Ready || (waitingForResult_ && !ui->isShowingDialog && !playing())) {
-            if (stagesToPlay == 0) {
-                engine::Application::Quit();
-                return;
-            }
-            if (stagesToPlay > 0) --stagesToPlay;
-            engine::Log::Info("Demo: starting stage " + std::to_string(PlayerProfileHelper::Instance()->GetStageId()));
-            gm->StartGame();
-            ui->ShowGamePlay();
-            waitingForResult_ = true;
-            return;
-        }
-        if (waitingForResult_ && gm->GameManagerState == GameState::CompleteStage && ui->isShowingDialog) {
-            Stage* stage = gm->stage.get();
-            if (stage) {
-                const bool won = stage->state == StageStatus::Win;
-                engine::Log::Info("Demo: stage " +
-                                  (won ? std::string("won with ") + std::to_string(stage->EarnStar) + " star(s)"
-                                       : std::string("lost")) +
-                                  ", score " + std::to_string(static_cast<int>(stage->score)));
-            }
-            while (ui->isShowingDialog) ui->CloseDialog();
-        }
-    }
-
-private:
-    bool playing() const {
-        auto* gm = Quellora::GameManager::Instance();
-        return gm->stage && gm->stage->state == Quellora::StageStatus::Playing;
-    }
-    bool waitingForResult_ = false;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Flags {
     long frames = -1;  // run until quit or interrupted
     int stages = -1;
-    bool fast = false;
-    uint32_t seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc)
-            frames = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--stages" && i + 1 < argc)
-            stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
-        else if (a == "--seed" && i + 1 < argc)
-            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--fast")
-            fast = true;
-        else if (a == "--help" || a == "-h") {
-            std::printf("usage: quellora [--stages N] [--frames N] [--seed N] [--fast]\n");
-            return 0;
-        } else {
-            std::fprintf(stderr, "quellora: unknown argument '%s' (try --help)\n", a.c_str());
-            return 2;
-        }
-    }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    bool fast = false, headless = false, autoplay = false, software = false;
+    uint32_t seed = 0;
+    std::string artDir;
+};
 
-    // The scripted player's progress must not overwrite the player's own save.
-    engine::EngineOptions options;
-    options.seed = seed;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("quellora-demo-" + std::to_string(seed))).string();
-    engine::Engine engine(options);
-    engine::Log::Info(
-        "Quellora: no game window yet; running the headless engine with the scripted player (Ctrl-C stops it)");
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+void startPlay(engine::Engine& engine) {
     Quellora::content::RegisterScenes(engine.scenes());
     engine::SceneManager::LoadScene(Quellora::content::kGameplaySceneName);
     Quellora::content::LoadBuiltinTables();
-    auto* director = engine::GameObject::Create("Demo")->AddComponent<DemoDirector>();
-    director->stagesToPlay = stages;
+}
+
+int runHeadless(const Flags& f) {
+    // The scripted player's progress must not overwrite the player's own save.
+    engine::EngineOptions options;
+    options.seed = f.seed;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / ("quellora-demo-" + std::to_string(f.seed))).string();
+    engine::Engine engine(options);
+    engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
+    startPlay(engine);
+    auto* director = engine::GameObject::Create("Demo")->AddComponent<Quellora::app::DemoDirector>();
+    director->stagesToPlay = f.stages;
     engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
 
-    using clock = std::chrono::steady_clock;
     const float dt = 1.0f / 60;
-    auto next = clock::now();
-    for (long n = 0; !g_stop && !engine.quitRequested() && (frames < 0 || n < frames); ++n) {
+    auto next = Clock::now();
+    for (long n = 0; !g_stop && !engine.quitRequested() && (f.frames < 0 || n < f.frames); ++n) {
         engine.Step(dt);
-        if (!fast) {
+        if (!f.fast) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
@@ -121,4 +69,122 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(options.persistentDataPath, ec);
     return 0;
+}
+
+int runWindow(const Flags& f, Clock::time_point started) {
+    engine::EngineOptions options;
+    options.headless = false;
+    options.seed = f.seed;
+    engine::Engine engine(options);
+    engine::WindowOptions wopts;
+    wopts.software = f.software;
+    std::string error;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(engine, wopts, error);
+    if (!window) {
+        std::fprintf(stderr, "quellora: %s; --headless plays without a window\n", error.c_str());
+        return 1;
+    }
+
+    // Drawings are rasterised for the play area's pixels, so they stay sharp on high-DPI screens.
+    const engine::Letterbox box = window->letterbox();
+    const auto artStart = Clock::now();
+    const int drawings = Quellora::content::LoadArt(f.artDir, box.PixelsPerUnit(5));
+    engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + f.artDir + " in " +
+                      std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window->rendererName());
+
+    auto backend = std::make_unique<engine::SdlRenderBackend>(window->renderer());
+    backend->spriteLookup = [](const std::string& key) { return Quellora::content::ArtSprite(key); };
+    auto& output = engine.module<engine::RenderOutput>();
+    output.SetBackend(std::move(backend));
+
+    startPlay(engine);
+    auto* director = engine::GameObject::Create("Play")->AddComponent<Quellora::app::PlayDirector>();
+    engine::DontDestroyOnLoad(&director->gameObject());
+    engine::Ref<Quellora::app::PlayDirector> playRef(director);
+    if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+    output.AddUiProvider([playRef](engine::ui::UiDrawList& list) {
+        if (auto* d = playRef.get()) Quellora::app::BuildPlayHud(d->hud(), list);
+    });
+    window->pointers().uiPointerFilter = [playRef](engine::Vector2 canvas, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Began || !Quellora::app::HitsPauseButton(canvas)) return false;
+        if (auto* d = playRef.get()) d->TogglePause();
+        return true;
+    };
+    window->onBack = [playRef] {
+        if (auto* d = playRef.get()) d->TogglePause();
+    };
+
+    auto last = Clock::now();
+    auto next = last;
+    bool firstFrame = true;
+    for (long n = 0; !g_stop && !engine.quitRequested() && (f.frames < 0 || n < f.frames);) {
+        window->PumpEvents();
+        if (engine.quitRequested()) break;
+        if (window->paused()) {
+            window->WaitForEvents(100);
+            last = next = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        // A long stall (a dragged window) counts as one short frame, not a jump in the play.
+        const float dt =
+            firstFrame ? 1.0f / 60 : std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+        last = now;
+        engine.Step(f.fast ? 1.0f / 60 : dt);
+        ++n;
+        if (firstFrame) {
+            firstFrame = false;
+            engine::Log::Info("Window: first frame drawn " + std::to_string(static_cast<int>(msSince(started))) +
+                              " ms after start");
+        }
+        const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+        next += std::chrono::microseconds(1000000 / fps);
+        if (next < Clock::now() - std::chrono::milliseconds(100)) next = Clock::now();
+        if (!f.fast) std::this_thread::sleep_until(next);
+    }
+    // Closing the window already told every component; an interrupt or a frame limit tells them now.
+    if (!engine.quitRequested()) engine::Application::Quit();
+    engine::Log::Info("Quellora: stopped after " + std::to_string(engine.time().frameCount) + " frames");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = Clock::now();
+    Flags f;
+    f.seed = static_cast<uint32_t>(Clock::now().time_since_epoch().count());
+    const char* artEnv = std::getenv("QUELLORA_ART_DIR");
+    f.artDir = artEnv && *artEnv ? artEnv : QUELLORA_ART_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc)
+            f.frames = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--stages" && i + 1 < argc)
+            f.stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--seed" && i + 1 < argc)
+            f.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--art" && i + 1 < argc)
+            f.artDir = argv[++i];
+        else if (a == "--fast")
+            f.fast = true;
+        else if (a == "--headless")
+            f.headless = true;
+        else if (a == "--autoplay")
+            f.autoplay = true;
+        else if (a == "--software")
+            f.software = true;
+        else if (a == "--help" || a == "-h") {
+            std::printf(
+                "usage: quellora [--art DIR] [--autoplay] [--software] [--frames N] [--seed N]\n"
+                "       quellora --headless [--stages N] [--frames N] [--seed N] [--fast]\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "quellora: unknown argument '%s' (try --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return f.headless ? runHeadless(f) : runWindow(f, started);
 }

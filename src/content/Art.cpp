@@ -1,7 +1,11 @@
 #include "content/Art.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <thread>
+
+#include "engine/render/SvgArt.h"
 
 namespace Quellora::content {
 
@@ -53,6 +57,19 @@ engine::AudioMixerGroupRef ArtMixer(const std::string& name) {
         g->name = name;
         return g;
     });
+}
+
+int LoadArt(const std::string& dir, float pixelsPerUnit) {
+    const int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    int filled = 0;
+    for (auto& art : engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8))) {
+        engine::SpriteRef sprite = ArtSprite(art.entry.key);
+        sprite->texture = art.texture;
+        sprite->pixelsPerUnit = art.pixelsPerUnit;
+        sprite->pivot = art.entry.pivot;
+        ++filled;
+    }
+    return filled;
 }
 
 }  // namespace Quellora::content

@@ -16,4 +16,8 @@ engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color = e
 engine::AudioClipRef ArtClip(const std::string& name, float lengthSeconds);
 engine::AudioMixerGroupRef ArtMixer(const std::string& name);
 
+// Rasterises the drawings of `dir`/manifest.json at `pixelsPerUnit` and gives each
+// named sprite its picture, size and pivot. Returns how many were filled.
+int LoadArt(const std::string& dir, float pixelsPerUnit);
+
 }  // namespace Quellora::content

@@ -1,0 +1,193 @@
+#include "engine/render/SdlRenderBackend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Transform.h"
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/UiPainter.h"
+
+namespace engine {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
+
+namespace {
+constexpr int kPageSize = 2048;
+constexpr int kDiscSize = 64;
+// Text lines not shown for this many frames give their texture back.
+constexpr int kTextKeepFrames = 120;
+
+uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+}  // namespace
+
+FontFiles FontFiles::Find() {
+    const char* dirs[][2] = {
+        {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+        {"/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
+         "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    };
+    std::error_code ec;
+    for (auto& d : dirs)
+        if (std::filesystem::exists(d[0], ec)) return {d[0], std::filesystem::exists(d[1], ec) ? d[1] : d[0]};
+    return {};
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
+    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, 2) {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
+    if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
+    // A disc with a soft edge, white, so particles and placeholder parts tint it.
+    std::vector<unsigned char> px(kDiscSize * kDiscSize * 4);
+    const float r = kDiscSize / 2.0f;
+    for (int y = 0; y < kDiscSize; ++y)
+        for (int x = 0; x < kDiscSize; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
+            unsigned char* p = &px[static_cast<size_t>((y * kDiscSize + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = byte(r - d);
+        }
+    disc_ = upload(px.data(), kDiscSize, kDiscSize);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    for (auto& [key, e] : text_) SDL_DestroyTexture(e.texture);
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    for (auto& [key, f] : fontCache_) TTF_CloseFont(f);
+}
+
+TexRegion SdlRenderBackend::upload(const unsigned char* rgba, int width, int height) {
+    const AtlasSlot slot = atlas_.Place(width, height);
+    if (!slot.valid()) {
+        Log::Error("Atlas: a " + std::to_string(width) + " x " + std::to_string(height) + " picture is too large");
+        return {};
+    }
+    while (static_cast<int>(pages_.size()) <= slot.page) {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+        if (!t) {
+            Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
+            return {};
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        std::vector<unsigned char> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), kPageSize * 4);
+        pages_.push_back(t);
+    }
+    const SDL_Rect dst{slot.x, slot.y, width, height};
+    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)], &dst, rgba, width * 4);
+    const float s = 1.0f / kPageSize;
+    return {slot.page,
+            static_cast<float>(slot.x) * s,
+            static_cast<float>(slot.y) * s,
+            static_cast<float>(slot.x + width) * s,
+            static_cast<float>(slot.y + height) * s,
+            width,
+            height};
+}
+
+TexRegion SdlRenderBackend::Picture(const Texture& texture) {
+    auto it = pictures_.find(&texture);
+    if (it != pictures_.end()) return it->second;
+    TexRegion r;
+    if (texture.width > 0 && texture.height > 0 &&
+        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4)
+        r = upload(texture.rgba.data(), texture.width, texture.height);
+    pictures_.emplace(&texture, r);
+    return r;
+}
+
+_TTF_Font* SdlRenderBackend::font(int pixelHeight, bool bold) {
+    const auto key = std::make_pair(pixelHeight, bold);
+    if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
+    const std::string& file = bold ? fonts_.bold : fonts_.regular;
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelHeight);
+    fontCache_[key] = f;
+    return f;
+}
+
+TexRegion SdlRenderBackend::Text(const std::string& utf8, int pixelHeight, bool bold) {
+    const std::string key = std::to_string(pixelHeight) + (bold ? "b|" : "|") + utf8;
+    auto it = text_.find(key);
+    if (it == text_.end()) {
+        TextEntry e;
+        if (TTF_Font* f = font(pixelHeight, bold))
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
+                e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                e.width = s->w;
+                e.height = s->h;
+                SDL_FreeSurface(s);
+            }
+        if (e.texture) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            e.id = nextTextId_++;
+            textById_[e.id] = e.texture;
+        }
+        it = text_.emplace(key, e).first;
+    }
+    it->second.lastUsed = frame_;
+    if (!it->second.texture) return {};
+    return {it->second.id, 0, 0, 1, 1, it->second.width, it->second.height};
+}
+
+void SdlRenderBackend::dropUnusedText() {
+    for (auto it = text_.begin(); it != text_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (it->second.texture) {
+                textById_.erase(it->second.id);
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = text_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlRenderBackend::textureFor(int id) const {
+    if (id < 0) return nullptr;
+    if (id < static_cast<int>(pages_.size())) return pages_[static_cast<size_t>(id)];
+    auto it = textById_.find(id);
+    return it == textById_.end() ? nullptr : it->second;
+}
+
+void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) {
+    ++frame_;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(w, &ww, &wh);
+    box_ = Letterbox::Fit(dw, dh, static_cast<float>(ww), static_cast<float>(wh));
+
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+    SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    const SDL_Rect view{box_.viewX, box_.viewY, box_.viewWidth, box_.viewHeight};
+    SDL_RenderFillRect(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, &view);
+
+    // Plain-colour batches blend with the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    painter_.Clear();
+    if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
+    PaintUi(ui, box_, *this, painter_);
+    const auto& verts = painter_.vertices();
+    const auto& idx = painter_.indices();
+    for (const DrawBatch& b : painter_.batches())
+        SDL_RenderGeometry(renderer_, textureFor(b.texture),
+                           reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
+                           idx.data() + b.firstIndex, b.indexCount);
+    lastBatches_ = static_cast<int>(painter_.batches().size());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+    if (frame_ % 60 == 0) dropUnusedText();
+}
+
+}  // namespace engine

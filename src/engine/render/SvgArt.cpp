@@ -1,0 +1,190 @@
+#include "engine/render/SvgArt.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/io/Log.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+bool readPair(const json& j, Vector2& out) {
+    if (j.is_number()) {
+        out = {j.get<float>(), j.get<float>()};
+        return true;
+    }
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+    if (j.is_object()) {
+        const json& x = j.contains("x") ? j["x"] : j.contains("width") ? j["width"] : json();
+        const json& y = j.contains("y") ? j["y"] : j.contains("height") ? j["height"] : json();
+        if (x.is_number() && y.is_number()) {
+            out = {x.get<float>(), y.get<float>()};
+            return true;
+        }
+    }
+    return false;
+}
+
+const json* field(const json& j, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (j.contains(n)) return &j[n];
+    return nullptr;
+}
+
+// A drawing must sit inside the art folder: no absolute paths, no way up.
+bool safeRelative(const std::string& file) {
+    const std::filesystem::path p(file);
+    if (file.empty() || p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+bool readEntry(const json& j, std::string key, ArtEntry& out) {
+    if (!j.is_object()) return false;
+    if (const json* k = field(j, {"key", "name"}); k && k->is_string()) key = k->get<std::string>();
+    const json* f = field(j, {"file", "svg", "path"});
+    if (key.empty() || !f || !f->is_string()) return false;
+    out.key = key;
+    out.file = f->get<std::string>();
+    if (!safeRelative(out.file)) {
+        Log::Error("Art: '" + key + "' names a file outside the art folder: " + out.file);
+        return false;
+    }
+    if (const json* s = field(j, {"size", "worldSize", "world_size"}))
+        if (!readPair(*s, out.size) || out.size.x <= 0 || out.size.y <= 0) return false;
+    if (const json* p = field(j, {"pivot"}))
+        if (!readPair(*p, out.pivot)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
+    std::vector<ArtEntry> out;
+    std::ifstream in(path);
+    if (!in) return out;
+    json root = json::parse(in, nullptr, false);
+    if (root.is_discarded()) {
+        Log::Error("Art: " + path + " is not valid JSON");
+        return out;
+    }
+    auto take = [&](const json& j, const std::string& key) {
+        ArtEntry e;
+        if (readEntry(j, key, e))
+            out.push_back(e);
+        else
+            Log::Error("Art: skipped a bad manifest entry " + (key.empty() ? j.dump().substr(0, 80) : key));
+    };
+    const json* list = root.is_array() ? &root : field(root, {"sprites", "entries", "art", "items"});
+    if (list && list->is_array()) {
+        for (const json& j : *list) take(j, "");
+    } else if (list && list->is_object()) {
+        for (auto it = list->begin(); it != list->end(); ++it) take(it.value(), it.key());
+    } else if (root.is_object()) {
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.value().is_object()) take(it.value(), it.key());
+    }
+    return out;
+}
+
+TextureRef RasterizeSvg(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
+    if (!handle) {
+        Log::Error("Art: can't read " + path + (err ? std::string(": ") + err->message : ""));
+        if (err) g_error_free(err);
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    TextureRef tex;
+    if (ok) {
+        tex = std::make_shared<Texture>();
+        tex->name = path;
+        tex->width = width;
+        tex->height = height;
+        tex->rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        // Cairo keeps premultiplied native-endian ARGB; the renderer blends straight RGBA.
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            unsigned char* o = &tex->rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+            for (int x = 0; x < width; ++x, o += 4) {
+                const uint32_t p = row[x];
+                const unsigned a = p >> 24;
+                auto un = [a](unsigned c) {
+                    return static_cast<unsigned char>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
+                };
+                o[0] = un((p >> 16) & 255);
+                o[1] = un((p >> 8) & 255);
+                o[2] = un(p & 255);
+                o[3] = static_cast<unsigned char>(a);
+            }
+        }
+    } else {
+        Log::Error("Art: can't draw " + path + (err ? std::string(": ") + err->message : ""));
+    }
+    if (err) g_error_free(err);
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    return tex;
+}
+
+std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads) {
+    const std::vector<ArtEntry> entries = ReadArtManifest((std::filesystem::path(dir) / "manifest.json").string());
+    std::vector<RasterizedArt> done(entries.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            const ArtEntry& e = entries[i];
+            const std::string file = (std::filesystem::path(dir) / e.file).string();
+            Vector2 size = e.size;
+            if (size.x <= 0 || size.y <= 0) {
+                GError* err = nullptr;
+                RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
+                double w = 0, hgt = 0;
+                if (h && rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt))
+                    size = {static_cast<float>(w / 100), static_cast<float>(hgt / 100)};
+                if (h) g_object_unref(h);
+                if (err) g_error_free(err);
+                if (size.x <= 0 || size.y <= 0) size = {1, 1};
+            }
+            const int w = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
+            const int h = std::max(1, static_cast<int>(std::lround(size.y * pixelsPerUnit)));
+            done[i].entry = e;
+            done[i].entry.size = size;
+            done[i].texture = RasterizeSvg(file, w, h);
+            done[i].pixelsPerUnit = static_cast<float>(w) / size.x;
+        }
+    };
+    const int n = std::clamp(threads, 1, std::max<int>(1, static_cast<int>(entries.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < n; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    std::erase_if(done, [](const RasterizedArt& a) { return !a.texture; });
+    return done;
+}
+
+}  // namespace engine

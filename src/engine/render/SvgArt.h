@@ -1,0 +1,39 @@
+#pragma once
+// Art kept as SVG drawings: a manifest names each drawing (key, file, world
+// size, pivot); at start-up each is rasterised with librsvg at the window's
+// pixel density, several at a time.
+//
+// manifest.json: {"sprites": [{"key": "virus_1", "file": "virus_1.svg",
+//                              "size": [1.0, 1.0], "pivot": [0.5, 0.5]}, ...]}
+// (also accepted: a bare array, or an object of key -> entry; "size" may be one
+// number for a square; without it the drawing's own size at 100 px a unit.)
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct ArtEntry {
+    std::string key, file;
+    Vector2 size{0, 0};  // world units; 0: from the drawing
+    Vector2 pivot{0.5f, 0.5f};
+};
+
+// Entries of a manifest; bad entries are logged and skipped, a file that can't be read gives none.
+std::vector<ArtEntry> ReadArtManifest(const std::string& path);
+
+// The drawing at width x height pixels, straight-alpha RGBA; none (and a log line) when it can't be drawn.
+TextureRef RasterizeSvg(const std::string& path, int width, int height);
+
+struct RasterizedArt {
+    ArtEntry entry;
+    TextureRef texture;
+    float pixelsPerUnit = 100;
+};
+
+// Every entry of `dir`/manifest.json at `pixelsPerUnit`, on up to `threads` threads; failures are left out.
+std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads);
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// The world's renderers as triangles: sprites, skeleton meshes, trails, text, particles.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Painter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
+
+namespace engine {
+
+namespace {
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color lerp(Color a, Color b, float t) {
+    return {Mathf::Lerp(a.r, b.r, t), Mathf::Lerp(a.g, b.g, t), Mathf::Lerp(a.b, b.b, t), Mathf::Lerp(a.a, b.a, t)};
+}
+
+// The object's local plane in drawable pixels: p = origin + ax * x + ay * y.
+struct Frame2D {
+    Vector2 origin, ax, ay;
+    Vector2 operator()(float x, float y) const { return origin + ax * x + ay * y; }
+};
+
+struct View {
+    const Letterbox& box;
+    Vector2 center;
+    float halfHeight;
+    Vector2 toPixels(Vector2 world) const { return box.WorldToDrawable(world, center, halfHeight); }
+    Frame2D frameOf(const Transform& t) const {
+        const Vector2 o = toPixels(t.TransformPoint({0, 0, 0}).xy());
+        return {o, toPixels(t.TransformPoint({1, 0, 0}).xy()) - o, toPixels(t.TransformPoint({0, 1, 0}).xy()) - o};
+    }
+};
+
+void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src, Painter& out) {
+    const Sprite* sprite = sr.sprite.get();
+    if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return;
+    const Vector2 size = sr.size();
+    const float l = -sprite->pivot.x * size.x, r = (1 - sprite->pivot.x) * size.x;
+    const float b = -sprite->pivot.y * size.y, t = (1 - sprite->pivot.y) * size.y;
+    const Frame2D f = view.frameOf(sr.transform());
+    const Vector2 corners[4] = {f(l, t), f(r, t), f(r, b), f(l, b)};
+    out.Quad(corners, src.Picture(*sprite->texture), sr.color, sr.flipX, sr.flipY);
+}
+
+void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {
+    auto* anim = mr.gameObject().GetComponent<SkeletonAnimation>();
+    Skeleton* sk = anim ? anim->skeleton() : nullptr;
+    if (!sk) return;
+    const Color tint = mul(sk->color, mr.material ? mr.material->color : Color::White());
+    const Frame2D f = view.frameOf(mr.transform());
+    const auto& bones = sk->bones();
+    const auto& slots = sk->slots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Attachment* att = sk->GetAttachment(static_cast<int>(i));
+        if (!att || att->width <= 0 || att->height <= 0) continue;
+        const Bone& bone = bones[static_cast<size_t>(slots[i].data->bone)];
+        const float rad = att->rotation * Mathf::PI / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad), hw = att->width / 2, hh = att->height / 2;
+        auto corner = [&](float x, float y) {
+            const float ax = att->x + x * cs - y * sn, ay = att->y + x * sn + y * cs;
+            return f(bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY);
+        };
+        const Vector2 corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
+        const bool picture = att->sprite && att->sprite->texture;
+        out.Quad(corners, picture ? src.Picture(*att->sprite->texture) : src.Disc(),
+                 mul(mul(tint, slots[i].color), att->color));
+    }
+}
+
+void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i < tr.positionCount(); ++i) pts.push_back(tr.GetPosition(i).xy());
+    // The head follows the object between recorded points.
+    const Vector2 head = tr.transform().position().xy();
+    if (tr.emitting && (pts.empty() || Vector2::Distance(pts.back(), head) > 1e-4f)) pts.push_back(head);
+    if (pts.size() < 2) return;
+    const Color tint = tr.material ? tr.material->color : Color::White();
+    const size_t n = pts.size();
+    std::vector<DrawVertex> verts;
+    std::vector<int> idx;
+    for (size_t i = 0; i < n; ++i) {
+        const float u = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);  // 0 at the head
+        const Vector2 d = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
+        const float len = d.magnitude();
+        const Vector2 normal = len > 1e-6f ? Vector2(-d.y / len, d.x / len) : Vector2(0, 1);
+        const float half = Mathf::Lerp(tr.startWidth, tr.endWidth, u) / 2;
+        const Color c = mul(lerp(tr.startColor, tr.endColor, u), tint);
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, 0, 0));
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, 0, 0));
+        if (i + 1 < n) {
+            const int k = static_cast<int>(2 * i);
+            for (int j : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) idx.push_back(j);
+        }
+    }
+    out.Triangles(verts, idx, -1);
+}
+
+void paintText(const TextMesh& tm, const View& view, TextureSource& src, Painter& out) {
+    if (tm.text.empty() || tm.color.a <= 0) return;
+    // characterSize is the height of a line in world units at the default font size.
+    const float lineWorld = tm.characterSize * (tm.fontSize > 0 ? static_cast<float>(tm.fontSize) / 10.0f : 1.0f);
+    const Frame2D f = view.frameOf(tm.transform());
+    const int pixelHeight = static_cast<int>(std::lround(lineWorld * f.ay.magnitude()));
+    if (pixelHeight < 4) return;
+    const TexRegion region = src.Text(tm.text, pixelHeight, false);
+    if (region.height <= 0) return;
+    const float hh = lineWorld / 2, hw = hh * static_cast<float>(region.width) / static_cast<float>(region.height);
+    const Vector2 corners[4] = {f(-hw, hh), f(hw, hh), f(hw, -hh), f(-hw, -hh)};
+    out.Quad(corners, region, tm.color);
+}
+
+void paintParticles(const ParticleSystem& ps, const View& view, TextureSource& src, Painter& out) {
+    if (ps.particles().empty()) return;
+    const TexRegion disc = src.Disc();
+    const float ppu = view.box.PixelsPerUnit(view.halfHeight);
+    for (const auto& p : ps.particles()) {
+        const Vector2 c = view.toPixels(p.position);
+        const float h = p.size * ppu / 2;
+        const Vector2 corners[4] = {c + Vector2(-h, -h), c + Vector2(h, -h), c + Vector2(h, h), c + Vector2(-h, h)};
+        out.Quad(corners, disc, p.color);
+    }
+}
+
+}  // namespace
+
+void PaintWorld(const RendererModule& renderers, const Camera& camera, const Letterbox& box, TextureSource& source,
+                Painter& out) {
+    const View view{box, camera.transform().position().xy(), camera.orthographicSize};
+    for (Renderer* r : renderers.SortedForDrawing()) {
+        if (!r->isActiveAndEnabled() || r->isMarkedForDestroy()) continue;
+        if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
+            paintParticles(*ps, view, source, out);
+        else if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
+            paintSprite(*sr, view, source, out);
+        else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
+            paintSkeleton(*mr, view, source, out);
+        else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
+            paintTrail(*tr, view, out);
+        else if (auto* tm = dynamic_cast<const TextMesh*>(r))
+            paintText(*tm, view, source, out);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/window/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/io/Log.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& options, std::string& error) {
+    auto set = [](const char* v) {
+        const char* e = SDL_getenv(v);
+        return e && *e;
+    };
+    // Probing for a display where none is set only prints the drivers' complaints.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touches arrive as finger events; the mouse is handled on its own.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open the game window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing; only take one when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w) {
+        error = std::string("can't open the game window (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w, 180, 320);
+    const Uint32 vs = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* r = nullptr;
+    if (!options.software) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vs);
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = std::string("can't draw in the game window (") + SDL_GetError() + ")";
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> win(new SdlWindow(engine, w, r));
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        win->rendererName_ = info.name ? info.name : "";
+        win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    win->updateScreenSize();
+    return win;
+}
+
+SdlWindow::SdlWindow(Engine& engine, SDL_Window* w, SDL_Renderer* r)
+    : engine_(engine), window_(w), renderer_(r), router_(engine.module<InputModule>()) {}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Letterbox SdlWindow::letterbox() const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return Letterbox::Fit(dw, dh, static_cast<float>(ww), static_cast<float>(wh));
+}
+
+void SdlWindow::updateScreenSize() {
+    const Letterbox b = letterbox();
+    if (b.viewWidth != Screen::width() || b.viewHeight != Screen::height())
+        engine_.module<InputModule>().setResolution(b.viewWidth, b.viewHeight);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updateScreenSize();
+}
+
+void SdlWindow::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) router_.CancelAll();
+    engine_.SetApplicationPaused(paused);
+}
+
+void SdlWindow::WaitForEvents(int ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) {
+        handle(e);
+        PumpEvents();
+    }
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    updateScreenSize();
+}
+
+void SdlWindow::handle(const SDL_Event& e) {
+    const Letterbox box = letterbox();
+    switch (e.type) {
+        case SDL_QUIT:
+            engine_.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    setPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateScreenSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && onBack) onBack();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a finger, seen as a finger
+            const bool motion = e.type == SDL_MOUSEMOTION;
+            const Vector2 p(static_cast<float>(motion ? e.motion.x : e.button.x),
+                            static_cast<float>(motion ? e.motion.y : e.button.y));
+            const Vector2 screen = box.WindowToScreen(p), canvas = box.WindowToCanvas(p);
+            if (motion) {
+                router_.Move(PointerRouter::kMouse, screen, canvas);
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    router_.Press(PointerRouter::kMouse, screen, canvas);
+                else
+                    router_.Release(PointerRouter::kMouse, screen, canvas);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            const Vector2 p(e.tfinger.x * box.windowWidth, e.tfinger.y * box.windowHeight);
+            const Vector2 screen = box.WindowToScreen(p), canvas = box.WindowToCanvas(p);
+            const int64_t id = e.tfinger.fingerId < 0 ? -e.tfinger.fingerId + 1 : e.tfinger.fingerId;
+            if (e.type == SDL_FINGERDOWN)
+                router_.Press(id, screen, canvas);
+            else if (e.type == SDL_FINGERMOTION)
+                router_.Move(id, screen, canvas);
+            else
+                router_.Release(id, screen, canvas);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// The desktop window: SDL video, a resizable portrait window with a renderer
+// (accelerated when there is one, software otherwise), and its events turned
+// into the engine's: pointers become touches (through the PointerRouter, the
+// UI first), focus loss and minimising pause the app, closing quits it, F11
+// toggles full screen and Esc is the back key.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/render/Letterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Quellora";
+    int width = 540, height = 960;
+    bool vsync = true;
+    bool software = false;  // force SDL's software renderer
+};
+
+class SdlWindow {
+public:
+    // Opens the window on `engine`; none when there is no display (`error` says why, in one line).
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;  // owns the SDL window
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Takes every pending event; call before each Engine::Step.
+    void PumpEvents();
+    // Focus lost or minimised: the loop should wait (WaitForEvents) instead of stepping.
+    bool paused() const { return paused_; }
+    // Sleeps until an event arrives or `ms` pass.
+    void WaitForEvents(int ms);
+    void ToggleFullscreen();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    const std::string& rendererName() const { return rendererName_; }
+    bool vsync() const { return vsync_; }
+    // The play area in the window as it is now.
+    Letterbox letterbox() const;
+    PointerRouter& pointers() { return router_; }
+
+    // Esc (and a phone's back key).
+    std::function<void()> onBack;
+
+private:
+    SdlWindow(Engine& engine, SDL_Window* w, SDL_Renderer* r);
+    void handle(const SDL_Event& e);
+    void setPaused(bool paused);
+    void updateScreenSize();
+
+    Engine& engine_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    PointerRouter router_;
+    std::string rendererName_;
+    bool vsync_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace engine

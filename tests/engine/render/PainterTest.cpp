@@ -1,0 +1,211 @@
+#include "engine/render/Painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/UiPainter.h"
+
+using namespace engine;
+
+namespace {
+
+// Pictures are texture 1 (whole texture), the disc texture 2, text texture 3 (10 px a character).
+class FakeSource : public TextureSource {
+public:
+    TexRegion Picture(const Texture& t) override { return {1, 0, 0, 1, 1, t.width, t.height}; }
+    TexRegion Disc() override { return {2, 0, 0, 1, 1, 64, 64}; }
+    TexRegion Text(const std::string& s, int px, bool) override {
+        return {3, 0, 0, 1, 1, static_cast<int>(s.size()) * 10, px};
+    }
+    SpriteRef FindSprite(const std::string& key) override { return key == "panel" ? panel : nullptr; }
+    SpriteRef panel;
+};
+
+SpriteRef picture(int w, int h, float ppu = 100) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::make_shared<Texture>();
+    s->texture->width = w;
+    s->texture->height = h;
+    s->pixelsPerUnit = ppu;
+    return s;
+}
+
+struct World {
+    Engine engine;
+    Camera* camera;
+    Letterbox box = Letterbox::Fit(540, 960, 540, 960);
+    FakeSource source;
+    Painter out;
+    World() {
+        GameObject* go = GameObject::Create("cam");
+        go->setTag("MainCamera");
+        camera = go->AddComponent<Camera>();
+        camera->orthographicSize = 5;
+    }
+    void paint() {
+        out.Clear();
+        PaintWorld(engine.module<RendererModule>(), *camera, box, source, out);
+    }
+};
+
+// Sum of the triangles' areas in pixels.
+float area(const Painter& p) {
+    float sum = 0;
+    for (const DrawBatch& b : p.batches())
+        for (int i = 0; i < b.indexCount; i += 3) {
+            const DrawVertex* v = p.vertices().data() + b.firstVertex;
+            const auto& a = v[p.indices()[b.firstIndex + i]];
+            const auto& c = v[p.indices()[b.firstIndex + i + 1]];
+            const auto& d = v[p.indices()[b.firstIndex + i + 2]];
+            sum += std::abs((c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y)) / 2;
+        }
+    return sum;
+}
+
+}  // namespace
+
+TEST(Painter, DrawsBackToFrontBySortingOrderAndBatchesSharedTextures) {
+    World w;
+    const uint8_t reds[] = {10, 20, 30};
+    const int orders[] = {5, -3, 5};
+    for (int i = 0; i < 3; ++i) {
+        auto* sr = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+        sr->sprite = picture(50, 50);
+        sr->sortingOrder = orders[i];
+        sr->color = Color(static_cast<float>(reds[i]) / 255, 0, 0, 1);
+    }
+    auto* text = GameObject::Create("t")->AddComponent<TextMesh>();
+    text->text = "hi";
+    text->sortingOrder = 0;
+    text->characterSize = 0.5f;
+    w.paint();
+    // Order -3, then the text at 0, then the two at 5 as they were made.
+    ASSERT_EQ(w.out.batches().size(), 3u);
+    EXPECT_EQ(w.out.batches()[0].texture, 1);
+    EXPECT_EQ(w.out.batches()[1].texture, 3);
+    EXPECT_EQ(w.out.batches()[2].texture, 1);
+    EXPECT_EQ(w.out.batches()[2].indexCount, 12) << "two sprites after the text share one batch";
+    const auto& v = w.out.vertices();
+    ASSERT_EQ(v.size(), 16u);
+    EXPECT_EQ(v[0].r, 20);
+    EXPECT_EQ(v[8].r, 10);
+    EXPECT_EQ(v[12].r, 30);
+    // Text: 0.5 world units high is 48 px at 96 px a unit.
+    EXPECT_NEAR(v[7].y - v[4].y, 48, 0.01);
+}
+
+TEST(Painter, PlacesSpritesByPivotScaleAndFlip) {
+    World w;
+    GameObject* go = GameObject::Create("s");
+    go->transform().setLocalPosition({1, 0, 0});
+    go->transform().setLocalScale({2, 1, 1});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = picture(100, 50);  // 1 x 0.5 units
+    sr->sprite->pivot = {0, 0};
+    sr->flipX = true;
+    w.paint();
+    const auto& v = w.out.vertices();
+    ASSERT_EQ(v.size(), 4u);
+    // Top-left corner: the pivot's x (1 unit right of centre), half a unit up; two units wide.
+    EXPECT_NEAR(v[0].x, 270 + 96, 0.01);
+    EXPECT_NEAR(v[0].y, 480 - 48, 0.01);
+    EXPECT_NEAR(v[1].x, 270 + 96 * 3, 0.01);
+    EXPECT_NEAR(v[2].y, 480, 0.01);
+    EXPECT_EQ(v[0].u, 1) << "flipped: the left corner shows the picture's right edge";
+    EXPECT_EQ(v[1].u, 0);
+    sr->color.a = 0;
+    w.paint();
+    EXPECT_TRUE(w.out.vertices().empty()) << "an invisible sprite costs nothing";
+}
+
+TEST(Painter, TrailIsAStripNarrowingAndFadingToItsTail) {
+    World w;
+    GameObject* go = GameObject::Create("blade");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->startWidth = 0.5f;
+    trail->endWidth = 0;
+    trail->minVertexDistance = 0.01f;
+    trail->time = 10;
+    for (int i = 0; i < 4; ++i) {
+        go->transform().setLocalPosition({static_cast<float>(i) * 0.5f, 0, 0});
+        w.engine.Step(0.02f);
+    }
+    ASSERT_EQ(trail->positionCount(), 4);
+    w.paint();
+    const auto& v = w.out.vertices();
+    ASSERT_EQ(v.size(), 8u);
+    ASSERT_EQ(w.out.batches().size(), 1u);
+    EXPECT_EQ(w.out.batches()[0].indexCount, 3 * 6);
+    // Tail (oldest point) has no width and is clear; the head is 0.5 units wide and opaque.
+    EXPECT_NEAR(std::abs(v[0].y - v[1].y), 0, 0.01);
+    EXPECT_EQ(v[0].a, 0);
+    EXPECT_NEAR(std::abs(v[6].y - v[7].y), 48, 0.01);
+    EXPECT_EQ(v[6].a, 255);
+}
+
+TEST(UiPainter, FillsAndSlicesOnTheScaledCanvas) {
+    const Letterbox box = Letterbox::Fit(540, 960, 540, 960);  // half the canvas
+    FakeSource source;
+    source.panel = picture(200, 200, 192);  // one texel a canvas pixel
+    Painter out;
+    ui::UiDrawItem bar;
+    bar.x = 100;
+    bar.y = 200;
+    bar.width = 400;
+    bar.height = 40;
+    bar.fill = ui::FillMethod::Horizontal;
+    bar.fillAmount = 0.25f;
+    PaintUi({bar}, box, source, out);
+    ASSERT_EQ(out.vertices().size(), 4u);
+    EXPECT_NEAR(out.vertices()[0].x, 50, 0.01);
+    EXPECT_NEAR(out.vertices()[1].x, 100, 0.01) << "a quarter of 400 canvas px is 50 drawable px";
+    bar.fillFromEnd = true;
+    out.Clear();
+    PaintUi({bar}, box, source, out);
+    EXPECT_NEAR(out.vertices()[0].x, 200, 0.01);
+    EXPECT_NEAR(out.vertices()[1].x, 250, 0.01);
+
+    // Radial fills cover their share of the rectangle, corners included.
+    for (float f : {0.1f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+        ui::UiDrawItem dial;
+        dial.width = dial.height = 200;
+        dial.fill = ui::FillMethod::Radial360;
+        dial.fillAmount = f;
+        out.Clear();
+        PaintUi({dial}, box, source, out);
+        // Against a count of the square's points within the sweep (counter-clockwise from the top).
+        const float sweep = f * 2 * Mathf::PI;
+        int inside = 0;
+        constexpr int kGrid = 200;
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j) {
+                const float dx = static_cast<float>(i) + 0.5f - kGrid / 2,
+                            dy = static_cast<float>(j) + 0.5f - kGrid / 2;
+                float angle = std::atan2(-dx, -dy);
+                if (angle < 0) angle += 2 * Mathf::PI;
+                if (angle <= sweep) ++inside;
+            }
+        EXPECT_NEAR(area(out), static_cast<float>(inside) * 0.25f, 100 * 100 * 0.01f) << "fill " << f;
+        if (f <= 0.25f) {
+            for (const auto& v : out.vertices()) EXPECT_LE(v.x, 50.01f) << "a quarter turn the other way stays left";
+        }
+    }
+
+    // Nine-slice: corners keep their size when the panel stretches.
+    ui::UiDrawItem panel;
+    panel.sprite = "panel";
+    panel.width = 800;
+    panel.height = 300;
+    panel.sliceLeft = panel.sliceRight = panel.sliceTop = panel.sliceBottom = 40;
+    out.Clear();
+    PaintUi({panel}, box, source, out);
+    ASSERT_EQ(out.vertices().size(), 36u);
+    EXPECT_NEAR(out.vertices()[1].x - out.vertices()[0].x, 20, 0.01) << "40 canvas px corner, half scale";
+    EXPECT_NEAR(out.vertices()[1].u, 40.0f / 200, 1e-4) << "40 texels of the 200 px picture";
+}
