@@ -90,7 +90,7 @@ std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
         else
             Log::Error("Art: skipped a bad manifest entry " + (key.empty() ? j.dump().substr(0, 80) : key));
     };
-    const json* list = root.is_array() ? &root : field(root, {"sprites", "entries", "art", "items"});
+    const json* list = root.is_array() ? &root : field(root, {"drawings", "sprites", "entries", "art", "items"});
     if (list && list->is_array()) {
         for (const json& j : *list) take(j, "");
     } else if (list && list->is_object()) {
