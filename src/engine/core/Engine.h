@@ -23,6 +23,7 @@
 #include "engine/core/Template.h"
 #include "engine/io/Log.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -52,16 +53,6 @@ struct EngineOptions {
     std::string identifier = "com.quellora.game";
 };
 
-struct RoutineEntry {
-    std::shared_ptr<LifeToken> host;  // the component
-    Routine::Handle handle;
-    WaitKind wait = WaitKind::None;
-    double resumeAt = 0;
-    int resumeFrame = 0;
-    bool running = false;
-    bool stopped = false;
-};
-
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -81,6 +72,8 @@ public:
     void RunFor(float seconds, float dt);
 
     TimeState& time() { return time_; }
+    // Routines and delayed calls (Component's StartRoutine, Invoke and the like).
+    Scheduler& scheduler() { return scheduler_; }
     RandomSource& random() { return random_; }
     SceneManager& scenes() { return *scenes_; }
     const EngineOptions& options() const { return options_; }
@@ -127,14 +120,6 @@ public:
         return out;
     }
 
-    // Component services.
-    RoutineHandle startRoutine(Component& host, Routine routine);
-    void stopRoutine(const RoutineHandle& h);
-    void stopRoutinesOf(const Component& host);
-    void invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn);
-    void cancelInvoke(const Component& host, const std::string* name);
-    bool isInvoking(const Component& host, const std::string& name) const;
-
     // Number of components the frame loop calls per frame (for benchmarks and tests).
     size_t updateListSize() const { return updateList_.size(); }
     size_t fixedUpdateListSize() const { return fixedList_.size(); }
@@ -159,22 +144,11 @@ private:
     void runList(std::vector<Component*>& list, int which);
     // Puts a started, active component into the per-frame lists it still needs.
     void enlist(Component& c);
-    void runRoutines(bool endOfFrame);
-    void runInvokes();
-    void resume(const std::shared_ptr<RoutineEntry>& e);
     void processDestroys();
     void teardownComponent(Component& c);
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
 
-    struct InvokeEntry {
-        std::shared_ptr<LifeToken> host;
-        std::string name;
-        double due;
-        float rate;  // < 0: once
-        std::function<void()> fn;
-        bool cancelled = false;
-    };
     struct DelayedDestroy {
         std::shared_ptr<LifeToken> target;
         double due;
@@ -182,14 +156,13 @@ private:
 
     EngineOptions options_;
     TimeState time_;
+    Scheduler scheduler_{time_};
     RandomSource random_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;
-    std::vector<std::shared_ptr<RoutineEntry>> routines_;
-    std::vector<InvokeEntry> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::shared_ptr<LifeToken>> destroyQueue_;
     std::mutex postMutex_;
@@ -198,7 +171,6 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     bool listsDirty_ = false;
-    bool endOfFramePassed_ = false;
     std::vector<Component*> deadComponents_;
     Engine* previous_ = nullptr;
 };

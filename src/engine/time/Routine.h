@@ -15,7 +15,10 @@ namespace engine {
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };
 
+namespace detail {
 struct RoutineEntry;
+}
+class Scheduler;
 
 class Routine {
 public:
@@ -86,13 +89,13 @@ struct WaitForEndOfFrame {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineEntry> e) : entry_(std::move(e)) {}
+    explicit RoutineHandle(std::weak_ptr<detail::RoutineEntry> e) : entry_(std::move(e)) {}
     bool running() const;
     explicit operator bool() const { return running(); }
-    const std::weak_ptr<RoutineEntry>& entry() const { return entry_; }
 
 private:
-    std::weak_ptr<RoutineEntry> entry_;
+    friend class Scheduler;
+    std::weak_ptr<detail::RoutineEntry> entry_;
 };
 
 }  // namespace engine
