@@ -7,7 +7,7 @@
 #include "content/Art.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
@@ -74,7 +74,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
 
         auto* skeleton = root.AddComponent<engine::SkeletonAnimation>();
         skeleton->skeletonDataAsset = VirusSkeleton();
-        skeleton->AnimationName = "idle";
+        skeleton->startingAnimation = "idle";
         auto* mesh = root.AddComponent<engine::MeshRenderer>();
         mesh->material = ArtMaterial("virus_" + KindName(kind));
         mesh->sortingOrder = 20;

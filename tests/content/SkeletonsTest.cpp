@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Skeletons.h"
+#include "engine/anim/AnimationState.h"
 
 using namespace engine;
 

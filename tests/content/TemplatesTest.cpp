@@ -5,7 +5,7 @@
 #include "common/GameplayWorld.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/SpriteAnimation.h"

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;
