@@ -43,7 +43,7 @@ std::vector<Vector2> Sector(float radius, float a0, float a1) {
     std::vector<Vector2> pts{{0, 0}};
     constexpr int kArcPoints = 6;
     for (int i = 0; i <= kArcPoints; ++i) {
-        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / kArcPoints) * engine::Mathf::PI / 180;
+        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / kArcPoints) * engine::math::PI / 180;
         pts.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     return pts;

@@ -363,7 +363,7 @@ void Stage::fadeSprites(engine::GameObject& effect) {
         // The tween outlives the effect when the play is cleared.
         CustomUtils::AnimationHelper::lerpMe(GlobalGameplayConfig::ShowBloodDuration, [ref, start](float p) {
             if (engine::SpriteRenderer* r = ref.get())
-                r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
+                r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
         });
     }
 }

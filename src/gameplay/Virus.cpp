@@ -184,7 +184,7 @@ void Virus::executeSolution1() {
                 engine::Ref<engine::SpriteRenderer> ref(sr);
                 CustomUtils::AnimationHelper::lerpMe(fadeOutDuration, [ref, start](float p) {
                     if (engine::SpriteRenderer* r = ref.get())
-                        r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
+                        r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
                 });
             }
         }

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kDegToRad = Mathf::PI / 180.0f;
+constexpr float kDegToRad = math::PI / 180.0f;
 constexpr size_t kRetiredEntries = 16;
 
 // Index of the last frame at or before t (frames sorted by time), -1 before the first.
@@ -33,7 +33,7 @@ BoneKeyframe sampleBone(const std::vector<BoneKeyframe>& frames, float t) {
     const auto& b = frames[static_cast<size_t>(i) + 1];
     const float span = b.time - a.time;
     const float u = span > 0 ? (t - a.time) / span : 1.0f;
-    return {t, Mathf::LerpUnclamped(a.x, b.x, u), Mathf::LerpUnclamped(a.y, b.y, u)};
+    return {t, math::LerpUnclamped(a.x, b.x, u), math::LerpUnclamped(a.y, b.y, u)};
 }
 
 Color sampleColor(const std::vector<ColorKeyframe>& frames, float t) {
@@ -45,8 +45,8 @@ Color sampleColor(const std::vector<ColorKeyframe>& frames, float t) {
     const auto& b = frames[static_cast<size_t>(i) + 1];
     const float span = b.time - a.time;
     const float u = span > 0 ? (t - a.time) / span : 1.0f;
-    return {Mathf::Lerp(a.color.r, b.color.r, u), Mathf::Lerp(a.color.g, b.color.g, u),
-            Mathf::Lerp(a.color.b, b.color.b, u), Mathf::Lerp(a.color.a, b.color.a, u)};
+    return {math::Lerp(a.color.r, b.color.r, u), math::Lerp(a.color.g, b.color.g, u),
+            math::Lerp(a.color.b, b.color.b, u), math::Lerp(a.color.a, b.color.a, u)};
 }
 
 }  // namespace

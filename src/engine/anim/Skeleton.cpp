@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kDegToRad = Mathf::PI / 180.0f;
+constexpr float kDegToRad = math::PI / 180.0f;
 
 }  // namespace
 

@@ -87,7 +87,7 @@ struct Quaternion {
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
 };
 
-namespace Mathf {
+namespace math {
 inline constexpr float PI = 3.14159265358979f;
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
@@ -102,6 +102,6 @@ inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline bool Approximately(float a, float b) {
     return std::fabs(a - b) <= 1e-6f * std::max({1.0f, std::fabs(a), std::fabs(b)});
 }
-}  // namespace Mathf
+}  // namespace math
 
 }  // namespace engine

@@ -39,7 +39,7 @@ private:
 // Progress of an asynchronous scene load. Progress stops at 0.9 while
 // allowSceneActivation is false; the scene replaces the old one at the end of
 // the frame in which it is allowed.
-class AsyncOperation {
+class SceneLoadOperation {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
@@ -67,7 +67,7 @@ public:
 
     // Outside a frame the load happens at once; inside a frame, at its end.
     static void LoadScene(const std::string& name);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
     static Scene& GetActiveScene();
 
     Scene& active() { return *active_; }
@@ -76,7 +76,7 @@ public:
     std::vector<Scene*> loaded() { return {active_.get(), persistent_.get()}; }
 
     void load(const std::string& name);
-    std::shared_ptr<AsyncOperation> loadAsync(const std::string& name);
+    std::shared_ptr<SceneLoadOperation> loadAsync(const std::string& name);
     // Called by the frame loop at the end of a frame.
     void endOfFrame();
     void destroyAll();
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::string pendingLoad_;
-    std::vector<std::shared_ptr<AsyncOperation>> pendingAsync_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> pendingAsync_;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ void Collider2D::setOffset(Vector2 offset) {
 }
 void Collider2D::setDensity(float d) { density_ = std::max(d, 0.0f); }
 void Collider2D::setFriction(float f) { friction_ = std::max(f, 0.0f); }
-void Collider2D::setBounciness(float b) { bounciness_ = Mathf::Clamp01(b); }
+void Collider2D::setBounciness(float b) { bounciness_ = math::Clamp01(b); }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())

@@ -9,8 +9,8 @@ class Rigidbody2D;
 struct Collision2D {
     GameObject* gameObject = nullptr;
     Collider2D* collider = nullptr;
-    Collider2D* otherCollider = nullptr;  // this side's collider
-    Rigidbody2D* rigidbody = nullptr;     // the other side's body, or none
+    Collider2D* thisCollider = nullptr;  // this side's collider
+    Rigidbody2D* rigidbody = nullptr;    // the other side's body, or none
 };
 
 }  // namespace engine

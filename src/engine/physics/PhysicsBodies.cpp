@@ -21,8 +21,8 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
                    : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
                                                                  : b2_staticBody;
         def.gravityScale = rb->gravityScale_;
-        def.linearDamping = rb->drag_;
-        def.angularDamping = rb->angularDrag_;
+        def.linearDamping = rb->linearDamping_;
+        def.angularDamping = rb->angularDamping_;
         def.fixedRotation = rb->freezeRotation_;
         def.bullet =
             rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
@@ -85,8 +85,8 @@ void PhysicsWorld::Impl::applySettings(Body& body) {
         body.massDirty = true;
     }
     b->SetGravityScale(rb->gravityScale_);
-    b->SetLinearDamping(rb->drag_);
-    b->SetAngularDamping(rb->angularDrag_);
+    b->SetLinearDamping(rb->linearDamping_);
+    b->SetAngularDamping(rb->angularDamping_);
     if (b->IsFixedRotation() != rb->freezeRotation_) {
         b->SetFixedRotation(rb->freezeRotation_);
         body.massDirty = true;

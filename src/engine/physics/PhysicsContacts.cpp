@@ -41,7 +41,7 @@ void PhysicsWorld::Impl::deliver(Collider2D& self, Collider2D& other, bool trigg
     Collision2D col;
     col.gameObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
     col.collider = &other;
-    col.otherCollider = &self;
+    col.thisCollider = &self;
     col.rigidbody = otherRb;
     const Ref<Collider2D> selfRef(&self), otherRef(&other);
     for (auto& t : targets) {

@@ -19,8 +19,8 @@ namespace engine {
 
 namespace detail {
 
-constexpr float kDegToRad = Mathf::PI / 180.0f;
-constexpr float kRadToDeg = 180.0f / Mathf::PI;
+constexpr float kDegToRad = math::PI / 180.0f;
+constexpr float kRadToDeg = 180.0f / math::PI;
 
 inline b2Vec2 toB2(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 fromB2(b2Vec2 v) { return {v.x, v.y}; }

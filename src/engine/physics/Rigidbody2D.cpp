@@ -34,12 +34,12 @@ void Rigidbody2D::setMass(float mass) {
     mass_ = mass > 0 ? mass : 1e-4f;
     if (world_) world_->bodySettingsChanged(*this);
 }
-void Rigidbody2D::setDrag(float drag) {
-    drag_ = std::max(drag, 0.0f);
+void Rigidbody2D::setLinearDamping(float damping) {
+    linearDamping_ = std::max(damping, 0.0f);
     if (world_) world_->bodySettingsChanged(*this);
 }
-void Rigidbody2D::setAngularDrag(float drag) {
-    angularDrag_ = std::max(drag, 0.0f);
+void Rigidbody2D::setAngularDamping(float damping) {
+    angularDamping_ = std::max(damping, 0.0f);
     if (world_) world_->bodySettingsChanged(*this);
 }
 void Rigidbody2D::setFreezeRotation(bool freeze) {
@@ -51,29 +51,29 @@ void Rigidbody2D::setCollisionDetectionMode(CollisionDetectionMode2D mode) {
     if (world_) world_->bodySettingsChanged(*this);
 }
 
-void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+void Rigidbody2D::AddForce(Vector2 force, ForceMode mode) {
     if (body_) {
-        if (mode == ForceMode2D::Force)
+        if (mode == ForceMode::Force)
             body_->b->ApplyForceToCenter(toB2(force), true);
         else
             body_->b->ApplyLinearImpulseToCenter(toB2(force), true);
         return;
     }
-    if (mode == ForceMode2D::Force)
+    if (mode == ForceMode::Force)
         pendingForce_ += force;
     else if (bodyType_ == RigidbodyType2D::Dynamic)
         velocity_ += force / mass_;
 }
 
-void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+void Rigidbody2D::AddTorque(float torque, ForceMode mode) {
     if (body_) {
-        if (mode == ForceMode2D::Force)
+        if (mode == ForceMode::Force)
             body_->b->ApplyTorque(torque, true);
         else
             body_->b->ApplyAngularImpulse(torque, true);
         return;
     }
-    if (mode == ForceMode2D::Force) pendingTorque_ += torque;
+    if (mode == ForceMode::Force) pendingTorque_ += torque;
 }
 
 void Rigidbody2D::MovePosition(Vector2 target) {

@@ -7,7 +7,7 @@ namespace engine {
 class PhysicsWorld;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
-enum class ForceMode2D { Force, Impulse };
+enum class ForceMode { Force, Impulse };
 enum class CollisionDetectionMode2D { Discrete, Continuous };
 
 namespace detail {
@@ -32,11 +32,10 @@ public:
     void setGravityScale(float scale);
     float mass() const { return mass_; }
     void setMass(float mass);
-    // Linear damping.
-    float drag() const { return drag_; }
-    void setDrag(float drag);
-    float angularDrag() const { return angularDrag_; }
-    void setAngularDrag(float drag);
+    float linearDamping() const { return linearDamping_; }
+    void setLinearDamping(float damping);
+    float angularDamping() const { return angularDamping_; }
+    void setAngularDamping(float damping);
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool freeze);
     CollisionDetectionMode2D collisionDetectionMode() const { return detectionMode_; }
@@ -47,8 +46,8 @@ public:
     void setCollisionDetectionMode(CollisionDetectionMode2D mode);
 
     // Force: acts for the next fixed step only. Impulse: changes velocity at once.
-    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
-    void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+    void AddForce(Vector2 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(float torque, ForceMode mode = ForceMode::Force);
     // The body reaches `target` on the next fixed step.
     void MovePosition(Vector2 target);
     void MoveRotation(float degrees);
@@ -71,7 +70,7 @@ private:
     friend class PhysicsWorld;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     CollisionDetectionMode2D detectionMode_ = CollisionDetectionMode2D::Discrete;
-    float gravityScale_ = 1, mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
+    float gravityScale_ = 1, mass_ = 1, linearDamping_ = 0, angularDamping_ = 0.05f;
     bool freezeRotation_ = false;
     Vector2 velocity_{};
     float angularVelocity_ = 0;

@@ -62,8 +62,8 @@ TEST(Skeleton, AnimationPosesBonesThroughTheHierarchy) {
     // Arm turned 45 degrees and root lifted by 1: the hand sits 1 along the turned arm.
     const Bone& hand = sk.bones()[2];
     EXPECT_NEAR(sk.bones()[1].rotation, 45, 1e-4f);
-    EXPECT_NEAR(hand.worldX, 1 + std::cos(Mathf::PI / 4), 1e-4f);
-    EXPECT_NEAR(hand.worldY, 1 + std::sin(Mathf::PI / 4), 1e-4f);
+    EXPECT_NEAR(hand.worldX, 1 + std::cos(math::PI / 4), 1e-4f);
+    EXPECT_NEAR(hand.worldY, 1 + std::sin(math::PI / 4), 1e-4f);
     EXPECT_NEAR(hand.scaleX, 2, 1e-4f);
     EXPECT_NEAR(hand.worldRotation(), 45, 1e-3f);
     EXPECT_FALSE(e->isComplete());
@@ -90,7 +90,7 @@ TEST(Skeleton, PoseReadLaterIsTheLastUpdatesPose) {
         sk.flipX = true;   // likewise for the world pose
         state.SetAnimation(1, "blink", false);
         EXPECT_NEAR(sk.bones()[1].rotation, 45, 1e-4f);
-        EXPECT_NEAR(sk.bones()[2].worldX, 1 + std::cos(Mathf::PI / 4), 1e-4f) << "posed unflipped";
+        EXPECT_NEAR(sk.bones()[2].worldX, 1 + std::cos(math::PI / 4), 1e-4f) << "posed unflipped";
         EXPECT_EQ(sk.slots()[1].attachmentName, "open") << "the blink was set after the update";
 
         // A bone kept from earlier: current once the world transform is asked for.

@@ -41,7 +41,7 @@ TEST(PhysicsWorld, CollisionNamesTheOtherSideWithItsTag) {
     w.Steps(40);
     ASSERT_EQ(floorRec->collisions, std::vector<std::string>{"virus/Virus"});
     EXPECT_EQ(floorRec->hits[0].collider, circle);
-    EXPECT_EQ(floorRec->hits[0].otherCollider, floorBox);
+    EXPECT_EQ(floorRec->hits[0].thisCollider, floorBox);
     EXPECT_EQ(floorRec->hits[0].rigidbody, rb);
     ASSERT_EQ(virusRec->collisions, std::vector<std::string>{"floor/Destroyer"});
     EXPECT_EQ(virusRec->hits[0].collider, floorBox);

@@ -46,7 +46,7 @@ TEST(Rigidbody2D, ForceActsForOneStepAndMassIsTheComponents) {
     EXPECT_NEAR(rb->velocity().x, 10.0f / 2 * kStep, 1e-5f);
     w.Steps(5);
     EXPECT_NEAR(rb->velocity().x, 10.0f / 2 * kStep, 1e-5f) << "the force was cleared after its step";
-    rb->AddForce({0, 4}, ForceMode2D::Impulse);
+    rb->AddForce({0, 4}, ForceMode::Impulse);
     EXPECT_NEAR(rb->velocity().y, 2.0f, 1e-5f);
 
     // Pushed before its body exists (set up while inactive).
@@ -151,7 +151,7 @@ TEST(Rigidbody2D, PosesFlowBothWaysThroughParents) {
     EXPECT_NEAR(rb->rotation(), 30, 1e-3f);
 
     // A turning body turns its object, and one left alone stays exactly where it is.
-    rb->setAngularDrag(0);
+    rb->setAngularDamping(0);
     rb->setAngularVelocity(90);
     w.Steps(50);
     EXPECT_NEAR(ball->transform().eulerAngles().z, 120, 0.05f);
