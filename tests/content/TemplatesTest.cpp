@@ -36,7 +36,7 @@ TEST(Templates, EveryVirusKindIsACompleteVirus) {
         auto* anim = go->GetComponent<VirusSkeletonAnimController>();
         ASSERT_NE(anim, nullptr);
         ASSERT_TRUE(skel->skeletonDataAsset);
-        EXPECT_NE(skel->skeletonDataAsset->findAnimation(anim->dieAnimationName), nullptr);
+        EXPECT_NE(skel->skeletonDataAsset->FindAnimation(anim->dieAnimationName), nullptr);
 
         auto* virus = go->GetComponent<Virus>();
         ASSERT_NE(virus, nullptr);

@@ -63,7 +63,7 @@ TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, boo
         Log::Error("SetAnimation: track must not be negative, got " + std::to_string(track));
         return nullptr;
     }
-    const SkeletonAnimationClip* anim = skeleton_.data().findAnimation(name);
+    const SkeletonAnimationClip* anim = skeleton_.data().FindAnimation(name);
     if (!anim) {
         Log::Error("Skeleton " + skeleton_.data().name + ": no animation named \"" + name + "\"");
         return nullptr;

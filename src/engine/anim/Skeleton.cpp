@@ -19,7 +19,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     if (!data_) data_ = std::make_shared<SkeletonData>();
     for (const auto& b : data_->bones) bones_.push_back(Bone{&b});
     for (const auto& s : data_->slots) slots_.push_back(Slot{&s, s.attachmentName, s.color});
-    if (const SkeletonSkin* def = data_->findSkin(data_->defaultSkinName)) {
+    if (const SkeletonSkin* def = data_->FindSkin(data_->defaultSkinName)) {
         skin_ = def;
         skinName_ = def->name;
     }
@@ -28,7 +28,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
 }
 
 bool Skeleton::SetSkin(const std::string& name) {
-    const SkeletonSkin* s = data_->findSkin(name);
+    const SkeletonSkin* s = data_->FindSkin(name);
     if (!s) {
         Log::Error("Skeleton " + data_->name + ": no skin named \"" + name + "\"");
         return false;
@@ -112,14 +112,14 @@ void Skeleton::computeWorld(bool flip) const {
 }
 
 Bone* Skeleton::FindBone(const std::string& name) {
-    const int i = data_->findBone(name);
+    const int i = data_->FindBone(name);
     if (i < 0) return nullptr;
     ensureWorld();
     return &bones_[static_cast<size_t>(i)];
 }
 
 Slot* Skeleton::FindSlot(const std::string& name) {
-    const int i = data_->findSlot(name);
+    const int i = data_->FindSlot(name);
     if (i < 0) return nullptr;
     ensurePose();
     return &slots_[static_cast<size_t>(i)];
@@ -132,7 +132,7 @@ const Attachment* Skeleton::GetAttachment(int slot) const {
     if (n.empty()) return nullptr;
     if (skin_)
         if (const Attachment* a = skin_->find(slot, n)) return a;
-    if (const SkeletonSkin* def = data_->findSkin(data_->defaultSkinName); def && def != skin_)
+    if (const SkeletonSkin* def = data_->FindSkin(data_->defaultSkinName); def && def != skin_)
         return def->find(slot, n);
     return nullptr;
 }

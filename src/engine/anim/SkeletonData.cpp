@@ -8,25 +8,25 @@ const Attachment* SkeletonSkin::find(int slot, const std::string& n) const {
     return nullptr;
 }
 
-int SkeletonData::findBone(const std::string& n) const {
+int SkeletonData::FindBone(const std::string& n) const {
     for (size_t i = 0; i < bones.size(); ++i)
         if (bones[i].name == n) return static_cast<int>(i);
     return -1;
 }
 
-int SkeletonData::findSlot(const std::string& n) const {
+int SkeletonData::FindSlot(const std::string& n) const {
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].name == n) return static_cast<int>(i);
     return -1;
 }
 
-const SkeletonSkin* SkeletonData::findSkin(const std::string& n) const {
+const SkeletonSkin* SkeletonData::FindSkin(const std::string& n) const {
     for (const auto& s : skins)
         if (s.name == n) return &s;
     return nullptr;
 }
 
-const SkeletonAnimationClip* SkeletonData::findAnimation(const std::string& n) const {
+const SkeletonAnimationClip* SkeletonData::FindAnimation(const std::string& n) const {
     for (const auto& a : animations)
         if (a.name == n) return &a;
     return nullptr;

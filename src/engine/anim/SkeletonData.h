@@ -93,10 +93,10 @@ public:
     std::vector<SkeletonAnimationClip> animations;
     std::string defaultSkinName = "default";
 
-    int findBone(const std::string& n) const;
-    int findSlot(const std::string& n) const;
-    const SkeletonSkin* findSkin(const std::string& n) const;
-    const SkeletonAnimationClip* findAnimation(const std::string& n) const;
+    int FindBone(const std::string& n) const;
+    int FindSlot(const std::string& n) const;
+    const SkeletonSkin* FindSkin(const std::string& n) const;
+    const SkeletonAnimationClip* FindAnimation(const std::string& n) const;
 };
 
 }  // namespace engine

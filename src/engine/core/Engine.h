@@ -1,4 +1,10 @@
 #pragma once
+// Casing of engine members: calls that act or look something up are PascalCase
+// (Step, AddForce, GetComponent, FindBone); plain property reads and their setters
+// are camelCase (position(), setPosition()); fields are camelCase, private ones
+// with a trailing underscore; plumbing only the engine and its tests call is
+// camelCase. The game's own names keep the spelling the documents give them.
+//
 // The engine: owns the scenes, time, random source and modules, and runs one
 // frame at a time in a fixed order:
 //   1. modules' BeginFrame (input), main-thread queue
@@ -17,9 +23,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/io/Log.h"
 #include "engine/time/Routine.h"
@@ -27,22 +35,6 @@
 #include "engine/time/Time.h"
 
 namespace engine {
-
-// A platform or subsystem piece that takes part in the frame (input, physics,
-// rendering, audio). Made on first use through Engine::module<M>().
-class EngineModule {
-public:
-    virtual ~EngineModule() = default;
-    // Lower runs first within each phase.
-    virtual int order() const { return 0; }
-    virtual void BeginFrame() {}
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
-    virtual void AfterPhysicsStep() {}
-    // Trails, particles and other visual effects advance here, so drawing only reads.
-    virtual void Effects(float /*deltaTime*/) {}
-    virtual void Render() {}
-    virtual void EndFrame() {}
-};
 
 struct EngineOptions {
     bool headless = true;

@@ -11,14 +11,11 @@
 #include <coroutine>
 #include <memory>
 
+#include "engine/time/RoutineHandle.h"
+
 namespace engine {
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };
-
-namespace detail {
-struct RoutineEntry;
-}
-class Scheduler;
 
 class Routine {
 public:
@@ -83,19 +80,6 @@ struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::EndOfFrame; }
     void await_resume() const noexcept {}
-};
-
-// Weak handle to a running routine; empty once it finished or was stopped.
-class RoutineHandle {
-public:
-    RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineEntry> e) : entry_(std::move(e)) {}
-    bool running() const;
-    explicit operator bool() const { return running(); }
-
-private:
-    friend class Scheduler;
-    std::weak_ptr<detail::RoutineEntry> entry_;
 };
 
 }  // namespace engine
