@@ -113,7 +113,7 @@ TEST(Skeleton, PoseReadLaterIsTheLastUpdatesPose) {
     EXPECT_NEAR(sk.slots()[1].color.a, 0.5f, 1e-4f);
 }
 
-TEST(Skeleton, TracksReplaceAndReportCompletion) {
+TEST(AnimationState, TracksReplaceAndReportCompletion) {
     Skeleton sk(Arm());
     AnimationState state(sk);
     int completes = 0;
