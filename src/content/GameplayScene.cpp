@@ -13,7 +13,7 @@
 #include "data/SkinDataHelper.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -154,7 +154,7 @@ WorldRefs BuildPlay() {
     auto* skeleton = playerGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->skeletonDataAsset = CharacterSkeleton();
     skeleton->initialSkinName = "1";
-    skeleton->AnimationName = "idle";
+    skeleton->startingAnimation = "idle";
     auto* mesh = playerGo->AddComponent<engine::MeshRenderer>();
     mesh->material = ArtMaterial("character");
     mesh->sortingOrder = 10;

@@ -156,7 +156,7 @@ std::shared_ptr<const SkeletonData> buildVirus() {
     std::vector<int> spikes;
     for (int i = 0; i < kSpikes; ++i) {
         const float deg = 360.0f * static_cast<float>(i) / kSpikes;
-        const float rad = deg * engine::Mathf::PI / 180.0f;
+        const float rad = deg * engine::math::PI / 180.0f;
         spikes.push_back(
             addBone(*d, "spike_" + std::to_string(i), body, 0.4f * std::cos(rad), 0.4f * std::sin(rad), deg, 0.15f));
     }
@@ -191,7 +191,7 @@ std::shared_ptr<const SkeletonData> buildVirus() {
     die.duration = 0.3f;
     die.bones.push_back(timeline(body, BoneTimelineType::Scale, {{0, 1, 1}, {0.1f, 1.25f, 1.25f}, {0.3f, 0.3f, 0.3f}}));
     for (size_t i = 0; i < spikes.size(); ++i) {
-        const float rad = 2 * engine::Mathf::PI * static_cast<float>(i) / kSpikes;
+        const float rad = 2 * engine::math::PI * static_cast<float>(i) / kSpikes;
         die.bones.push_back(timeline(spikes[i], BoneTimelineType::Translate,
                                      {{0, 0, 0}, {0.3f, 0.4f * std::cos(rad), 0.4f * std::sin(rad)}}));
     }

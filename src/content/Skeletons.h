@@ -2,7 +2,7 @@
 // The game's skeletons: the character and the virus.
 #include <memory>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonData.h"
 
 namespace Quellora::content {
 

@@ -7,7 +7,7 @@
 #include "content/Art.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
@@ -43,7 +43,7 @@ std::vector<Vector2> Sector(float radius, float a0, float a1) {
     std::vector<Vector2> pts{{0, 0}};
     constexpr int kArcPoints = 6;
     for (int i = 0; i <= kArcPoints; ++i) {
-        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / kArcPoints) * engine::Mathf::PI / 180;
+        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / kArcPoints) * engine::math::PI / 180;
         pts.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     return pts;
@@ -74,7 +74,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
 
         auto* skeleton = root.AddComponent<engine::SkeletonAnimation>();
         skeleton->skeletonDataAsset = VirusSkeleton();
-        skeleton->AnimationName = "idle";
+        skeleton->startingAnimation = "idle";
         auto* mesh = root.AddComponent<engine::MeshRenderer>();
         mesh->material = ArtMaterial("virus_" + KindName(kind));
         mesh->sortingOrder = 20;

@@ -225,7 +225,7 @@ engine::RoutineHandle AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, f
     engine::Ref<engine::SpriteRenderer> ref(sprite);
     return lerpMe(time, [ref, start](float p) {
         if (engine::SpriteRenderer* r = ref.get())
-            r->color = engine::Color(start.r, start.g, start.b, 1 - engine::Mathf::SmoothStep01(p));
+            r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
     });
 }
 

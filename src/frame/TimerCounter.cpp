@@ -81,7 +81,7 @@ void TimerCounter::FixedUpdate() {
         preTimer = timer;
         if (_endEverySeconds) {
             auto every = _endEverySeconds;
-            every(engine::Mathf::RoundToInt(static_cast<float>(timer)));
+            every(engine::math::RoundToInt(static_cast<float>(timer)));
         }
     }
     if (timer < 0) {

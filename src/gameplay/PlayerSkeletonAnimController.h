@@ -2,7 +2,7 @@
 // Drives the character's skeletal animation on track 0 and swaps its skin.
 #include <string>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/GamePlayTestingConfig.h"
 #include "data/VirusDataHelper.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"

@@ -2,7 +2,7 @@
 // Plays a virus's death animation when it is cut.
 #include <string>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

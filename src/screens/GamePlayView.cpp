@@ -67,7 +67,7 @@ void GamePlayView::updatePlayerTemp() {
     const float temp = PlayerProfileHelper::Instance()->CurrentStagePlayerTemp;
     const float fill = (temp - GlobalGameplayConfig::StarterStageTemp) /
                        (GlobalGameplayConfig::DeathStageTemp - GlobalGameplayConfig::StarterStageTemp);
-    tempFillAmount = engine::Mathf::Clamp01(fill);
+    tempFillAmount = engine::math::Clamp01(fill);
     if (txtTemperature) txtTemperature->text = TemperatureText(temp);
 }
 

@@ -4,19 +4,20 @@
 #include <string>
 
 #include "content/Skeletons.h"
+#include "engine/anim/AnimationState.h"
 
 using namespace engine;
 
 TEST(Skeletons, CharacterHasItsAnimationsAndTenSkins) {
     auto d = Quellora::content::CharacterSkeleton();
     for (const char* name : {"idle", "blink", "hit", "run"}) {
-        const auto* a = d->findAnimation(name);
+        const auto* a = d->FindAnimation(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_GT(a->duration, 0) << name;
     }
-    for (int i = 1; i <= 10; ++i) EXPECT_NE(d->findSkin(std::to_string(i)), nullptr) << i;
+    for (int i = 1; i <= 10; ++i) EXPECT_NE(d->FindSkin(std::to_string(i)), nullptr) << i;
     for (const char* bone : {"torso", "head", "arm_left", "arm_right", "leg_left", "leg_right"})
-        EXPECT_GE(d->findBone(bone), 0) << bone;
+        EXPECT_GE(d->FindBone(bone), 0) << bone;
 
     // Every slot shows something in every skin, and the blink closes the eyes.
     Skeleton sk(d);
@@ -28,12 +29,12 @@ TEST(Skeletons, CharacterHasItsAnimationsAndTenSkins) {
     state.SetAnimation(0, "blink", false);
     state.Update(0.05f);
     EXPECT_EQ(sk.FindSlot("eyes")->attachmentName, "eyes_closed");
-    EXPECT_NE(sk.GetAttachment(sk.data().findSlot("eyes")), nullptr);
+    EXPECT_NE(sk.GetAttachment(sk.data().FindSlot("eyes")), nullptr);
 }
 
 TEST(Skeletons, VirusDies) {
     auto d = Quellora::content::VirusSkeleton();
-    ASSERT_NE(d->findAnimation("die"), nullptr);
+    ASSERT_NE(d->FindAnimation("die"), nullptr);
     Skeleton sk(d);
     AnimationState state(sk);
     TrackEntry* e = state.SetAnimation(0, "die", false);

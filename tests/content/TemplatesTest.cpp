@@ -5,7 +5,7 @@
 #include "common/GameplayWorld.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/SpriteAnimation.h"
@@ -36,7 +36,7 @@ TEST(Templates, EveryVirusKindIsACompleteVirus) {
         auto* anim = go->GetComponent<VirusSkeletonAnimController>();
         ASSERT_NE(anim, nullptr);
         ASSERT_TRUE(skel->skeletonDataAsset);
-        EXPECT_NE(skel->skeletonDataAsset->findAnimation(anim->dieAnimationName), nullptr);
+        EXPECT_NE(skel->skeletonDataAsset->FindAnimation(anim->dieAnimationName), nullptr);
 
         auto* virus = go->GetComponent<Virus>();
         ASSERT_NE(virus, nullptr);

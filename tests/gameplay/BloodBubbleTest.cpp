@@ -42,7 +42,10 @@ TEST(BloodBubble, ShowsThePictureOfItsVirusIdClampedToTheList) {
     std::vector<engine::SpriteRef> pictures;
     for (int i = 0; i < 5; ++i) {
         pictures.push_back(std::make_shared<engine::Sprite>());
-        pictures.back()->name = "p" + std::to_string(i);
+        // Appended, not "p" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+        std::string name = "p";
+        name += std::to_string(i);
+        pictures.back()->name = name;
     }
     struct Case {
         int id;

@@ -4,7 +4,7 @@
 
 #include "common/PlayFixture.h"
 #include "data/SkinDataHelper.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "gameplay/Blade.h"
 #include "gameplay/EchoEffect.h"
 #include "gameplay/PlayerSkeletonAnimController.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "common/PlayFixture.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAnimation.h"
@@ -256,7 +256,7 @@ TEST(Virus, CutNamesTheKindAndPlaysTheDeathOnce) {
     v->isShowVirusName = true;
     auto* skeleton = v->gameObject().AddComponent<engine::SkeletonAnimation>();
     skeleton->skeletonDataAsset = die;
-    skeleton->AnimationName = "idle";
+    skeleton->startingAnimation = "idle";
     auto* driver = v->gameObject().AddComponent<VirusSkeletonAnimController>();
     driver->dieAnimationName = "die";
     b.f.Step();

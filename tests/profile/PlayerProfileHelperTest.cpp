@@ -4,7 +4,7 @@
 
 #include "common/DataFixture.h"
 #include "engine/io/Files.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/PreferenceStore.h"
 #include "profile/PlayerProfileHelper.h"
 #include "services/AnalyticManager.h"
 
@@ -59,12 +59,12 @@ TEST(PlayerProfileHelper, PreferencePropertiesUseTheirKeysAndFlush) {
     f.p->setIsEnableMusic(false);
     f.p->setSavedCurrentPlayerStage(4);
     f.p->setCurrentSelectedSkin(3);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_setting_sound", -1), 0);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_setting_music", -1), 0);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_player_stage", -1), 4);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("pref_key_selected_skin", -1), 3);
+    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_setting_sound", -1), 0);
+    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_setting_music", -1), 0);
+    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_player_stage", -1), 4);
+    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_selected_skin", -1), 3);
     // Only a stored 1 reads as on.
-    engine::PlayerPrefs::SetInt("pref_key_setting_sound", 2);
+    engine::PreferenceStore::current().SetInt("pref_key_setting_sound", 2);
     EXPECT_FALSE(f.p->isEnableSound());
     f.p->setIsEnableSound(true);
     f.relaunch();

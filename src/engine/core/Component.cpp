@@ -26,19 +26,21 @@ void Component::FixedUpdate() { hasFixedUpdate_ = false; }
 void Component::LateUpdate() { hasLateUpdate_ = false; }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return Engine::current().startRoutine(*this, std::move(routine));
+    return Engine::current().scheduler().startRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
-void Component::StopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
+void Component::StopRoutine(const RoutineHandle& handle) { Engine::current().scheduler().stopRoutine(handle); }
+void Component::StopAllRoutines() { Engine::current().scheduler().stopRoutinesOf(*this); }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-    Engine::current().invoke(*this, name, delay, -1, std::move(fn));
+    Engine::current().scheduler().invoke(*this, name, delay, -1, std::move(fn));
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn) {
-    Engine::current().invoke(*this, name, delay, rate, std::move(fn));
+    Engine::current().scheduler().invoke(*this, name, delay, rate, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { Engine::current().cancelInvoke(*this, &name); }
-void Component::CancelInvoke() { Engine::current().cancelInvoke(*this, nullptr); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::current().isInvoking(*this, name); }
+void Component::CancelInvoke(const std::string& name) { Engine::current().scheduler().cancelInvoke(*this, &name); }
+void Component::CancelInvoke() { Engine::current().scheduler().cancelInvoke(*this, nullptr); }
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::current().scheduler().isInvoking(*this, name);
+}
 
 }  // namespace engine

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
+
+#include "engine/core/Guarded.h"
 
 namespace engine {
 
@@ -13,10 +14,6 @@ Engine* g_current = nullptr;
 
 enum Which { kUpdate, kFixed, kLate };
 
-// Game time is a sum of float frame lengths and waits are float seconds, both a few
-// ulps off: a wait counts as reached within a microsecond, far below any frame.
-constexpr double kTimeTolerance = 1e-6;
-
 std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeSuffix, const char* fallback) {
     if (const char* v = std::getenv(envVar); v && *v) return v;
     if (const char* v = std::getenv(xdgVar); v && *v) return std::string(v) + "/quellora";
@@ -24,18 +21,10 @@ std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeS
     return fallback;
 }
 
-// Game code must not take the frame down: an escaping error is logged and the loop goes on.
-template <class F>
-void guarded(const char* what, const std::string& who, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of '" + who + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of '" + who + "' failed");
-    }
-}
 }  // namespace
+
+using detail::guarded;
+using detail::kTimeTolerance;
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     if (options_.persistentDataPath.empty())
@@ -55,10 +44,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
 Engine::~Engine() {
     // Objects first: their OnDestroy may still talk to modules.
     scenes_->destroyAll();
-    for (auto& e : routines_)
-        if (e->handle) e->handle.destroy();
-    routines_.clear();
-    invokes_.clear();
+    scheduler_.clear();
     scenes_.reset();
     moduleOrder_.clear();
     modules_.clear();
@@ -100,7 +86,7 @@ void Engine::Step(float dt) {
     }
     if (dt < 0) dt = 0;
     inFrame_ = true;
-    endOfFramePassed_ = false;
+    scheduler_.beginFrame();
     time_.frameCount++;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -122,17 +108,18 @@ void Engine::Step(float dt) {
     runFixedSteps();
     // 4. Update, routines and delayed calls, LateUpdate.
     runList(updateList_, kUpdate);
-    runRoutines(false);
-    runInvokes();
+    scheduler_.runRoutines(false);
+    scheduler_.runInvokes();
     runList(lateList_, kLate);
     // 5. Effects, render, end of frame, destruction, scene changes.
     for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Effects(time_.deltaTime);
     for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Render();
-    endOfFramePassed_ = true;
-    runRoutines(true);
+    scheduler_.endOfFrameReached();
+    scheduler_.runRoutines(true);
     processDestroys();
     for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->EndFrame();
     inFrame_ = false;
+    scheduler_.endFrame();
     scenes_->endOfFrame();
 }
 
@@ -330,8 +317,8 @@ void Engine::teardownComponent(Component& c) {
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
     }
     if (c.awoken_) guarded("OnDestroy", c.name(), [&] { c.OnDestroy(); });
-    stopRoutinesOf(c);
-    cancelInvoke(c, nullptr);
+    scheduler_.stopRoutinesOf(c);
+    scheduler_.cancelInvoke(c, nullptr);
     deadComponents_.push_back(&c);
 }
 
@@ -401,17 +388,7 @@ void Engine::processDestroysNow() {
         for (Scene* s : scenes_->loaded()) std::erase_if(s->objects_, [](auto& p) { return p->tornDown_; });
     }
     // Routines and invokes of dead hosts.
-    std::erase_if(routines_, [](auto& e) {
-        if (e->running) return false;
-        if (e->stopped || !e->host->target) {
-            if (e->handle) e->handle.destroy();
-            e->handle = {};
-            e->stopped = true;
-            return true;
-        }
-        return false;
-    });
-    std::erase_if(invokes_, [](auto& i) { return i.cancelled || !i.host->target; });
+    scheduler_.dropFinished();
 }
 
 void Engine::dontDestroyOnLoad(GameObject* go) {
@@ -422,130 +399,5 @@ void Engine::dontDestroyOnLoad(GameObject* go) {
 
 void Destroy(Object* obj, float delay) { Engine::current().destroy(obj, delay); }
 void DontDestroyOnLoad(GameObject* go) { Engine::current().dontDestroyOnLoad(go); }
-
-// ---- routines ------------------------------------------------------------
-
-RoutineHandle Engine::startRoutine(Component& host, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return {};
-    if (!host.gameObject().activeInHierarchy() || host.isMarkedForDestroy()) {
-        Log::Error("Routine couldn't be started because the game object '" + host.name() + "' is inactive!");
-        h.destroy();
-        return {};
-    }
-    auto e = std::make_shared<RoutineEntry>();
-    e->host = host.lifeToken();
-    e->handle = h;
-    routines_.push_back(e);
-    resume(e);
-    if (e->stopped) return {};
-    return RoutineHandle(e);
-}
-
-void Engine::resume(const std::shared_ptr<RoutineEntry>& e) {
-    e->running = true;
-    e->handle.promise().wait = WaitKind::None;
-    e->handle.resume();
-    e->running = false;
-    if (e->stopped || e->handle.done()) {
-        e->stopped = true;
-        e->handle.destroy();
-        e->handle = {};
-        return;
-    }
-    auto& p = e->handle.promise();
-    e->wait = p.wait;
-    switch (p.wait) {
-        case WaitKind::Seconds:
-            e->resumeAt = time_.time + p.seconds;
-            e->resumeFrame = time_.frameCount + 1;
-            break;
-        case WaitKind::EndOfFrame:
-            e->resumeFrame = endOfFramePassed_ || !inFrame_ ? time_.frameCount + 1 : time_.frameCount;
-            break;
-        default:
-            e->wait = WaitKind::NextFrame;
-            e->resumeFrame = time_.frameCount + 1;
-            break;
-    }
-}
-
-void Engine::runRoutines(bool endOfFrame) {
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-        auto e = routines_[i];
-        if (e->stopped || !e->handle) continue;
-        Component* host = static_cast<Component*>(e->host->target);
-        // Destroy() stops them at once, though the object works on to the end of the frame.
-        if (!host || host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy() ||
-            !host->gameObject().activeInHierarchy()) {
-            e->stopped = true;
-            continue;
-        }
-        if (time_.frameCount < e->resumeFrame) continue;
-        bool due = false;
-        if (endOfFrame)
-            due = e->wait == WaitKind::EndOfFrame;
-        else if (e->wait == WaitKind::NextFrame)
-            due = true;
-        else if (e->wait == WaitKind::Seconds)
-            due = time_.time + kTimeTolerance >= e->resumeAt;
-        if (due) resume(e);
-    }
-    std::erase_if(routines_, [](auto& e) {
-        if (e->running || !e->stopped) return false;
-        if (e->handle) e->handle.destroy();
-        e->handle = {};
-        return true;
-    });
-}
-
-void Engine::stopRoutine(const RoutineHandle& h) {
-    if (auto e = h.entry().lock()) e->stopped = true;
-}
-
-void Engine::stopRoutinesOf(const Component& host) {
-    for (auto& e : routines_)
-        if (e->host->target == &host) e->stopped = true;
-}
-
-// ---- delayed calls ---------------------------------------------------------
-
-void Engine::invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn) {
-    if (!fn) return;
-    invokes_.push_back({host.lifeToken(), name, time_.time + std::max(delay, 0.0f), rate, std::move(fn)});
-}
-
-void Engine::runInvokes() {
-    const size_t n = invokes_.size();
-    for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
-        if (invokes_[i].cancelled || !invokes_[i].host->target) continue;
-        if (auto* host = static_cast<Component*>(invokes_[i].host->target);
-            host->isMarkedForDestroy() || host->gameObject().isMarkedForDestroy()) {
-            invokes_[i].cancelled = true;
-            continue;
-        }
-        if (time_.time + kTimeTolerance < invokes_[i].due) continue;
-        auto fn = invokes_[i].fn;  // the call may add invokes and move the vector
-        const std::string name = invokes_[i].name;
-        if (invokes_[i].rate > 0)
-            invokes_[i].due += invokes_[i].rate;
-        else
-            invokes_[i].cancelled = true;
-        guarded("Invoke", name, fn);
-    }
-    std::erase_if(invokes_, [](auto& i) { return i.cancelled || !i.host->target; });
-}
-
-void Engine::cancelInvoke(const Component& host, const std::string* name) {
-    for (auto& i : invokes_)
-        if (i.host->target == &host && (!name || i.name == *name)) i.cancelled = true;
-}
-
-bool Engine::isInvoking(const Component& host, const std::string& name) const {
-    for (auto& i : invokes_)
-        if (!i.cancelled && i.host->target == &host && i.name == name) return true;
-    return false;
-}
 
 }  // namespace engine

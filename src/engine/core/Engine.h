@@ -1,4 +1,10 @@
 #pragma once
+// Casing of engine members: calls that act or look something up are PascalCase
+// (Step, AddForce, GetComponent, FindBone); plain property reads and their setters
+// are camelCase (position(), setPosition()); fields are camelCase, private ones
+// with a trailing underscore; plumbing only the engine and its tests call is
+// camelCase. The game's own names keep the spelling the documents give them.
+//
 // The engine: owns the scenes, time, random source and modules, and runs one
 // frame at a time in a fixed order:
 //   1. modules' BeginFrame (input), main-thread queue
@@ -17,31 +23,18 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/io/Log.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
-
-// A platform or subsystem piece that takes part in the frame (input, physics,
-// rendering, audio). Made on first use through Engine::module<M>().
-class EngineModule {
-public:
-    virtual ~EngineModule() = default;
-    // Lower runs first within each phase.
-    virtual int order() const { return 0; }
-    virtual void BeginFrame() {}
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
-    virtual void AfterPhysicsStep() {}
-    // Trails, particles and other visual effects advance here, so drawing only reads.
-    virtual void Effects(float /*deltaTime*/) {}
-    virtual void Render() {}
-    virtual void EndFrame() {}
-};
 
 struct EngineOptions {
     bool headless = true;
@@ -50,16 +43,6 @@ struct EngineOptions {
     std::string persistentDataPath;
     std::string temporaryCachePath;
     std::string identifier = "com.quellora.game";
-};
-
-struct RoutineEntry {
-    std::shared_ptr<LifeToken> host;  // the component
-    Routine::Handle handle;
-    WaitKind wait = WaitKind::None;
-    double resumeAt = 0;
-    int resumeFrame = 0;
-    bool running = false;
-    bool stopped = false;
 };
 
 class Engine {
@@ -81,6 +64,8 @@ public:
     void RunFor(float seconds, float dt);
 
     TimeState& time() { return time_; }
+    // Routines and delayed calls (Component's StartRoutine, Invoke and the like).
+    Scheduler& scheduler() { return scheduler_; }
     RandomSource& random() { return random_; }
     SceneManager& scenes() { return *scenes_; }
     const EngineOptions& options() const { return options_; }
@@ -127,14 +112,6 @@ public:
         return out;
     }
 
-    // Component services.
-    RoutineHandle startRoutine(Component& host, Routine routine);
-    void stopRoutine(const RoutineHandle& h);
-    void stopRoutinesOf(const Component& host);
-    void invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn);
-    void cancelInvoke(const Component& host, const std::string* name);
-    bool isInvoking(const Component& host, const std::string& name) const;
-
     // Number of components the frame loop calls per frame (for benchmarks and tests).
     size_t updateListSize() const { return updateList_.size(); }
     size_t fixedUpdateListSize() const { return fixedList_.size(); }
@@ -159,22 +136,11 @@ private:
     void runList(std::vector<Component*>& list, int which);
     // Puts a started, active component into the per-frame lists it still needs.
     void enlist(Component& c);
-    void runRoutines(bool endOfFrame);
-    void runInvokes();
-    void resume(const std::shared_ptr<RoutineEntry>& e);
     void processDestroys();
     void teardownComponent(Component& c);
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
 
-    struct InvokeEntry {
-        std::shared_ptr<LifeToken> host;
-        std::string name;
-        double due;
-        float rate;  // < 0: once
-        std::function<void()> fn;
-        bool cancelled = false;
-    };
     struct DelayedDestroy {
         std::shared_ptr<LifeToken> target;
         double due;
@@ -182,14 +148,13 @@ private:
 
     EngineOptions options_;
     TimeState time_;
+    Scheduler scheduler_{time_};
     RandomSource random_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;
-    std::vector<std::shared_ptr<RoutineEntry>> routines_;
-    std::vector<InvokeEntry> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::shared_ptr<LifeToken>> destroyQueue_;
     std::mutex postMutex_;
@@ -198,7 +163,6 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     bool listsDirty_ = false;
-    bool endOfFramePassed_ = false;
     std::vector<Component*> deadComponents_;
     Engine* previous_ = nullptr;
 };

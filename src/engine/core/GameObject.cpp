@@ -36,7 +36,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     // Index loop: a callback may add components.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (!now) engine.stopRoutinesOf(c);
+        if (!now) engine.scheduler().stopRoutinesOf(c);
         engine.refreshEnabledState(c);
     }
     for (size_t i = 0; i < transform_->children().size(); ++i)

@@ -3,8 +3,8 @@
 namespace engine {
 
 namespace {
-constexpr float kDeg2Rad = Mathf::PI / 180.0f;
-constexpr float kRad2Deg = 180.0f / Mathf::PI;
+constexpr float kDeg2Rad = math::PI / 180.0f;
+constexpr float kRad2Deg = 180.0f / math::PI;
 
 Quaternion AxisAngle(float ax, float ay, float az, float deg) {
     const float h = deg * kDeg2Rad * 0.5f;

@@ -28,7 +28,7 @@ float RandomSource::Range(float min, float max) {
 
 int Random::Range(int min, int max) { return Engine::current().random().Range(min, max); }
 float Random::Range(float min, float max) { return Engine::current().random().Range(min, max); }
-float Random::value() { return Engine::current().random().Value(); }
+float Random::Value() { return Engine::current().random().Value(); }
 void Random::InitState(uint32_t seed) { Engine::current().random().Seed(seed); }
 
 }  // namespace engine

@@ -1,32 +1,17 @@
 #pragma once
-// Seedable random source. Integers: lower bound included, upper excluded.
-// Floats: both bounds included.
+// The running engine's random source, for game code.
 #include <cstdint>
-#include <random>
+
+#include "engine/core/RandomSource.h"
 
 namespace engine {
-
-class RandomSource {
-public:
-    explicit RandomSource(uint32_t seed = 12345) : gen_(seed) {}
-    void Seed(uint32_t seed) { gen_.seed(seed); }
-    // min included, max excluded; returns min when max <= min.
-    int Range(int min, int max);
-    // Both ends included; bounds may come in either order.
-    float Range(float min, float max);
-    // In [0, 1], both ends included.
-    float Value();
-
-private:
-    std::mt19937 gen_;
-};
 
 // Reads the running engine's source.
 class Random {
 public:
     static int Range(int min, int max);
     static float Range(float min, float max);
-    static float value();
+    static float Value();
     static void InitState(uint32_t seed);
 };
 

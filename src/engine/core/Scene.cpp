@@ -44,7 +44,7 @@ SceneManager::~SceneManager() = default;
 void SceneManager::Register(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
 
 void SceneManager::LoadScene(const std::string& name) { Engine::current().scenes().load(name); }
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     return Engine::current().scenes().loadAsync(name);
 }
 Scene& SceneManager::GetActiveScene() { return Engine::current().scenes().active(); }
@@ -60,8 +60,8 @@ void SceneManager::load(const std::string& name) {
         activate(name);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::loadAsync(const std::string& name) {
-    auto op = std::make_shared<AsyncOperation>();
+std::shared_ptr<SceneLoadOperation> SceneManager::loadAsync(const std::string& name) {
+    auto op = std::make_shared<SceneLoadOperation>();
     op->scene_ = name;
     if (!builders_.count(name)) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");

@@ -1,7 +1,5 @@
 #pragma once
-// Named scenes built by registered builder functions, and the loader that swaps them.
-#include <functional>
-#include <map>
+// A named set of objects; SceneManager builds and swaps them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,63 +32,6 @@ private:
     GameObject* create(const std::string& name, Transform* parent);
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-};
-
-// Progress of an asynchronous scene load. Progress stops at 0.9 while
-// allowSceneActivation is false; the scene replaces the old one at the end of
-// the frame in which it is allowed.
-class AsyncOperation {
-public:
-    float progress() const { return progress_; }
-    bool isDone() const { return done_; }
-    bool allowSceneActivation = true;
-    const std::string& sceneName() const { return scene_; }
-
-private:
-    friend class SceneManager;
-    std::string scene_;
-    float progress_ = 0;
-    bool done_ = false;
-    int framesLoading_ = 0;
-};
-
-using SceneBuilder = std::function<void()>;
-
-class SceneManager {
-public:
-    explicit SceneManager(Engine& engine);
-    ~SceneManager();
-
-    // Registers the builder that creates a scene's objects (in the new active scene).
-    void Register(const std::string& name, SceneBuilder builder);
-    bool IsRegistered(const std::string& name) const { return builders_.count(name) != 0; }
-
-    // Outside a frame the load happens at once; inside a frame, at its end.
-    static void LoadScene(const std::string& name);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    static Scene& GetActiveScene();
-
-    Scene& active() { return *active_; }
-    Scene& persistent() { return *persistent_; }
-    // Active scene then persistent set.
-    std::vector<Scene*> loaded() { return {active_.get(), persistent_.get()}; }
-
-    void load(const std::string& name);
-    std::shared_ptr<AsyncOperation> loadAsync(const std::string& name);
-    // Called by the frame loop at the end of a frame.
-    void endOfFrame();
-    void destroyAll();
-
-private:
-    void activate(const std::string& name);
-    // Destroys every object of the scene, including ones made while it closes.
-    void clear(Scene& scene);
-    Engine& engine_;
-    std::map<std::string, SceneBuilder> builders_;
-    std::unique_ptr<Scene> active_;
-    std::unique_ptr<Scene> persistent_;
-    std::string pendingLoad_;
-    std::vector<std::shared_ptr<AsyncOperation>> pendingAsync_;
 };
 
 }  // namespace engine

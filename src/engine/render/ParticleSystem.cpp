@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 Color lerpColor(Color a, Color b, float t) {
-    return {Mathf::Lerp(a.r, b.r, t), Mathf::Lerp(a.g, b.g, t), Mathf::Lerp(a.b, b.b, t), Mathf::Lerp(a.a, b.a, t)};
+    return {math::Lerp(a.r, b.r, t), math::Lerp(a.g, b.g, t), math::Lerp(a.b, b.b, t), math::Lerp(a.a, b.a, t)};
 }
 
 Vector2 worldGravity() {
@@ -78,7 +78,7 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::spawnOne() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     const float half = std::clamp(spreadAngle, 0.0f, 360.0f) * 0.5f;
-    const float angle = (direction + transform().eulerAngles().z + random_.Range(-half, half)) * Mathf::PI / 180.0f;
+    const float angle = (direction + transform().eulerAngles().z + random_.Range(-half, half)) * math::PI / 180.0f;
     const float speed =
         startSpeed + (startSpeedRandom != 0 ? random_.Range(-startSpeedRandom, startSpeedRandom) : 0.0f);
     Particle p;
@@ -103,7 +103,7 @@ void ParticleSystem::Simulate(float dt) {
         p.position += p.velocity * dt;
         const float t = p.age / p.lifetime;
         p.color = lerpColor(startColor, endColor, t);
-        p.size = Mathf::Lerp(startSize, endSize, t);
+        p.size = math::Lerp(startSize, endSize, t);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 

@@ -31,7 +31,7 @@ void Animation::Play() {
 
 void Animation::Stop() { playing_ = autoPlayPending_ = false; }
 
-float Animation::normalizedTime() const { return clipLength > 0 ? Mathf::Clamp01(elapsed_ / clipLength) : 1.0f; }
+float Animation::normalizedTime() const { return clipLength > 0 ? math::Clamp01(elapsed_ / clipLength) : 1.0f; }
 
 void Animation::OnEnable() { autoPlayPending_ = true; }
 

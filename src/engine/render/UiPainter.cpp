@@ -18,7 +18,7 @@ struct ItemSpace {
     Vector2 center;
     float cs = 1, sn = 0;
     ItemSpace(const Letterbox& b, const UiDrawItem& it) : box(b), center(it.x + it.width / 2, it.y + it.height / 2) {
-        const float rad = it.rotationDegrees * Mathf::PI / 180.0f;
+        const float rad = it.rotationDegrees * math::PI / 180.0f;
         cs = std::cos(rad);
         sn = std::sin(rad);
     }
@@ -57,7 +57,7 @@ void nineSlice(Painter& out, const ItemSpace& s, const UiDrawItem& it, const Tex
 void radial(Painter& out, const ItemSpace& s, const UiDrawItem& it, const TexRegion& r) {
     const float f = std::clamp(it.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
-    const float sweep = f * 2 * Mathf::PI;
+    const float sweep = f * 2 * math::PI;
     const float dir = it.fillFromEnd ? 1.0f : -1.0f;  // clockwise from the top, or the other way
     const float hw = it.width / 2, hh = it.height / 2;
     const Vector2 c(it.x + hw, it.y + hh);
@@ -67,7 +67,7 @@ void radial(Painter& out, const ItemSpace& s, const UiDrawItem& it, const TexReg
     const int steps = std::max(2, static_cast<int>(std::ceil(kSteps * f)));
     for (int i = 0; i <= steps; ++i) angles.push_back(sweep * static_cast<float>(i) / static_cast<float>(steps));
     const float corner = std::atan2(hw, hh);
-    for (float a : {corner, Mathf::PI - corner, Mathf::PI + corner, 2 * Mathf::PI - corner})
+    for (float a : {corner, math::PI - corner, math::PI + corner, 2 * math::PI - corner})
         if (a < sweep) angles.push_back(a);
     std::sort(angles.begin(), angles.end());
     auto uvAt = [&](Vector2 p, float& u, float& v) {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
@@ -16,7 +16,7 @@ namespace {
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color lerp(Color a, Color b, float t) {
-    return {Mathf::Lerp(a.r, b.r, t), Mathf::Lerp(a.g, b.g, t), Mathf::Lerp(a.b, b.b, t), Mathf::Lerp(a.a, b.a, t)};
+    return {math::Lerp(a.r, b.r, t), math::Lerp(a.g, b.g, t), math::Lerp(a.b, b.b, t), math::Lerp(a.a, b.a, t)};
 }
 
 // The object's local plane in drawable pixels: p = origin + ax * x + ay * y.
@@ -59,7 +59,7 @@ void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src,
         const Attachment* att = sk->GetAttachment(static_cast<int>(i));
         if (!att || att->width <= 0 || att->height <= 0) continue;
         const Bone& bone = bones[static_cast<size_t>(slots[i].data->bone)];
-        const float rad = att->rotation * Mathf::PI / 180.0f;
+        const float rad = att->rotation * math::PI / 180.0f;
         const float cs = std::cos(rad), sn = std::sin(rad), hw = att->width / 2, hh = att->height / 2;
         auto corner = [&](float x, float y) {
             const float ax = att->x + x * cs - y * sn, ay = att->y + x * sn + y * cs;
@@ -88,7 +88,7 @@ void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
         const Vector2 d = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
         const float len = d.magnitude();
         const Vector2 normal = len > 1e-6f ? Vector2(-d.y / len, d.x / len) : Vector2(0, 1);
-        const float half = Mathf::Lerp(tr.startWidth, tr.endWidth, u) / 2;
+        const float half = math::Lerp(tr.startWidth, tr.endWidth, u) / 2;
         const Color c = mul(lerp(tr.startColor, tr.endColor, u), tint);
         verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, 0, 0));
         verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, 0, 0));

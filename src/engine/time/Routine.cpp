@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/time/Scheduler.h"
 
 namespace engine {
 

@@ -11,11 +11,11 @@
 #include <coroutine>
 #include <memory>
 
+#include "engine/time/RoutineHandle.h"
+
 namespace engine {
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };
-
-struct RoutineEntry;
 
 class Routine {
 public:
@@ -80,19 +80,6 @@ struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::EndOfFrame; }
     void await_resume() const noexcept {}
-};
-
-// Weak handle to a running routine; empty once it finished or was stopped.
-class RoutineHandle {
-public:
-    RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineEntry> e) : entry_(std::move(e)) {}
-    bool running() const;
-    explicit operator bool() const { return running(); }
-    const std::weak_ptr<RoutineEntry>& entry() const { return entry_; }
-
-private:
-    std::weak_ptr<RoutineEntry> entry_;
 };
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -61,8 +62,8 @@ TEST(Skeleton, AnimationPosesBonesThroughTheHierarchy) {
     // Arm turned 45 degrees and root lifted by 1: the hand sits 1 along the turned arm.
     const Bone& hand = sk.bones()[2];
     EXPECT_NEAR(sk.bones()[1].rotation, 45, 1e-4f);
-    EXPECT_NEAR(hand.worldX, 1 + std::cos(Mathf::PI / 4), 1e-4f);
-    EXPECT_NEAR(hand.worldY, 1 + std::sin(Mathf::PI / 4), 1e-4f);
+    EXPECT_NEAR(hand.worldX, 1 + std::cos(math::PI / 4), 1e-4f);
+    EXPECT_NEAR(hand.worldY, 1 + std::sin(math::PI / 4), 1e-4f);
     EXPECT_NEAR(hand.scaleX, 2, 1e-4f);
     EXPECT_NEAR(hand.worldRotation(), 45, 1e-3f);
     EXPECT_FALSE(e->isComplete());
@@ -89,7 +90,7 @@ TEST(Skeleton, PoseReadLaterIsTheLastUpdatesPose) {
         sk.flipX = true;   // likewise for the world pose
         state.SetAnimation(1, "blink", false);
         EXPECT_NEAR(sk.bones()[1].rotation, 45, 1e-4f);
-        EXPECT_NEAR(sk.bones()[2].worldX, 1 + std::cos(Mathf::PI / 4), 1e-4f) << "posed unflipped";
+        EXPECT_NEAR(sk.bones()[2].worldX, 1 + std::cos(math::PI / 4), 1e-4f) << "posed unflipped";
         EXPECT_EQ(sk.slots()[1].attachmentName, "open") << "the blink was set after the update";
 
         // A bone kept from earlier: current once the world transform is asked for.
@@ -112,7 +113,7 @@ TEST(Skeleton, PoseReadLaterIsTheLastUpdatesPose) {
     EXPECT_NEAR(sk.slots()[1].color.a, 0.5f, 1e-4f);
 }
 
-TEST(Skeleton, TracksReplaceAndReportCompletion) {
+TEST(AnimationState, TracksReplaceAndReportCompletion) {
     Skeleton sk(Arm());
     AnimationState state(sk);
     int completes = 0;

@@ -21,7 +21,7 @@ struct Lifecycle : engine::Component {
     }
 };
 
-class ComponentTest : public ::testing::Test {
+class Component : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetEchoToStderr(false); }
     void TearDown() override { engine::Log::SetEchoToStderr(true); }
@@ -29,7 +29,7 @@ protected:
     const float dt = 1.0f / 60;
 };
 
-TEST_F(ComponentTest, StartRunsOnceBeforeTheFirstUpdate) {
+TEST_F(Component, StartRunsOnceBeforeTheFirstUpdate) {
     auto* c = engine::GameObject::Create("a")->AddComponent<Lifecycle>();
     EXPECT_EQ(c->awake, 1);
     EXPECT_EQ(c->starts, 0);
@@ -39,7 +39,7 @@ TEST_F(ComponentTest, StartRunsOnceBeforeTheFirstUpdate) {
     EXPECT_EQ(c->updatesBeforeStart, 0);
 }
 
-TEST_F(ComponentTest, ComponentMadeDuringUpdateStartsNextFrame) {
+TEST_F(Component, ComponentMadeDuringUpdateStartsNextFrame) {
     struct Spawner : engine::Component {
         Lifecycle* made = nullptr;
         void Update() override {
@@ -57,7 +57,7 @@ TEST_F(ComponentTest, ComponentMadeDuringUpdateStartsNextFrame) {
     EXPECT_EQ(s->made->updates, 1);
 }
 
-TEST_F(ComponentTest, InactiveObjectWakesAndStartsWhenActivated) {
+TEST_F(Component, InactiveObjectWakesAndStartsWhenActivated) {
     auto* go = engine::GameObject::Create("late");
     go->SetActive(false);
     auto* c = go->AddComponent<Lifecycle>();
@@ -72,7 +72,7 @@ TEST_F(ComponentTest, InactiveObjectWakesAndStartsWhenActivated) {
     EXPECT_EQ(c->updates, 1);
 }
 
-TEST_F(ComponentTest, EnableCallbacksFollowSelfAndHierarchyFlags) {
+TEST_F(Component, EnableCallbacksFollowSelfAndHierarchyFlags) {
     auto* parent = engine::GameObject::Create("parent");
     auto* child = engine::GameObject::Create("child", &parent->transform());
     auto* c = child->AddComponent<Lifecycle>();
@@ -106,7 +106,7 @@ TEST_F(ComponentTest, EnableCallbacksFollowSelfAndHierarchyFlags) {
     EXPECT_EQ(c->starts, 1);
 }
 
-TEST_F(ComponentTest, ReparentingUnderAnInactiveParentDisables) {
+TEST_F(Component, ReparentingUnderAnInactiveParentDisables) {
     auto* off = engine::GameObject::Create("off");
     off->SetActive(false);
     auto* go = engine::GameObject::Create("go");
@@ -116,7 +116,7 @@ TEST_F(ComponentTest, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_EQ(c->disables, 1);
 }
 
-TEST_F(ComponentTest, InvokeCallsOnceAfterTheDelayInGameTime) {
+TEST_F(Component, InvokeCallsOnceAfterTheDelayInGameTime) {
     auto* c = engine::GameObject::Create("a")->AddComponent<Lifecycle>();
     int calls = 0;
     c->Invoke("Ping", 0.5f, [&] { ++calls; });
@@ -134,7 +134,7 @@ TEST_F(ComponentTest, InvokeCallsOnceAfterTheDelayInGameTime) {
     EXPECT_FALSE(c->IsInvoking("Ping"));
 }
 
-TEST_F(ComponentTest, InvokeRepeatingUntilCancelledByName) {
+TEST_F(Component, InvokeRepeatingUntilCancelledByName) {
     auto* c = engine::GameObject::Create("a")->AddComponent<Lifecycle>();
     int ticks = 0, others = 0;
     c->InvokeRepeating("Tick", 0.1f, 0.25f, [&] { ++ticks; });
@@ -151,7 +151,7 @@ TEST_F(ComponentTest, InvokeRepeatingUntilCancelledByName) {
     EXPECT_FALSE(c->IsInvoking("Other"));
 }
 
-TEST_F(ComponentTest, InvokesDieWithTheirComponent) {
+TEST_F(Component, InvokesDieWithTheirComponent) {
     auto* c = engine::GameObject::Create("a")->AddComponent<Lifecycle>();
     int calls = 0;
     c->Invoke("Later", 0.1f, [&] { ++calls; });

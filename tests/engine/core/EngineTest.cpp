@@ -45,7 +45,13 @@ Probe* addProbe(engine::GameObject* go, std::vector<std::string>& journal, const
     return p;
 }
 
-class EngineTest : public ::testing::Test {
+struct Counter : engine::Component {
+    int starts = 0, updates = 0;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+};
+
+class Engine : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetEchoToStderr(false); }
     void TearDown() override { engine::Log::SetEchoToStderr(true); }
@@ -54,7 +60,7 @@ protected:
     const float dt = 1.0f / 60;
 };
 
-TEST_F(EngineTest, RunsOneFrameInTheDocumentedOrder) {
+TEST_F(Engine, RunsOneFrameInTheDocumentedOrder) {
     addProbe(engine::GameObject::Create("a"), j, "a");
     ASSERT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
     j.clear();
@@ -65,7 +71,7 @@ TEST_F(EngineTest, RunsOneFrameInTheDocumentedOrder) {
     EXPECT_EQ(j, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
+TEST_F(Engine, DestroyIsDeferredToTheEndOfTheFrame) {
     auto* victim = engine::GameObject::Create("victim");
     addProbe(victim, j, "v");
     engine::Ref<engine::GameObject> ref(victim);
@@ -91,7 +97,7 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(engine::FindObjectOfType<Probe>(), nullptr);
 }
 
-TEST_F(EngineTest, DestroyWithDelayWaitsGameTime) {
+TEST_F(Engine, DestroyWithDelayWaitsGameTime) {
     auto* go = engine::GameObject::Create("later");
     engine::Ref<engine::GameObject> ref(go);
     engine::Destroy(go, 0.5f);
@@ -105,7 +111,7 @@ TEST_F(EngineTest, DestroyWithDelayWaitsGameTime) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(EngineTest, DestroyingAComponentKeepsItsObject) {
+TEST_F(Engine, DestroyingAComponentKeepsItsObject) {
     auto* go = engine::GameObject::Create("host");
     auto* probe = go->AddComponent<Idle>();
     engine::Ref<Idle> ref(probe);
@@ -118,7 +124,7 @@ TEST_F(EngineTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(engine::FindObjectsOfType<Idle>().size(), 0u);
 }
 
-TEST_F(EngineTest, DestroyingAParentTakesTheChildren) {
+TEST_F(Engine, DestroyingAParentTakesTheChildren) {
     auto* parent = engine::GameObject::Create("parent");
     auto* child = engine::GameObject::Create("child", &parent->transform());
     engine::Ref<engine::GameObject> childRef(child);
@@ -128,7 +134,7 @@ TEST_F(EngineTest, DestroyingAParentTakesTheChildren) {
     EXPECT_EQ(eng.scenes().active().objectCount(), 0);
 }
 
-TEST_F(EngineTest, TimeScaleZeroRunsNoFixedStepAndResumes) {
+TEST_F(Engine, TimeScaleZeroRunsNoFixedStepAndResumes) {
     auto* c = engine::GameObject::Create("f")->AddComponent<FixedCounter>();
     eng.Run(3, dt);  // 0.05 s: two whole steps
     EXPECT_EQ(c->steps, 2);
@@ -144,7 +150,7 @@ TEST_F(EngineTest, TimeScaleZeroRunsNoFixedStepAndResumes) {
     EXPECT_EQ(c->steps, 10);
 }
 
-TEST_F(EngineTest, FindsActiveComponentsUnlessAskedForInactiveOnes) {
+TEST_F(Engine, FindsActiveComponentsUnlessAskedForInactiveOnes) {
     auto* a = engine::GameObject::Create("a")->AddComponent<FixedCounter>();
     auto* hidden = engine::GameObject::Create("b");
     auto* b = hidden->AddComponent<FixedCounter>();
@@ -159,7 +165,7 @@ TEST_F(EngineTest, FindsActiveComponentsUnlessAskedForInactiveOnes) {
     EXPECT_EQ(engine::FindObjectOfType<FixedCounter>(), nullptr) << "marked objects are already gone to searches";
 }
 
-TEST_F(EngineTest, IdleComponentsLeaveThePerFrameLists) {
+TEST_F(Engine, IdleComponentsLeaveThePerFrameLists) {
     for (int i = 0; i < 50; ++i) engine::GameObject::Create("idle")->AddComponent<Idle>();
     auto* busy = engine::GameObject::Create("busy")->AddComponent<FixedCounter>();
     auto* sleeper = engine::GameObject::Create("sleeper");
@@ -181,7 +187,7 @@ TEST_F(EngineTest, IdleComponentsLeaveThePerFrameLists) {
     EXPECT_EQ(eng.fixedUpdateListSize(), 2u);
 }
 
-TEST_F(EngineTest, DisableAndEnableInOneFrameKeepsOneEntry) {
+TEST_F(Engine, DisableAndEnableInOneFrameKeepsOneEntry) {
     auto* c = engine::GameObject::Create("f")->AddComponent<FixedCounter>();
     eng.Step(0.02f);
     c->setEnabled(false);
@@ -195,7 +201,7 @@ TEST_F(EngineTest, DisableAndEnableInOneFrameKeepsOneEntry) {
     EXPECT_EQ(eng.fixedUpdateListSize(), 1u);
 }
 
-TEST_F(EngineTest, ErrorsInCallbacksAreLoggedAndTheFrameGoesOn) {
+TEST_F(Engine, ErrorsInCallbacksAreLoggedAndTheFrameGoesOn) {
     struct Thrower : engine::Component {
         void Update() override { throw std::runtime_error("boom"); }
     };
@@ -207,7 +213,7 @@ TEST_F(EngineTest, ErrorsInCallbacksAreLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log.count(engine::LogLevel::Error, "Update of 'bad' failed: boom"), 2);
 }
 
-TEST_F(EngineTest, ObjectDestroyedFromOnDestroyIsTornDownToo) {
+TEST_F(Engine, ObjectDestroyedFromOnDestroyIsTornDownToo) {
     // Tearing one object down may destroy another: the second must still get its
     // callbacks and leave the frame lists before its memory goes.
     struct DestroysOther : engine::Component {
@@ -231,7 +237,7 @@ TEST_F(EngineTest, ObjectDestroyedFromOnDestroyIsTornDownToo) {
     EXPECT_EQ(eng.scenes().active().objectCount(), 0);
 }
 
-TEST_F(EngineTest, RoutinesAndInvokesStopWhenTheirObjectIsDestroyed) {
+TEST_F(Engine, RoutinesAndInvokesStopWhenTheirObjectIsDestroyed) {
     struct Busy : engine::Component {
         int routineCalls = 0, invokeCalls = 0;
         static engine::Routine tick(int* n) {
@@ -278,7 +284,7 @@ TEST_F(EngineTest, RoutinesAndInvokesStopWhenTheirObjectIsDestroyed) {
     EXPECT_EQ(invokeSeen, invokeBefore) << "no delayed call after Destroy";
 }
 
-TEST_F(EngineTest, BadFrameLengthsAndTimeScalesAreLoggedAndIgnored) {
+TEST_F(Engine, BadFrameLengthsAndTimeScalesAreLoggedAndIgnored) {
     engine::LogCapture log;
     auto* c = engine::GameObject::Create("f")->AddComponent<FixedCounter>();
     const float inf = std::numeric_limits<float>::infinity();
@@ -297,7 +303,7 @@ TEST_F(EngineTest, BadFrameLengthsAndTimeScalesAreLoggedAndIgnored) {
     EXPECT_EQ(c->steps, 2) << "the clocks go on as before";
 }
 
-TEST_F(EngineTest, GameTimeWaitsEndOnTheFrameThatReachesThem) {
+TEST_F(Engine, GameTimeWaitsEndOnTheFrameThatReachesThem) {
     // 0.02f is a hair under 0.02 and 0.1f a hair over 0.1: five frames of 0.02 s must
     // still reach a 0.1 s wait, not run a frame late.
     struct Waiter : engine::Component {
@@ -329,7 +335,7 @@ TEST_F(EngineTest, GameTimeWaitsEndOnTheFrameThatReachesThem) {
     }
 }
 
-TEST_F(EngineTest, ComponentAndItsObjectDestroyedTogetherEndOnce) {
+TEST_F(Engine, ComponentAndItsObjectDestroyedTogetherEndOnce) {
     auto* go = engine::GameObject::Create("both");
     Probe* p = addProbe(go, j, "p");
     eng.Step(dt);
@@ -341,7 +347,7 @@ TEST_F(EngineTest, ComponentAndItsObjectDestroyedTogetherEndOnce) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "p.OnDisable"), 1);
 }
 
-TEST_F(EngineTest, DestroyingATransformIsRefusedWithALogLine) {
+TEST_F(Engine, DestroyingATransformIsRefusedWithALogLine) {
     engine::LogCapture log;
     auto* go = engine::GameObject::Create("kept");
     engine::Destroy(&go->transform());
@@ -354,3 +360,13 @@ TEST_F(EngineTest, DestroyingATransformIsRefusedWithALogLine) {
 }
 
 }  // namespace
+
+TEST_F(Engine, StartRunsOnceBeforeFirstUpdate) {
+    auto* c = engine::GameObject::Create("a")->AddComponent<Counter>();
+    eng.Step(dt);
+    EXPECT_EQ(c->starts, 1);
+    EXPECT_EQ(c->updates, 1);
+    eng.Step(dt);
+    EXPECT_EQ(c->starts, 1);
+    EXPECT_EQ(c->updates, 2);
+}

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Random, SameSeedSameSequence) {
+TEST(RandomSource, SameSeedSameSequence) {
     engine::RandomSource a(7), b(7), c(8);
     std::vector<int> sa, sb, sc;
     for (int i = 0; i < 20; ++i) {
@@ -37,7 +37,7 @@ TEST(Random, EngineSourceFollowsItsSeed) {
     EXPECT_EQ(engine::Random::Range(-1.0f, 1.0f), first[0]);
 }
 
-TEST(Random, IntegerUpperBoundIsExcluded) {
+TEST(RandomSource, IntegerUpperBoundIsExcluded) {
     engine::RandomSource r(1);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) seen.insert(r.Range(2, 6));
@@ -49,7 +49,7 @@ TEST(Random, IntegerUpperBoundIsExcluded) {
     EXPECT_EQ(neg, (std::set<int>{-2, -1}));
 }
 
-TEST(Random, FloatBoundsAreBothIncluded) {
+TEST(RandomSource, FloatBoundsAreBothIncluded) {
     engine::RandomSource r(3);
     for (int i = 0; i < 5000; ++i) {
         const float v = r.Range(1.5f, 2.5f);

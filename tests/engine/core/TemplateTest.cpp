@@ -12,14 +12,14 @@ struct Wiring : engine::Component {
     void Awake() override { siblingSetAtAwake = sibling != nullptr; }
 };
 
-class TemplateTest : public ::testing::Test {
+class Template : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetEchoToStderr(false); }
     void TearDown() override { engine::Log::SetEchoToStderr(true); }
     engine::Engine eng;
 };
 
-TEST_F(TemplateTest, AwakeRunsOnceTheWholeTreeIsBuilt) {
+TEST_F(Template, AwakeRunsOnceTheWholeTreeIsBuilt) {
     auto tpl = engine::MakeTemplate("Pair", [](engine::GameObject& root) {
         auto* a = root.AddComponent<Wiring>();
         auto* child = engine::GameObject::Create("child", &root.transform());
@@ -35,7 +35,7 @@ TEST_F(TemplateTest, AwakeRunsOnceTheWholeTreeIsBuilt) {
     EXPECT_NEAR(go->transform().eulerAngles().z, 90, 1e-3f);
 }
 
-TEST_F(TemplateTest, MissingOrFailingTemplatesGiveAnObjectAndALogLine) {
+TEST_F(Template, MissingOrFailingTemplatesGiveAnObjectAndALogLine) {
     engine::LogCapture log;
     engine::GameObject* none = engine::Instantiate(nullptr);
     ASSERT_NE(none, nullptr);

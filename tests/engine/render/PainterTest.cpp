@@ -180,7 +180,7 @@ TEST(UiPainter, FillsAndSlicesOnTheScaledCanvas) {
         out.Clear();
         PaintUi({dial}, box, source, out);
         // Against a count of the square's points within the sweep (counter-clockwise from the top).
-        const float sweep = f * 2 * Mathf::PI;
+        const float sweep = f * 2 * math::PI;
         int inside = 0;
         constexpr int kGrid = 200;
         for (int i = 0; i < kGrid; ++i)
@@ -188,7 +188,7 @@ TEST(UiPainter, FillsAndSlicesOnTheScaledCanvas) {
                 const float dx = static_cast<float>(i) + 0.5f - kGrid / 2,
                             dy = static_cast<float>(j) + 0.5f - kGrid / 2;
                 float angle = std::atan2(-dx, -dy);
-                if (angle < 0) angle += 2 * Mathf::PI;
+                if (angle < 0) angle += 2 * math::PI;
                 if (angle <= sweep) ++inside;
             }
         EXPECT_NEAR(area(out), static_cast<float>(inside) * 0.25f, 100 * 100 * 0.01f) << "fill " << f;

@@ -38,7 +38,7 @@ TEST(ParticleSystem, BurstFliesWithinItsConeAndFallsAndFades) {
     ps->Play();
     ASSERT_EQ(ps->particleCount(), 20);
     for (const auto& p : ps->particles()) {
-        const float angle = std::atan2(p.velocity.y, p.velocity.x) * 180 / Mathf::PI;
+        const float angle = std::atan2(p.velocity.y, p.velocity.x) * 180 / math::PI;
         EXPECT_GE(angle, 60 - 1e-3f);
         EXPECT_LE(angle, 120 + 1e-3f);
         EXPECT_NEAR(p.velocity.magnitude(), 4, 1e-4f);

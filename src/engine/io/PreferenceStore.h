@@ -9,16 +9,18 @@
 
 namespace engine {
 
-class PrefsStore : public EngineModule {
+class PreferenceStore : public EngineModule {
 public:
-    explicit PrefsStore(Engine& engine);
+    explicit PreferenceStore(Engine& engine);
+    // The running engine's store.
+    static PreferenceStore& current();
 
     using Value = std::variant<int, std::string>;
     static inline const std::string fileName = "prefs.json";
 
-    int GetInt(const std::string& key, int def);
+    int GetInt(const std::string& key, int def = 0);
     void SetInt(const std::string& key, int value);
-    std::string GetString(const std::string& key, const std::string& def);
+    std::string GetString(const std::string& key, const std::string& def = "");
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
@@ -32,19 +34,6 @@ private:
     Engine& engine_;
     bool loaded_ = false;
     std::map<std::string, Value> values_;
-};
-
-// The running engine's store.
-class PlayerPrefs {
-public:
-    static int GetInt(const std::string& key, int def = 0);
-    static void SetInt(const std::string& key, int value);
-    static std::string GetString(const std::string& key, const std::string& def = "");
-    static void SetString(const std::string& key, const std::string& value);
-    static bool HasKey(const std::string& key);
-    static void DeleteKey(const std::string& key);
-    static void DeleteAll();
-    static bool Save();
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 struct Tagged : engine::Component {};
 
-class SceneTest : public ::testing::Test {
+class SceneManager : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
@@ -27,7 +27,7 @@ protected:
     const float dt = 1.0f / 60;
 };
 
-TEST_F(SceneTest, LoadSceneReplacesTheActiveSceneButKeepsPersistentObjects) {
+TEST_F(SceneManager, LoadSceneReplacesTheActiveSceneButKeepsPersistentObjects) {
     engine::SceneManager::LoadScene("One");
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "One");
     auto* keeper = engine::GameObject::Create("keeper");
@@ -46,7 +46,7 @@ TEST_F(SceneTest, LoadSceneReplacesTheActiveSceneButKeepsPersistentObjects) {
     EXPECT_EQ(keptChild->scene(), &eng.scenes().persistent());
 }
 
-TEST_F(SceneTest, LoadInsideAFrameHappensAtItsEnd) {
+TEST_F(SceneManager, LoadInsideAFrameHappensAtItsEnd) {
     struct Loader : engine::Component {
         bool sawOld = false;
         void Update() override {
@@ -63,7 +63,7 @@ TEST_F(SceneTest, LoadInsideAFrameHappensAtItsEnd) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Two");
 }
 
-TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
+TEST_F(SceneManager, UnknownSceneIsLoggedAndNothingChanges) {
     engine::LogCapture log;
     engine::SceneManager::LoadScene("One");
     engine::SceneManager::LoadScene("Nowhere");
@@ -74,7 +74,7 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
     EXPECT_TRUE(op->isDone());
 }
 
-TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+TEST_F(SceneManager, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     engine::SceneManager::LoadScene("One");
     auto op = engine::SceneManager::LoadSceneAsync("Two");
     op->allowSceneActivation = false;
@@ -92,7 +92,7 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(built["Two"], 1);
 }
 
-TEST_F(SceneTest, AsyncLoadWithActivationAllowedCompletesOnItsOwn) {
+TEST_F(SceneManager, AsyncLoadWithActivationAllowedCompletesOnItsOwn) {
     auto op = engine::SceneManager::LoadSceneAsync("One");
     eng.Run(3, dt);
     EXPECT_TRUE(op->isDone());
@@ -100,7 +100,7 @@ TEST_F(SceneTest, AsyncLoadWithActivationAllowedCompletesOnItsOwn) {
     EXPECT_NE(engine::FindObjectOfType<Tagged>(), nullptr);
 }
 
-TEST_F(SceneTest, FailingBuilderIsLoggedAndLaterObjectsStillWake) {
+TEST_F(SceneManager, FailingBuilderIsLoggedAndLaterObjectsStillWake) {
     engine::LogCapture log;
     eng.scenes().Register("Broken", [] {
         engine::GameObject::Create("half-built");

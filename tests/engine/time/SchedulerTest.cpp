@@ -28,7 +28,7 @@ engine::Routine endOfFrame(std::vector<std::string>* journal) {
     journal->push_back("end of frame");
 }
 
-class RoutineTest : public ::testing::Test {
+class Scheduler : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
@@ -40,7 +40,7 @@ protected:
     const float dt = 1.0f / 60;
 };
 
-TEST_F(RoutineTest, RunsToTheFirstWaitAtOnceThenOncePerFrame) {
+TEST_F(Scheduler, RunsToTheFirstWaitAtOnceThenOncePerFrame) {
     int n = 0;
     auto h = host->StartRoutine(countFrames(&n, 3));
     EXPECT_TRUE(h.running());
@@ -52,7 +52,7 @@ TEST_F(RoutineTest, RunsToTheFirstWaitAtOnceThenOncePerFrame) {
     EXPECT_FALSE(h.running());
 }
 
-TEST_F(RoutineTest, WaitForSecondsCountsGameTime) {
+TEST_F(Scheduler, WaitForSecondsCountsGameTime) {
     int fired = 0;
     host->StartRoutine(afterSeconds(0.5f, &fired));
     eng.Run(29, dt);
@@ -65,7 +65,7 @@ TEST_F(RoutineTest, WaitForSecondsCountsGameTime) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(RoutineTest, DestroyedHostNeverCallsBack) {
+TEST_F(Scheduler, DestroyedHostNeverCallsBack) {
     int fired = 0;
     host->StartRoutine(afterSeconds(0.1f, &fired));
     engine::Destroy(&host->gameObject());
@@ -73,7 +73,7 @@ TEST_F(RoutineTest, DestroyedHostNeverCallsBack) {
     EXPECT_EQ(fired, 0);
 }
 
-TEST_F(RoutineTest, DeactivatedHostStopsAndStaysStopped) {
+TEST_F(Scheduler, DeactivatedHostStopsAndStaysStopped) {
     int n = 0;
     auto h = host->StartRoutine(countFrames(&n, 10));
     eng.Step(dt);
@@ -85,7 +85,7 @@ TEST_F(RoutineTest, DeactivatedHostStopsAndStaysStopped) {
     EXPECT_EQ(n, 1);
 }
 
-TEST_F(RoutineTest, DisablingTheComponentAloneKeepsItRunning) {
+TEST_F(Scheduler, DisablingTheComponentAloneKeepsItRunning) {
     int n = 0;
     host->StartRoutine(countFrames(&n, 2));
     host->setEnabled(false);
@@ -93,7 +93,7 @@ TEST_F(RoutineTest, DisablingTheComponentAloneKeepsItRunning) {
     EXPECT_EQ(n, 2);
 }
 
-TEST_F(RoutineTest, InactiveHostRefusesWithALogLine) {
+TEST_F(Scheduler, InactiveHostRefusesWithALogLine) {
     engine::LogCapture log;
     int n = 0;
     host->gameObject().SetActive(false);
@@ -104,7 +104,7 @@ TEST_F(RoutineTest, InactiveHostRefusesWithALogLine) {
         1);
 }
 
-TEST_F(RoutineTest, StopRoutineEndsOnlyThatOne) {
+TEST_F(Scheduler, StopRoutineEndsOnlyThatOne) {
     int a = 0, b = 0;
     auto ha = host->StartRoutine(countFrames(&a, 5));
     host->StartRoutine(countFrames(&b, 5));
@@ -115,7 +115,7 @@ TEST_F(RoutineTest, StopRoutineEndsOnlyThatOne) {
     EXPECT_EQ(b, 5);
 }
 
-TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
+TEST_F(Scheduler, EndOfFrameResumesInTheSameFrame) {
     std::vector<std::string> j;
     struct Starter : engine::Component {
         std::vector<std::string>* journal = nullptr;
@@ -132,7 +132,7 @@ TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
     EXPECT_EQ(engine::Time::frameCount(), frame + 1);
 }
 
-TEST_F(RoutineTest, ErrorInsideARoutineIsLogged) {
+TEST_F(Scheduler, ErrorInsideARoutineIsLogged) {
     engine::LogCapture log;
     auto bad = []() -> engine::Routine {
         co_await engine::NextFrame{};

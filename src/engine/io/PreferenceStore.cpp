@@ -1,4 +1,4 @@
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/PreferenceStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,11 +7,11 @@
 
 namespace engine {
 
-PrefsStore::PrefsStore(Engine& engine) : engine_(engine) {}
+PreferenceStore::PreferenceStore(Engine& engine) : engine_(engine) {}
 
-std::string PrefsStore::filePath() const { return Files::Combine(engine_.options().persistentDataPath, fileName); }
+std::string PreferenceStore::filePath() const { return Files::Combine(engine_.options().persistentDataPath, fileName); }
 
-void PrefsStore::ensureLoaded() {
+void PreferenceStore::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     const auto text = Files::ReadAllText(filePath());
@@ -29,7 +29,7 @@ void PrefsStore::ensureLoaded() {
     }
 }
 
-int PrefsStore::GetInt(const std::string& key, int def) {
+int PreferenceStore::GetInt(const std::string& key, int def) {
     ensureLoaded();
     auto it = values_.find(key);
     if (it == values_.end()) return def;
@@ -37,12 +37,12 @@ int PrefsStore::GetInt(const std::string& key, int def) {
     return def;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
+void PreferenceStore::SetInt(const std::string& key, int value) {
     ensureLoaded();
     values_[key] = value;
 }
 
-std::string PrefsStore::GetString(const std::string& key, const std::string& def) {
+std::string PreferenceStore::GetString(const std::string& key, const std::string& def) {
     ensureLoaded();
     auto it = values_.find(key);
     if (it == values_.end()) return def;
@@ -50,27 +50,27 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     return def;
 }
 
-void PrefsStore::SetString(const std::string& key, const std::string& value) {
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
     ensureLoaded();
     values_[key] = value;
 }
 
-bool PrefsStore::HasKey(const std::string& key) {
+bool PreferenceStore::HasKey(const std::string& key) {
     ensureLoaded();
     return values_.count(key) > 0;
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+void PreferenceStore::DeleteKey(const std::string& key) {
     ensureLoaded();
     values_.erase(key);
 }
 
-void PrefsStore::DeleteAll() {
+void PreferenceStore::DeleteAll() {
     ensureLoaded();
     values_.clear();
 }
 
-bool PrefsStore::Save() {
+bool PreferenceStore::Save() {
     ensureLoaded();
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [key, v] : values_) std::visit([&](const auto& x) { j[key] = x; }, v);
@@ -78,17 +78,6 @@ bool PrefsStore::Save() {
     return Files::WriteAllText(filePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-static PrefsStore& store() { return Engine::current().module<PrefsStore>(); }
-
-int PlayerPrefs::GetInt(const std::string& key, int def) { return store().GetInt(key, def); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { store().SetInt(key, value); }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
-    return store().GetString(key, def);
-}
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
-bool PlayerPrefs::HasKey(const std::string& key) { return store().HasKey(key); }
-void PlayerPrefs::DeleteKey(const std::string& key) { store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { store().DeleteAll(); }
-bool PlayerPrefs::Save() { return store().Save(); }
+PreferenceStore& PreferenceStore::current() { return Engine::current().module<PreferenceStore>(); }
 
 }  // namespace engine

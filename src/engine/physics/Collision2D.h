@@ -1,0 +1,16 @@
+#pragma once
+namespace engine {
+
+class GameObject;
+class Collider2D;
+class Rigidbody2D;
+
+// What a collider hit: gameObject, collider and rigidbody are the other side.
+struct Collision2D {
+    GameObject* gameObject = nullptr;
+    Collider2D* collider = nullptr;
+    Collider2D* thisCollider = nullptr;  // this side's collider
+    Rigidbody2D* rigidbody = nullptr;    // the other side's body, or none
+};
+
+}  // namespace engine

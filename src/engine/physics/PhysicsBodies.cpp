@@ -1,0 +1,164 @@
+// The world's solver bodies: made, set up, weighed and kept in step with their objects.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
+    auto body = std::make_unique<Body>();
+    body->rb = rb;
+    body->lone = lone;
+    body->tf = rb ? &rb->transform() : &lone->transform();
+    Transform& t = body->transform();
+    const Vector3 pos3 = t.position();
+    const Vector2 pos = pos3.xy();
+    const float angle = t.eulerAngles().z;
+    b2BodyDef def;
+    def.position = toB2(pos);
+    def.angle = angle * kDegToRad;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(body.get());
+    if (rb) {
+        def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+                   : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                                 : b2_staticBody;
+        def.gravityScale = rb->gravityScale_;
+        def.linearDamping = rb->linearDamping_;
+        def.angularDamping = rb->angularDamping_;
+        def.fixedRotation = rb->freezeRotation_;
+        def.bullet =
+            rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
+        def.linearVelocity = toB2(rb->velocity_);
+        def.angularVelocity = rb->angularVelocity_ * kDegToRad;
+    } else {
+        def.type = b2_staticBody;
+    }
+    body->b = world.CreateBody(&def);
+    body->syncedPos = pos;
+    body->syncedZ = pos3.z;
+    body->syncedAngle = angle;
+    body->lastSweepPos = pos;
+    noteSynced(*body);
+    if (rb) {
+        if (rb->pendingForce_.sqrMagnitude() > 0) body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+        if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
+        rb->pendingForce_ = {};
+        rb->pendingTorque_ = 0;
+    }
+    Body* raw = body.get();
+    bodies.push_back(std::move(body));
+    return raw;
+}
+
+void PhysicsWorld::Impl::attach(Fixture& f, Body* body) {
+    if (f.body == body) return;
+    if (f.body) std::erase(f.body->attached, &f);
+    f.body = body;
+    if (body) body->attached.push_back(&f);
+}
+
+void PhysicsWorld::Impl::destroyBody(Body* body) {
+    for (Fixture* f : body->attached) {
+        // Box2D frees the shapes with the body (ending their contacts).
+        f->parts.clear();
+        f->pieces.clear();
+        f->body = nullptr;
+        f->dirty = true;
+    }
+    body->attached.clear();
+    world.DestroyBody(body->b);
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == body; });
+    if (it != bodies.end()) bodies.erase(it);
+}
+
+void PhysicsWorld::Impl::applySettings(Body& body) {
+    Rigidbody2D* rb = body.rb;
+    if (!rb) return;
+    b2Body* b = body.b;
+    const b2BodyType type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+                            : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                                          : b2_staticBody;
+    if (b->GetType() != type) {
+        b->SetType(type);
+        if (type == b2_kinematicBody) {
+            b->SetLinearVelocity(toB2(rb->velocity_));
+            b->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
+        }
+        body.massDirty = true;
+    }
+    b->SetGravityScale(rb->gravityScale_);
+    b->SetLinearDamping(rb->linearDamping_);
+    b->SetAngularDamping(rb->angularDamping_);
+    if (b->IsFixedRotation() != rb->freezeRotation_) {
+        b->SetFixedRotation(rb->freezeRotation_);
+        body.massDirty = true;
+    }
+    b->SetBullet(type == b2_dynamicBody && rb->detectionMode_ == CollisionDetectionMode2D::Continuous);
+    for (Fixture* f : body.attached) applyFilter(*f);
+    b->SetAwake(true);
+    applyMass(body);
+}
+
+// Bodies weigh what the component says, whatever the shapes' area.
+void PhysicsWorld::Impl::applyMass(Body& body) {
+    body.massDirty = false;
+    if (!body.rb || body.b->GetType() != b2_dynamicBody) return;
+    body.b->ResetMassData();
+    b2MassData md;
+    body.b->GetMassData(&md);
+    const float m = std::max(body.rb->mass_, 1e-4f);
+    if (md.mass > 0) {
+        md.I *= m / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = 0.1f * m;
+    }
+    md.mass = m;
+    body.b->SetMassData(&md);
+}
+
+void PhysicsWorld::Impl::noteSynced(Body& body) {
+    body.key.take(*body.tf);
+    body.b2Pos = body.b->GetPosition();
+    body.b2Angle = body.b->GetAngle();
+}
+
+// Hands the body a pose game code gave its object since the last sync.
+void PhysicsWorld::Impl::pushPose(Body& body) {
+    if (body.key.matches(*body.tf, kAllLevels)) return;
+    Transform& t = body.transform();
+    const Vector3 p3 = t.position();
+    const Vector2 p = p3.xy();
+    const float a = t.eulerAngles().z;
+    body.syncedZ = p3.z;
+    if (p != body.syncedPos || a != body.syncedAngle) {
+        body.b->SetTransform(toB2(p), a * kDegToRad);
+        body.b->SetAwake(true);
+        if (body.sweeps()) body.path.push_back(p);
+        body.syncedPos = p;
+        body.syncedAngle = a;
+    }
+    noteSynced(body);
+}
+
+// Only right after a sync and a step: the object then still stands where
+// the sync found it (syncedPos, syncedZ, syncedAngle).
+void PhysicsWorld::Impl::writeBack(Body& body) {
+    const b2Vec2 bp = body.b->GetPosition();
+    const float angle = body.b->GetAngle();
+    if (bp == body.b2Pos && angle == body.b2Angle) return;  // the solver left it where it was
+    Transform& t = body.transform();
+    const Vector2 p = fromB2(bp);
+    if (p != body.syncedPos) {
+        t.setPosition(Vector3(p.x, p.y, body.syncedZ));
+        const Vector3 now = t.position();
+        body.syncedPos = now.xy();
+        body.syncedZ = now.z;
+    }
+    if (std::fabs(angle - body.preStepAngle) > 1e-7f) {
+        const Vector3 e = t.eulerAngles();
+        t.setEulerAngles(Vector3(e.x, e.y, angle * kRadToDeg));
+        body.syncedAngle = t.eulerAngles().z;
+    }
+    noteSynced(body);
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#pragma once
+// Inside the physics world: the solver's records behind bodies and colliders and
+// the world's state. Only the physics module's sources include this.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace detail {
+
+constexpr float kDegToRad = math::PI / 180.0f;
+constexpr float kRadToDeg = 180.0f / math::PI;
+
+inline b2Vec2 toB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+inline Vector2 rotate(Vector2 v, float rad) {
+    const float c = std::cos(rad), s = std::sin(rad);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+// The local poses of a transform and its parents as last seen. While none of
+// them changed neither did the world pose, and comparing them is far cheaper
+// than working the world pose out again.
+struct PoseKey {
+    struct Level {
+        const Transform* t;
+        Vector3 pos, scale;
+        Quaternion rot;
+    };
+    // Most objects sit at most a few levels deep: those levels live here, so
+    // the check touches no memory beyond the record and the transforms.
+    static constexpr size_t kInline = 3;
+    Level near[kInline];
+    std::vector<Level> far;
+    size_t count = 0;
+
+    const Level& at(size_t i) const { return i < kInline ? near[i] : far[i - kInline]; }
+
+    // Positions from level `posFrom` up (0 is `t` itself) are left out. `links`
+    // tells whether the chain of parents is still the same.
+    bool matches(const Transform& t, size_t posFrom, bool* links = nullptr) const {
+        bool same = true;
+        size_t i = 0;
+        for (const Transform* x = &t; x; x = x->parent(), ++i) {
+            if (i >= count || at(i).t != x) {
+                if (links) *links = false;
+                return false;
+            }
+            if (!same) continue;
+            const Level& l = at(i);
+            const Quaternion r = x->localRotation();
+            if (r.x != l.rot.x || r.y != l.rot.y || r.z != l.rot.z || r.w != l.rot.w || x->localScale() != l.scale ||
+                (i < posFrom && x->localPosition() != l.pos)) {
+                same = false;
+                if (!links) return false;
+            }
+        }
+        const bool sameChain = i == count;
+        if (links) *links = sameChain;
+        return same && sameChain;
+    }
+    void take(const Transform& t) {
+        far.clear();
+        count = 0;
+        for (const Transform* x = &t; x; x = x->parent(), ++count) {
+            const Level l{x, x->localPosition(), x->localScale(), x->localRotation()};
+            if (count < kInline)
+                near[count] = l;
+            else
+                far.push_back(l);
+        }
+    }
+};
+
+constexpr size_t kAllLevels = static_cast<size_t>(-1);
+
+struct Body {
+    b2Body* b = nullptr;
+    Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
+    Collider2D* lone = nullptr;
+    Vector2 syncedPos{};  // the object's pose as last read or written
+    float syncedZ = 0;
+    float syncedAngle = 0;  // degrees
+    bool moving = false, rotating = false;
+    Vector2 target{};
+    float targetAngle = 0;      // degrees
+    float preStepAngle = 0;     // radians
+    std::vector<Vector2> path;  // places sent to this frame (sweeping bodies)
+    Vector2 lastSweepPos{};     // where this frame's sweep starts
+    bool massDirty = true;
+    Transform* tf = nullptr;         // the object's transform, looked up once
+    std::vector<Fixture*> attached;  // the colliders whose shapes sit on it
+    PoseKey key;                     // the transform when the pose was last read or written
+    b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
+    float b2Angle = 0;
+
+    Transform& transform() const { return *tf; }
+    bool sweeps() const {
+        return rb && rb->bodyType() == RigidbodyType2D::Kinematic &&
+               rb->collisionDetectionMode() == CollisionDetectionMode2D::Continuous;
+    }
+};
+
+// A convex piece in body space.
+struct Piece {
+    bool circle = false;
+    Vector2 center{};
+    float radius = 0;
+    std::vector<Vector2> points;
+};
+
+struct Fixture {
+    Collider2D* collider = nullptr;
+    Body* body = nullptr;
+    std::vector<b2Fixture*> parts;
+    std::vector<Piece> pieces;  // what the parts were built from
+    bool trigger = false;
+    float density = 1, friction = 0.4f, bounciness = 0;
+    int layer = 0;
+    bool dirty = true;
+    std::vector<Ref<Collider2D>> sweepTouching;  // overlapped at the end of the last sweep
+
+    // What the shapes were last built from; unchanged, they are not built again.
+    Transform* ct = nullptr;
+    PoseKey key;
+    size_t bodyLevel = kAllLevels;  // the body's transform in key's chain (0: this object)
+    uint32_t shapeVersion = 0;
+    // The nearest body component, looked for again when the parents or the set of bodies change.
+    Rigidbody2D* rb = nullptr;
+    uint64_t rbGeneration = ~uint64_t{0};
+    std::vector<Collider2D::LocalShape> localScratch;
+    std::vector<Piece> pieceScratch;
+
+    bool swept() const { return trigger && body && body->sweeps(); }
+};
+
+inline Fixture* recordOf(b2Fixture* f) { return reinterpret_cast<Fixture*>(f->GetUserData().pointer); }
+
+}  // namespace detail
+
+using detail::Body;
+using detail::Fixture;
+using detail::fromB2;
+using detail::kAllLevels;
+using detail::kDegToRad;
+using detail::kRadToDeg;
+using detail::Piece;
+using detail::recordOf;
+using detail::toB2;
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
+    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, -9.81f)) {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+        world.SetAllowSleeping(false);  // game code moves bodies and changes gravity freely
+        std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu);
+    }
+
+    struct Event {
+        Ref<Collider2D> a, b;
+        bool trigger;
+    };
+
+    Engine& engine;
+    b2World world;
+    uint32_t masks[32];
+    // Counts bodies switched on or off: colliders look for their body again.
+    uint64_t rbGeneration = 0;
+    // A collider or body came or went since the last sync: shapes may attach anew.
+    bool attachPending = false;
+    std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
+    std::vector<Rigidbody2D*> rbs;
+    std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<Fixture>> fixtures;
+    std::vector<Event> events;
+    // Found by the end-of-frame sweep; the sweeping side may have been switched
+    // off since (it was on while it moved), so only its object must still be there.
+    std::vector<Event> sweptEvents;
+    // Touching solver contacts per collider pair: a collider split into pieces
+    // still begins a contact once.
+    std::map<std::pair<Fixture*, Fixture*>, int> touching;
+
+    static std::pair<Fixture*, Fixture*> key(Fixture* a, Fixture* b) {
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    }
+
+    bool layersCollide(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+        return (masks[a] >> b) & 1u;
+    }
+
+    static constexpr uint16 kSweptBit = 2;
+    static b2Filter filterOf(const Fixture& f) {
+        b2Filter filter;
+        filter.categoryBits = f.swept() ? kSweptBit : 1;
+        filter.maskBits = 0xFFFF;
+        filter.groupIndex = static_cast<int16>(f.layer >= 0 && f.layer <= 31 ? f.layer : -1);
+        return filter;
+    }
+    // Brings the solver's copy of the layer and the swept flag up to date (and
+    // has the pairs filtered again).
+    static void applyFilter(Fixture& f) {
+        const b2Filter filter = filterOf(f);
+        for (b2Fixture* part : f.parts) part->SetFilterData(filter);
+    }
+
+    // Contact delivery (PhysicsContacts.cpp).
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+    void BeginContact(b2Contact* c) override;
+    void EndContact(b2Contact* c) override;
+
+    // Bodies (PhysicsBodies.cpp).
+    Body* makeBody(Rigidbody2D* rb, Collider2D* lone);
+    static void attach(Fixture& f, Body* body);
+    void destroyBody(Body* body);
+    void applySettings(Body& body);
+    void applyMass(Body& body);
+    static void noteSynced(Body& body);
+    void pushPose(Body& body);
+    void writeBack(Body& body);
+
+    // Colliders' shapes on their bodies (PhysicsShapes.cpp).
+    void bodySpacePieces(Fixture& f, Body& body, std::vector<Piece>& out);
+    void destroyParts(Fixture& f);
+    void syncFixture(Fixture& f);
+    void rebuildShapes(Fixture& f);
+    void syncSettings(Fixture& f);
+
+    // The continuous sweep of kinematic triggers (PhysicsSweep.cpp).
+
+    struct QueryAll final : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            found.push_back(f);
+            return true;
+        }
+    };
+
+    void sweptHits(const Fixture& self, const b2Shape* shape, Vector2 a, Vector2 b, float angle,
+                   std::vector<Fixture*>& hits);
+    // Where the body is headed by the end of this frame.
+    static Vector2 frameEnd(const Body& body) { return body.moving ? body.target : body.transform().position().xy(); }
+    void sweep(Body& body);
+
+    // Delivery helpers.
+
+    static bool alive(Collider2D* c) {
+        return c && !c->isMarkedForDestroy() && !c->gameObject().isMarkedForDestroy() && c->isActiveAndEnabled();
+    }
+
+    // The collider's object is still there (its collider may be off).
+    static bool present(Collider2D* c) {
+        return c && !c->isMarkedForDestroy() && !c->gameObject().isMarkedForDestroy() &&
+               c->gameObject().activeInHierarchy();
+    }
+
+    static void deliver(Collider2D& self, Collider2D& other, bool trigger, bool selfSwept, bool otherSwept);
+
+    PhysicsWorld* owner = nullptr;
+};
+
+}  // namespace engine
