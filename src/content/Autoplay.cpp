@@ -43,8 +43,8 @@ const std::vector<PlayerSkill>& SkillLevels() {
         novice.strokeBow = 0.15f;
         novice.aimScatter = 0.3f;
         novice.crowdScatter = 0.06f;
-        novice.lead = 0.5f;
-        novice.missChance = 0.15f;
+        novice.lead = 0.75f;
+        novice.missChance = 0.12f;
         novice.gameOverCare = 0.7f;
 
         PlayerSkill casual;
@@ -60,7 +60,7 @@ const std::vector<PlayerSkill>& SkillLevels() {
         casual.strokeBow = 0.12f;
         casual.aimScatter = 0.2f;
         casual.crowdScatter = 0.04f;
-        casual.lead = 0.75f;
+        casual.lead = 0.85f;
         casual.missChance = 0.08f;
         casual.gameOverCare = 0.85f;
 
