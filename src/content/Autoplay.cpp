@@ -164,20 +164,22 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     return best;
 }
 
-bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b) const {
+bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std::vector<char>* heeded, float leadTime,
+                                float margin) const {
     if (!avoidGameOverKind) return true;
     Stage* stage = GameManager::Instance()->stage.get();
     if (!stage) return true;
-    const float lead = leadSeconds();
+    const float lead = leadTime >= 0 ? leadTime : leadSeconds();
     const auto& list = stage->listVirusObjects;
     for (size_t i = 0; i < list.size(); ++i) {
         engine::GameObject* go = list[i].get();
         if (!go || go->isMarkedForDestroy()) continue;
         Virus* v = Cached(virus_, i, *go);
         if (!v || !v->IsActive || !v->data || v->data->killEffect != KilledEffect::GameOver) continue;
+        if (heeded && (i >= heeded->size() || !(*heeded)[i])) continue;
         engine::Vector2 p = go->transform().position().xy();
         if (v->rb) p += v->rb->velocity() * lead;
-        float reach = kBladeReach;
+        float reach = kBladeReach + margin;
         if (auto* c = go->GetComponent<engine::CircleCollider2D>()) reach += c->radius();
         // Distance from p to the segment a-b.
         const engine::Vector2 ab = b - a;
@@ -193,6 +195,7 @@ void AutoplayBot::Update() {
     if (!playing || gm->GameManagerState != GameState::Playing) {
         lift();
         noticeAt_.clear();
+        heeded_.clear();
         landAt_ = -1;
         return;
     }
@@ -246,6 +249,7 @@ engine::GameObject* AutoplayBot::humanPickTarget(engine::Vector2& aim, engine::V
     if (virus_.size() > list.size()) virus_.resize(list.size());
     if (noticeAt_.size() > list.size()) noticeAt_.clear();  // a new play's list
     noticeAt_.resize(list.size(), -1);
+    heeded_.resize(noticeAt_.size(), 0);
 
     // Who is on screen, and who has been noticed, in the order of noticing.
     struct Seen {
@@ -267,8 +271,13 @@ engine::GameObject* AutoplayBot::humanPickTarget(engine::Vector2& aim, engine::V
         if (noticeAt_[s.i] < 0) {
             const float base = std::max(0.08f, gauss(skill_.reactionSeconds, skill_.reactionSpread));
             noticeAt_[s.i] = now + base * (1 + skill_.crowdSlowdown * static_cast<float>(onScreen - 1));
+            heeded_[s.i] = s.v->data->killEffect == KilledEffect::GameOver && chance() < skill_.gameOverCare;
         }
     std::erase_if(live, [&](const Seen& s) { return noticeAt_[s.i] > now; });
+    // Only what has been noticed can be minded.
+    std::vector<char> minded = heeded_;
+    for (size_t i = 0; i < minded.size(); ++i) minded[i] = minded[i] && noticeAt_[i] <= now;
+    minded_ = std::move(minded);
     std::stable_sort(live.begin(), live.end(),
                      [&](const Seen& a, const Seen& b) { return noticeAt_[a.i] < noticeAt_[b.i]; });
     if (static_cast<int>(live.size()) > skill_.attentionSpan) live.resize(std::max(skill_.attentionSpan, 1));
@@ -364,7 +373,10 @@ void AutoplayBot::humanUpdate() {
     if (now < readyAt_ || !target) return;
     const engine::Vector2 dir{aim.x > 0 ? -1.0f : 1.0f, 0};
     const engine::Vector2 a = aim - dir * (skill_.strokeLength * 0.5f), b = aim + dir * (skill_.strokeLength * 0.5f);
-    if (!strokeIsClear(a, b) && chance() < skill_.gameOverCare) {
+    const float when = engine::Vector2::Distance(finger_, a) / skill_.travelSpeed + engine::Time::deltaTime() * 2 +
+                       0.5f * skill_.strokeLength / skill_.strokeSpeed;
+    const float wobble = 2 * skill_.aimScatter + skill_.strokeBow * skill_.strokeLength;
+    if (!strokeIsClear(a, b, &minded_, when * skill_.lead, wobble)) {
         readyAt_ = now + 0.1;  // wait for the way to clear, then look again
         return;
     }

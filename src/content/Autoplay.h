@@ -51,7 +51,7 @@ struct PlayerSkill {
     float lead = 1;
     // Chance that a stroke is botched: lifted halfway, or far off the aim.
     float missChance = 0;
-    // Chance of holding back a stroke that would cross a game-over virus.
+    // Chance that the player, noticing a game-over virus, keeps strokes off it.
     float gameOverCare = 1;
 };
 
@@ -93,7 +93,10 @@ private:
     };
     engine::GameObject* pickTarget(engine::Vector2& aim);
     float leadSeconds() const;
-    bool strokeIsClear(engine::Vector2 a, engine::Vector2 b) const;
+    // A person's check: only the game-over viruses marked in `heeded` count (one
+    // may be overlooked), seen `lead` seconds ahead, with `margin` for a hand's wobble.
+    bool strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std::vector<char>* heeded = nullptr, float lead = -1,
+                       float margin = 0) const;
     void sendTouch(bool begin, engine::Vector2 world);
     void lift();
 
@@ -115,6 +118,9 @@ private:
     std::mt19937 rng_{1};
     // Per entry of the stage's list: when the player notices it (< 0: not on screen yet).
     std::vector<double> noticeAt_;
+    // Per entry: a game-over virus the player minds (drawn once, when noticed).
+    std::vector<char> heeded_;
+    std::vector<char> minded_;  // heeded and already noticed
     const void* listOwner_ = nullptr;
     size_t listSize_ = 0;
     // The finger: where it was lifted, and when the next stroke lands.
