@@ -4,13 +4,14 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
 
 # Debian packages, by what needs them. Add a package here with the code that first uses it.
-PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev
+PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev  # the window and the sound device
   libsdl2-ttf-dev librsvg2-dev libcairo2-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core)  # text and SVG art
 PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick)  # the window test: a virtual display, synthetic mouse, screenshots
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
+PACKAGES_tools=(gnuplot-nox)
 
 # install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {

@@ -7,6 +7,7 @@
 
 #include "audio/AudioHandler.h"
 #include "common/GameplayWorld.h"
+#include "common/StageRows.h"
 #include "engine/io/Log.h"
 #include "services/AnalyticManager.h"
 
@@ -25,11 +26,14 @@ struct PlayRecord {
     std::vector<std::string> events;  // log lines, analytics events and sounds
 };
 
-// Stage 4 of the built-in table, played to its end by the bot.
-PlayRecord PlayStageFour(uint32_t seed) {
+// A stage 4 of its own (13 viruses of the three gentlest kinds), played to its
+// end by the bot, so that balancing the built-in table leaves the test alone.
+PlayRecord PlayStageFour(uint32_t seed, const content::PlayerSkill* skill = nullptr) {
     engine::LogCapture log;
     GameplayWorld w(seed);
+    testing_support::InsertStageRow(4, {{1, 5}, {2, 4}, {3, 4}}, {80, 95, 120, 140});
     auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
+    if (skill) bot->SetSkill(*skill, seed + 1);
     w.StartStage(4);
     testing_support::RunUntil(
         w.eng(), [&] { return w.gm().GameManagerState != GameState::Playing; }, 60 * 300);
@@ -57,7 +61,7 @@ PlayRecord PlayStageFour(uint32_t seed) {
 TEST(AutoplayBot, PlaysAWholeStageToAWin) {
     const PlayRecord r = PlayStageFour(12345);
     EXPECT_EQ(r.result, StageStatus::Win);
-    EXPECT_EQ(r.killed.size(), 13u);  // stage 4: 5 + 4 + 4 viruses
+    EXPECT_EQ(r.killed.size(), 13u);
     EXPECT_GE(r.cuts, 11) << "the bot should cut nearly everything";
     EXPECT_GE(r.stars, 1);
 }
@@ -75,4 +79,35 @@ TEST(AutoplayBot, SameSeedAndScriptGiveTheSamePlay) {
     // The record is fine-grained enough to tell two seeds apart.
     const PlayRecord c = PlayStageFour(778);
     EXPECT_NE(a.events, c.events);
+}
+
+TEST(AutoplayBot, PerfectIsTheDefaultSkill) {
+    const content::PlayerSkill* perfect = content::FindSkill("perfect");
+    ASSERT_NE(perfect, nullptr);
+    EXPECT_TRUE(perfect->perfect);
+    const PlayRecord byDefault = PlayStageFour(4242);
+    const PlayRecord chosen = PlayStageFour(4242, perfect);
+    EXPECT_EQ(byDefault.events, chosen.events);
+    EXPECT_EQ(byDefault.swipes, chosen.swipes);
+}
+
+TEST(AutoplayBot, HumanSkillsMissWhatThePerfectBotCuts) {
+    // Summed over a few seeds, so one lucky play does not decide it.
+    int cuts[3] = {0, 0, 0};
+    const char* names[3] = {"novice", "expert", "perfect"};
+    for (uint32_t seed : {21u, 22u, 23u, 24u})
+        for (int i = 0; i < 3; ++i) cuts[i] += PlayStageFour(seed, content::FindSkill(names[i])).cuts;
+    EXPECT_LT(cuts[0], cuts[1]);
+    EXPECT_LE(cuts[1], cuts[2]);
+    EXPECT_LT(cuts[0], 4 * 13) << "a novice is not perfect";
+}
+
+TEST(AutoplayBot, HumanSkillPlaysTheSameFromTheSameSeeds) {
+    const content::PlayerSkill* casual = content::FindSkill("casual");
+    ASSERT_NE(casual, nullptr);
+    const PlayRecord a = PlayStageFour(99, casual);
+    const PlayRecord b = PlayStageFour(99, casual);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.swipes, b.swipes);
+    EXPECT_GT(a.swipes, 0);
 }
