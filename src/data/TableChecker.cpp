@@ -235,7 +235,8 @@ void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusSc
                 best += it->second * static_cast<float>(e.number);
         }
         const int id = row.stage_id;
-        const bool releases = !row.ListSpawnVirusId.empty();
+        const bool releases = std::any_of(row.listVirus.begin(), row.listVirus.end(),
+                                          [](const StageVirusData& e) { return e.number > 0; });
         if (!releases) c.add(t.source, line, "stage " + std::to_string(id) + " releases no virus");
         if (id <= 0) c.add(t.source, line, "stage_id " + std::to_string(id) + " is never played (stages start at 1)");
         if (firstLine.count(id))

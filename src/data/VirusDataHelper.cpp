@@ -4,6 +4,7 @@
 
 #include "data/CutSoundPlayer.h"
 #include "data/VirusTableSchema.h"
+#include "engine/io/Log.h"
 
 namespace Quellora {
 
@@ -20,9 +21,18 @@ std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::v
     std::vector<std::shared_ptr<VirusData>> rows;
     CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
         auto row = std::make_shared<VirusData>();
+        std::vector<std::string> refused;
         for (size_t k = 0; k < cells.size(); ++k) {
-            if (const auto* column = FindColumn(VirusTableSchema::Columns(), header[k])) column->read(*row, cells[k]);
+            const auto* column = FindColumn(VirusTableSchema::Columns(), header[k]);
+            if (!column) continue;
+            column->read(*row, cells[k]);
+            if (column->kind == CellKind::Number && IsNumberTooLarge(cells[k]))
+                refused.push_back(std::string(column->name) + " " + cells[k]);
         }
+        for (const auto& what : refused)
+            engine::Log::Error("Virus table: virus " + std::to_string(row->id) + " has " + what + ", beyond the " +
+                               std::to_string(static_cast<int>(kMaxNumberMagnitude)) +
+                               " a number may reach; it reads 0");
         rows.push_back(std::move(row));
     });
     return rows;
