@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
 
 # Debian packages, by what needs them. Add a package here with the code that first uses it.
-PACKAGES_build=(g++ cmake ninja-build libbox2d-dev nlohmann-json3-dev)
+PACKAGES_build=(g++ cmake ninja-build libbox2d-dev nlohmann-json3-dev libcli11-dev)
 PACKAGES_tests=(libgtest-dev libgmock-dev)
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
