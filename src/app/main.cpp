@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
 #include "engine/core/Engine.h"
@@ -65,28 +66,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    long frames = -1;  // run until quit or interrupted
-    int stages = -1;
-    bool fast = false;
-    uint32_t seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc)
-            frames = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--stages" && i + 1 < argc)
-            stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
-        else if (a == "--seed" && i + 1 < argc)
-            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--fast")
-            fast = true;
-        else if (a == "--help" || a == "-h") {
-            std::printf("usage: quellora [--stages N] [--frames N] [--seed N] [--fast]\n");
-            return 0;
-        } else {
-            std::fprintf(stderr, "quellora: unknown argument '%s' (try --help)\n", a.c_str());
-            return 2;
-        }
+    const auto parsed = Quellora::app::ParseCommandLine(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.text.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
     }
+    const long frames = parsed.options->frames;
+    const int stages = parsed.options->stages;
+    const bool fast = parsed.options->fast;
+    const uint32_t seed = parsed.options->seed.value_or(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
