@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "app/DemoDirector.h"
 #include "app/PlayDirector.h"
 #include "app/PlayHud.h"
@@ -156,34 +157,20 @@ int main(int argc, char** argv) {
     f.seed = static_cast<uint32_t>(Clock::now().time_since_epoch().count());
     const char* artEnv = std::getenv("QUELLORA_ART_DIR");
     f.artDir = artEnv && *artEnv ? artEnv : QUELLORA_ART_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc)
-            f.frames = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--stages" && i + 1 < argc)
-            f.stages = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
-        else if (a == "--seed" && i + 1 < argc)
-            f.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--art" && i + 1 < argc)
-            f.artDir = argv[++i];
-        else if (a == "--fast")
-            f.fast = true;
-        else if (a == "--headless")
-            f.headless = true;
-        else if (a == "--autoplay")
-            f.autoplay = true;
-        else if (a == "--software")
-            f.software = true;
-        else if (a == "--help" || a == "-h") {
-            std::printf(
-                "usage: quellora [--art DIR] [--autoplay] [--software] [--frames N] [--seed N]\n"
-                "       quellora --headless [--stages N] [--frames N] [--seed N] [--fast]\n");
-            return 0;
-        } else {
-            std::fprintf(stderr, "quellora: unknown argument '%s' (try --help)\n", a.c_str());
-            return 2;
-        }
+    const auto parsed = Quellora::app::ParseCommandLine(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.text.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
     }
+    const Quellora::app::CommandLine& cl = *parsed.options;
+    f.frames = cl.frames;
+    f.stages = cl.stages;
+    f.fast = cl.fast;
+    f.headless = cl.headless;
+    f.autoplay = cl.autoplay;
+    f.software = cl.software;
+    if (cl.seed) f.seed = *cl.seed;
+    if (!cl.artDir.empty()) f.artDir = cl.artDir;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return f.headless ? runHeadless(f) : runWindow(f, started);

@@ -23,17 +23,7 @@ void CSVManager::Import() {
             engine::Log::Error("Missing built-in resource " + _filePath);
             return;
         }
-        // The built-in split is at '\n' only; a '\r' stays and the line syntax removes it.
-        size_t start = 0;
-        while (true) {
-            const size_t nl = text->find('\n', start);
-            if (nl == std::string::npos) {
-                pieces.push_back(text->substr(start));
-                break;
-            }
-            pieces.push_back(text->substr(start, nl - start));
-            start = nl + 1;
-        }
+        pieces = SplitResourceText(*text);
     } else {
         if (!engine::Files::Exists(_filePath)) {
             engine::Log::Info("Cannot found data");
@@ -51,6 +41,22 @@ void CSVManager::Import() {
     _savedData->insert(_savedData->end(), pieces.begin(), pieces.end());
 }
 
+std::vector<std::string> CSVManager::SplitResourceText(std::string_view text) {
+    // A table saved by an editor that marks UTF-8 must read as the same table.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<std::string> pieces;
+    while (true) {
+        const size_t nl = text.find('\n');
+        pieces.emplace_back(text.substr(0, nl));
+        if (nl == std::string_view::npos) return pieces;
+        text.remove_prefix(nl + 1);
+    }
+}
+
+bool CSVManager::IsBlankLine(std::string_view cleanedLine) {
+    return cleanedLine.find_first_not_of(" ,") == std::string_view::npos;
+}
+
 const std::optional<std::vector<std::string>>& CSVManager::ImportTable(const std::string& fileName,
                                                                        const std::string& resourceFileName) {
     *this = CSVManager();
@@ -66,8 +72,9 @@ void CSVManager::WalkLines(const std::vector<std::string>& lines, const HeaderHa
     bool haveHeader = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = CleanLine(lines[i]);
-        // A blank line (such as after a final line break) is not a row.
-        if (line.empty()) continue;
+        // A blank line (such as after a final line break, or a row of empty
+        // cells a spreadsheet leaves below the table) is not a row.
+        if (IsBlankLine(line)) continue;
         auto fields = SplitFields(line);
         if (!haveHeader) {
             header = std::move(fields);

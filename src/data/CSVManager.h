@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/IIOManager.h"
@@ -21,6 +22,11 @@ public:
     // anything else the file at that path.
     const std::optional<std::vector<std::string>>& ImportTable(const std::string& fileName,
                                                                const std::string& resourceFileName);
+
+    // The built-in split: at '\n' only, a '\r' stays; a UTF-8 byte-order mark is dropped.
+    static std::vector<std::string> SplitResourceText(std::string_view text);
+    // Nothing but spaces and commas: no row.
+    static bool IsBlankLine(std::string_view cleanedLine);
 
     // The table walk every reader shares: blank lines are not rows, the first
     // non-blank line is the header, every later non-blank line is one record.

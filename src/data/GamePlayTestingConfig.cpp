@@ -14,9 +14,22 @@ namespace {
 int intOrZero(const nlohmann::json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_number_integer()) return 0;
+    if (!GamePlayTestingConfig::FitsInt32(*it)) {
+        // Wrapped, a large weight would turn negative and switch its type off.
+        engine::Log::Error(std::string("Testing configuration: \"") + key + "\" " + it->dump() +
+                           " is outside the 32-bit range; treated as missing");
+        return 0;
+    }
     return it->get<int>();
 }
 }  // namespace
+
+bool GamePlayTestingConfig::FitsInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+    if (!value.is_number_integer()) return false;
+    const int64_t v = value.get<int64_t>();
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
 
 void GamePlayTestingConfig::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Holds the testing configuration in force: built-in, or a downloaded copy.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "data/GameTestingConfigs.h"
@@ -22,6 +23,8 @@ public:
 
     // Decodes a configuration; none when the text is not a JSON object.
     static std::shared_ptr<GameTestingConfigs> Decode(const std::string& text);
+    // Whether a JSON value is an integer a 32-bit field holds; any other is treated as missing.
+    static bool FitsInt32(const nlohmann::json& value);
 
 private:
     std::string resourceFileName = "gameplay_testing_config";

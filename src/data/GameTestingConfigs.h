@@ -9,7 +9,7 @@ enum class DroppingPartType : int32_t { Gravity = 0, FadeInDuration = 1 };
 struct DroppingTypeRate {
     int gravity_rate = 0;
     int fade_in_duration_rate = 0;
-    int GetTotalRate() const;
+    int64_t GetTotalRate() const;
 };
 
 struct GameTestingConfigs {

@@ -21,14 +21,17 @@ struct StageData {
     int point_3_star = 0;
     std::vector<StageVirusData> listVirus;
     int TotalVirus = 0;
-    // The spawn bag: each virus_id repeated `number` times, in column order.
-    std::vector<int> ListSpawnVirusId;
 
     StageData() = default;
     StageData(int id, int maxpoint, int pointPass, int point1star, int point2star, int point3star,
               std::vector<StageVirusData> list);
-    // (Re)builds TotalVirus and the spawn bag from listVirus.
+    // (Re)computes TotalVirus from listVirus.
     void CompleteSetup();
+    // The spawn bag: each virus_id repeated `number` times, in column order.
+    // Built when a stage starts, so a table costs memory by its size, not its counts.
+    std::vector<int> ListSpawnVirusId() const;
+    // The stage's base fall speed.
+    float StageSpeed(float firstStageSpeed, float stepPerStage) const;
 };
 using StageDataRef = std::shared_ptr<const StageData>;
 

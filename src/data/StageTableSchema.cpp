@@ -19,4 +19,9 @@ bool StageTableSchema::IsVirusColumn(const std::string& name, int& virusId) {
     return CSVManager::TryParseInt(name, virusId);
 }
 
+bool StageTableSchema::AcceptsCount(int count, int64_t bagSoFar) {
+    if (count < 0) return count >= -kMaxVirusesPerStage;
+    return bagSoFar + count <= kMaxVirusesPerStage;
+}
+
 }  // namespace Quellora

@@ -1,11 +1,15 @@
 #include "data/TableChecker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "data/CSVManager.h"
+#include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
 #include "data/StageTableSchema.h"
 #include "data/VirusDataHelper.h"
@@ -15,12 +19,38 @@
 
 namespace Quellora {
 
+bool TableIssue::OnLine(int n) const {
+    if (lines.empty()) return line == n;
+    return std::any_of(lines.begin(), lines.end(), [n](const LineRange& r) { return r.first <= n && n <= r.last; });
+}
+
 namespace {
+
+// A cell echoed in a message, quoted and cut short: a report stays readable whatever the file holds.
+std::string shown(const std::string& cell) {
+    constexpr size_t kMax = 40;
+    if (cell.size() <= kMax) return "\"" + cell + "\"";
+    return "\"" + cell.substr(0, kMax) + "...\"";
+}
+
+std::string joinShown(const std::vector<std::string>& names, size_t most = 12) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < most; ++i) out += (i ? ", " : "") + shown(names[i]);
+    if (names.size() > most) out += " and " + std::to_string(names.size() - most) + " more";
+    return out;
+}
+
+std::string wholeNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
 
 struct Table {
     std::string source;
     bool found = false;
     std::vector<std::string> lines;
+    std::string head;  // the first bytes as stored, before any mark is dropped
 };
 
 // Lines exactly as the loaders receive them from CSVManager.
@@ -34,6 +64,14 @@ Table readTable(const std::optional<std::string>& path, const std::string& resou
     if (const auto& content = csv.GetContent()) {
         t.found = true;
         t.lines = *content;
+    }
+    if (path) {
+        std::ifstream in(*path, std::ios::binary);
+        char buf[4] = {};
+        in.read(buf, sizeof buf);
+        t.head.assign(buf, static_cast<size_t>(in.gcount()));
+    } else if (const auto text = engine::Resources::LoadText(resourceName)) {
+        t.head = text->substr(0, 4);
     }
     return t;
 }
@@ -51,9 +89,12 @@ size_t editDistance(const std::string& a, const std::string& b) {
 }
 
 std::string suggestion(const std::string& name, const std::vector<std::string>& known) {
+    constexpr size_t kClose = 4;
     std::string best;
-    size_t bestDist = 4;
+    size_t bestDist = kClose;
     for (const auto& k : known) {
+        // Names whose lengths differ this much cannot be this close.
+        if (name.size() >= k.size() + kClose || k.size() >= name.size() + kClose) continue;
         const size_t d = editDistance(name, k);
         if (d < bestDist) {
             bestDist = d;
@@ -64,13 +105,172 @@ std::string suggestion(const std::string& name, const std::vector<std::string>& 
     return best.empty() ? "" : " (did you mean \"" + best + "\"?)";
 }
 
+// Collects findings, merging those of one cause into one with line ranges.
 class Checker {
 public:
     std::vector<TableIssue> issues;
-    void add(const std::string& source, int line, std::string message) {
-        issues.push_back({source, line, std::move(message)});
+
+    void add(const std::string& source, int line, std::string message, IssueLevel level = IssueLevel::Error,
+             const std::string& cause = "") {
+        // Export mistakes group by their cause (the first example's text stands for all).
+        const std::string key = cause.empty() ? message : "\x01" + cause;
+        const auto [it, fresh] = index_.try_emplace({source, key}, issues.size());
+        if (fresh) {
+            TableIssue issue;
+            issue.source = source;
+            issue.line = line;
+            issue.message = std::move(message);
+            issue.level = level;
+            issue.cause = cause;
+            if (line > 0) issue.lines.push_back({line, line});
+            issues.push_back(std::move(issue));
+            return;
+        }
+        TableIssue& issue = issues[it->second];
+        // Counted by lines: several cells of one line are one finding.
+        if (line > 0 && !issue.lines.empty() && issue.lines.back().last == line) return;
+        ++issue.count;
+        if (issue.message != message) issue.examplesDiffer = true;
+        if (line <= 0) return;
+        if (issue.line == 0) issue.line = line;
+        LineRange& last = issue.lines.empty() ? issue.lines.emplace_back(LineRange{line, line}) : issue.lines.back();
+        if (line >= last.first && line <= last.last + 1)
+            last.last = std::max(last.last, line);
+        else
+            issue.lines.push_back({line, line});
     }
+
+private:
+    std::map<std::pair<std::string, std::string>, size_t> index_;
 };
+
+// ---- What a spreadsheet's export gets wrong, judged on the lines as stored.
+
+bool isDecimalComma(const std::string& s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    const size_t intStart = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == intStart || i >= s.size() || s[i] != ',') return false;
+    const size_t fracStart = ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i > fracStart && i == s.size();
+}
+
+std::vector<std::string> splitAt(const std::string& line, char sep) {
+    std::vector<std::string> cells;
+    size_t start = 0;
+    while (true) {
+        const size_t at = line.find(sep, start);
+        cells.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return cells;
+        start = at + 1;
+    }
+}
+
+std::string withoutBreaks(const std::string& line) {
+    std::string out;
+    for (char c : line)
+        if (c != '\r' && c != '\n') out.push_back(c);
+    return out;
+}
+
+const char* kQuoted =
+    "text cells are wrapped in double quotes, which the game keeps as part of the text, so quoted header names match "
+    "no column: turn off \"Quote all text cells\" in the spreadsheet's CSV export options";
+const char* kDecimalComma =
+    "numbers are written with a decimal comma; the game reads a decimal point only: export with a language (locale) "
+    "that writes \"0.25\", or format the number cells with a point";
+
+// Reports each export mistake once, with the lines it shows on. Returns the
+// number of trailing empty header names, which the header check then passes over.
+size_t checkExport(Checker& c, const Table& t) {
+    const std::string& src = t.source;
+    if (t.head.starts_with("\xFF\xFE") || t.head.starts_with("\xFE\xFF"))
+        c.add(src, 1,
+              "the file is saved as UTF-16, which the game cannot read: choose \"Unicode (UTF-8)\" as the character "
+              "set when exporting",
+              IssueLevel::Export, "utf16");
+    else if (t.head.starts_with("\xEF\xBB\xBF"))
+        c.add(src, 1, "the file starts with a byte-order mark; the game skips it, so nothing needs changing",
+              IssueLevel::Note, "bom");
+
+    size_t headerAt = t.lines.size();
+    for (size_t i = 0; i < t.lines.size(); ++i)
+        if (!CSVManager::IsBlankLine(CSVManager::CleanLine(t.lines[i]))) {
+            headerAt = i;
+            break;
+        }
+    if (headerAt == t.lines.size()) return 0;
+
+    const std::string& rawHeader = t.lines[headerAt];
+    const auto commas = std::count(rawHeader.begin(), rawHeader.end(), ',');
+    char sep = ',';
+    if (std::count(rawHeader.begin(), rawHeader.end(), ';') > commas) {
+        sep = ';';
+        c.add(src, static_cast<int>(headerAt) + 1,
+              "fields are separated by semicolons; the game splits at commas only, so each line reads as one cell: "
+              "export with \",\" as the field delimiter",
+              IssueLevel::Export, "semicolon");
+    } else if (std::count(rawHeader.begin(), rawHeader.end(), '\t') > commas) {
+        sep = '\t';
+        c.add(src, static_cast<int>(headerAt) + 1,
+              "fields are separated by tabs; the game deletes tabs, so each line reads as one cell: export with \",\" "
+              "as the field delimiter",
+              IssueLevel::Export, "tab");
+    }
+
+    size_t trailingEmpty = 0;
+    if (sep == ',') {
+        const auto names = CSVManager::SplitFields(CSVManager::CleanLine(rawHeader));
+        while (trailingEmpty + 1 < names.size() && names[names.size() - 1 - trailingEmpty].empty()) ++trailingEmpty;
+        if (trailingEmpty > 0)
+            c.add(src, static_cast<int>(headerAt) + 1,
+                  "the header ends with " + std::to_string(trailingEmpty) +
+                      " empty column(s), exported from cells right of the table; the game ignores them, and deleting "
+                      "the columns right of the table before exporting keeps them out",
+                  IssueLevel::Note, "trailing");
+    }
+
+    for (size_t i = headerAt; i < t.lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        const std::vector<std::string> cells = sep == ',' ? CSVManager::SplitFields(CSVManager::CleanLine(t.lines[i]))
+                                                          : splitAt(withoutBreaks(t.lines[i]), sep);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const std::string& cell = cells[k];
+            if (cell.starts_with('"') && cell.size() >= 2 && cell.ends_with('"')) {
+                c.add(src, lineNo, kQuoted, IssueLevel::Export, "quoted");
+                if (isDecimalComma(cell.substr(1, cell.size() - 2)))
+                    c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
+                continue;
+            }
+            if (sep != ',') {
+                if (isDecimalComma(cell)) c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
+                continue;
+            }
+            if (!cell.starts_with('"')) continue;
+            // A quoted cell that the comma split: find where it closes.
+            size_t end = k + 1;
+            while (end < cells.size() && !cells[end].ends_with('"')) ++end;
+            if (end == cells.size()) continue;
+            std::string joined = cell;
+            for (size_t m = k + 1; m <= end; ++m) joined += "," + cells[m];
+            // A spreadsheet quotes a cell holding the separator even with quoting off.
+            if (isDecimalComma(joined.substr(1, joined.size() - 2)))
+                c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
+            else
+                c.add(src, lineNo,
+                      "a text cell holds a comma (" + shown(joined.substr(1, joined.size() - 2)) +
+                          "); the table has no quoting, so the comma splits the row and shifts every cell after it: "
+                          "take the comma out of the cell",
+                      IssueLevel::Export, "comma");
+            k = end;
+        }
+    }
+    return trailingEmpty;
+}
+
+// ---- The tables as the game reads them.
 
 struct HeaderInfo {
     int line = 0;  // 1-based; 0 = no header
@@ -94,23 +294,46 @@ HeaderInfo walk(const Table& t, Fn fn) {
 }
 
 void checkHeader(Checker& c, const std::string& source, const HeaderInfo& h, const std::vector<std::string>& known,
-                 bool intNamesAreColumns) {
+                 bool intNamesAreColumns, size_t trailingEmpty) {
     std::set<std::string> seen(h.names.begin(), h.names.end());
     // A misspelt name most likely meant one of the columns the header lacks.
     std::vector<std::string> missing;
     for (const auto& k : known)
         if (!seen.count(k)) missing.push_back(k);
     seen.clear();
-    for (const auto& name : h.names) {
+    std::vector<std::string> unknown, quoted;
+    const size_t judged = h.names.size() - std::min(trailingEmpty, h.names.size());
+    for (size_t i = 0; i < judged; ++i) {
+        const std::string& name = h.names[i];
         int dummy = 0;
         const bool isVirusColumn = intNamesAreColumns && CSVManager::TryParseInt(name, dummy);
         if (!seen.insert(name).second)
-            c.add(source, h.line, "duplicate column \"" + name + "\" (the later one overwrites the earlier)");
-        if (!isVirusColumn && std::find(known.begin(), known.end(), name) == known.end())
-            c.add(source, h.line, "unknown column \"" + name + "\" is ignored by the game" + suggestion(name, missing));
+            c.add(source, h.line, "duplicate column " + shown(name) + " (the later one overwrites the earlier)");
+        if (isVirusColumn || std::find(known.begin(), known.end(), name) != known.end()) continue;
+        // A known name in quotes: the export's fault, said once for the whole header.
+        if (name.size() >= 2 && name.starts_with('"') && name.ends_with('"')) {
+            const std::string inner = name.substr(1, name.size() - 2);
+            if (std::find(known.begin(), known.end(), inner) != known.end()) {
+                quoted.push_back(inner);
+                continue;
+            }
+        }
+        const std::string hint = suggestion(name, missing);
+        if (hint.empty())
+            unknown.push_back(name);
+        else
+            c.add(source, h.line, "unknown column " + shown(name) + " is ignored by the game" + hint);
     }
-    for (const auto& k : known)
-        if (!seen.count(k)) c.add(source, h.line, "missing column \"" + k + "\"");
+    if (!quoted.empty())
+        c.add(source, h.line,
+              "header names " + joinShown(quoted, 4) + " are written in quotes, so they match no column");
+    if (!unknown.empty())
+        c.add(source, h.line,
+              std::string(unknown.size() == 1 ? "unknown column " : "unknown columns ") + joinShown(unknown) +
+                  (unknown.size() == 1 ? " is" : " are") + " ignored by the game");
+    if (!missing.empty())
+        c.add(source, h.line,
+              std::string(missing.size() == 1 ? "missing column " : "missing columns ") + joinShown(missing));
 }
 
 void checkFieldCount(Checker& c, const std::string& source, int line, const HeaderInfo& h, size_t fields) {
@@ -124,29 +347,55 @@ void checkFieldCount(Checker& c, const std::string& source, int line, const Head
                   "; the missing columns keep their defaults");
 }
 
+bool looksLikeWholeNumber(const std::string& cell) {
+    size_t i = cell.find_first_not_of(' ');
+    if (i == std::string::npos) return false;
+    if (cell[i] == '+' || cell[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < cell.size() && std::isdigit(static_cast<unsigned char>(cell[i]))) ++i;
+    return i > digits && cell.find_first_not_of(' ', i) == std::string::npos;
+}
+
+void checkInteger(Checker& c, const std::string& source, int line, const std::string& name, const std::string& cell) {
+    int v = 0;
+    if (CSVManager::TryParseInt(cell, v)) return;
+    if (looksLikeWholeNumber(cell))
+        c.add(source, line, name + " " + shown(cell) + " is outside the 32-bit range (reads 0)", IssueLevel::Error,
+              "int-range:" + name);
+    else
+        c.add(source, line, name + " " + shown(cell) + " is not an integer (reads 0)", IssueLevel::Error,
+              "int:" + name);
+}
+
 // A cell the game would misread, judged by its column.
 template <class Row>
 void checkCell(Checker& c, const std::string& source, int line, const TableColumn<Row>& col, const std::string& cell) {
     const std::string name = col.name;
     switch (col.kind) {
-        case CellKind::Integer: {
-            int v = 0;
-            if (!CSVManager::TryParseInt(cell, v))
-                c.add(source, line, name + " \"" + cell + "\" is not an integer (reads 0)");
+        case CellKind::Integer:
+            checkInteger(c, source, line, name, cell);
             break;
-        }
         case CellKind::Number: {
             float v = 0;
             if (!CSVManager::TryParseFloat(cell, v))
-                c.add(source, line, name + " \"" + cell + "\" is not a number (reads 0)");
-            if (col.nonNegative && v < 0) c.add(source, line, name + " is negative");
+                c.add(source, line, name + " " + shown(cell) + " is not a number (reads 0)", IssueLevel::Error,
+                      "number:" + name);
+            else if (IsNumberTooLarge(cell))
+                c.add(source, line,
+                      name + " " + shown(cell) + " is beyond the " +
+                          std::to_string(static_cast<int>(kMaxNumberMagnitude)) +
+                          " a number may reach; the game reads it as 0",
+                      IssueLevel::Error, "number-range:" + name);
+            else if (col.nonNegative && v < 0)
+                c.add(source, line, name + " is negative");
             break;
         }
         case CellKind::Word:
             if (!col.isWord(cell))
                 c.add(source, line,
-                      std::string("unknown ") + col.wordMeaning + " \"" + cell + "\" (falls back to " + col.fallback +
-                          ")");
+                      std::string("unknown ") + col.wordMeaning + " " + shown(cell) + " (falls back to " +
+                          col.fallback + ")",
+                      IssueLevel::Error, "word:" + name);
             break;
         case CellKind::Text:
             break;
@@ -166,20 +415,23 @@ void checkRowCount(Checker& c, const std::string& source, size_t walked, size_t 
 std::map<int, float> checkViruses(Checker& c, const Table& t) {
     std::map<int, float> scores;
     std::map<int, int> firstLine;
+    const size_t trailingEmpty = checkExport(c, t);
     const auto rows = VirusDataHelper::ParseLines(t.lines);
+    std::vector<const TableColumn<VirusData>*> plan;
+    bool hasFixed = false;
     size_t k = 0;
     const HeaderInfo h = walk(t, [&](int line, const HeaderInfo& hdr, const std::vector<std::string>& fields) {
+        if (plan.empty() && !hdr.names.empty()) {
+            for (const auto& name : hdr.names) plan.push_back(FindColumn(VirusTableSchema::Columns(), name));
+            hasFixed = std::find(hdr.names.begin(), hdr.names.end(), VirusTableSchema::kFixedSpeed) != hdr.names.end();
+        }
         const size_t index = k++;
         checkFieldCount(c, t.source, line, hdr, fields.size());
-        const size_t n = std::min(fields.size(), hdr.names.size());
-        for (size_t j = 0; j < n; ++j) {
-            if (const auto* col = FindColumn(VirusTableSchema::Columns(), hdr.names[j]))
-                checkCell(c, t.source, line, *col, fields[j]);
-        }
+        const size_t n = std::min(fields.size(), plan.size());
+        for (size_t j = 0; j < n; ++j)
+            if (plan[j]) checkCell(c, t.source, line, *plan[j], fields[j]);
         if (index >= rows.size()) return;
         const VirusData& row = *rows[index];
-        const bool hasFixed =
-            std::find(hdr.names.begin(), hdr.names.end(), VirusTableSchema::kFixedSpeed) != hdr.names.end();
         if (row.fixedSpeed == 0 && row.multipleStageSpeed <= 0 && hasFixed)
             c.add(t.source, line, "fixed_speed and multiple_stage_speed are both 0: the virus barely falls");
         if (firstLine.count(row.id)) {
@@ -196,75 +448,117 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
         return scores;
     }
     checkRowCount(c, t.source, k, rows.size());
-    checkHeader(c, t.source, h, ColumnNames(VirusTableSchema::Columns()), false);
+    checkHeader(c, t.source, h, ColumnNames(VirusTableSchema::Columns()), false, trailingEmpty);
     return scores;
 }
 
-void checkStages(Checker& c, const Table& t, const std::map<int, float>& virusScores, const std::string& virusSource) {
+// Stage numbers the table lacks between 1 and its highest, as ranges.
+void checkGaps(Checker& c, const std::string& source, const std::map<int, int>& firstLine) {
+    int64_t expected = 1;
+    for (const auto& [id, line] : firstLine) {
+        if (id < 1) continue;
+        if (id > expected) {
+            const std::string from = std::to_string(expected), to = std::to_string(id - 1);
+            c.add(
+                source, 0,
+                expected == id - 1 ? "stage " + from + " is missing" : "stages " + from + " to " + to + " are missing");
+        }
+        expected = static_cast<int64_t>(id) + 1;
+    }
+}
+
+// `virusScores` is none when the virus table cannot be judged against.
+void checkStages(Checker& c, const Table& t, const std::optional<std::map<int, float>>& virusScores,
+                 const std::string& virusSource) {
     std::map<int, int> firstLine;
+    const size_t trailingEmpty = checkExport(c, t);
     const auto loaded = StageDataHelper::ParseLines(t.lines);
+    struct Column {
+        const TableColumn<StageData>* named = nullptr;
+        bool virus = false;
+        int virusId = 0;
+    };
+    std::vector<Column> plan;
     size_t rows = 0;
     const HeaderInfo h = walk(t, [&](int line, const HeaderInfo& hdr, const std::vector<std::string>& fields) {
+        if (plan.empty())
+            for (const auto& name : hdr.names) {
+                Column col;
+                col.named = FindColumn(StageTableSchema::Columns(), name);
+                col.virus = StageTableSchema::IsVirusColumn(name, col.virusId);
+                plan.push_back(col);
+            }
         const size_t index = rows++;
         checkFieldCount(c, t.source, line, hdr, fields.size());
-        const size_t n = std::min(fields.size(), hdr.names.size());
+        const StageData* row = index < loaded.size() ? loaded[index].get() : nullptr;
+        const size_t n = std::min(fields.size(), plan.size());
+        size_t virusColumn = 0;
         for (size_t j = 0; j < n; ++j) {
-            const std::string& name = hdr.names[j];
+            const Column& col = plan[j];
             const std::string& cell = fields[j];
-            if (const auto* col = FindColumn(StageTableSchema::Columns(), name)) {
-                checkCell(c, t.source, line, *col, cell);
+            if (col.named) checkCell(c, t.source, line, *col.named, cell);
+            if (!col.virus) continue;
+            const size_t entry = virusColumn++;
+            int count = 0;
+            // An empty virus count simply means none of that kind.
+            if (cell.empty()) continue;
+            if (!CSVManager::TryParseInt(cell, count)) {
+                checkInteger(c, t.source, line, hdr.names[j], cell);
                 continue;
             }
-            int virusId = 0, count = 0;
-            // An empty virus count simply means none of that kind.
-            if (StageTableSchema::IsVirusColumn(name, virusId) && !cell.empty() &&
-                !CSVManager::TryParseInt(cell, count))
-                c.add(t.source, line, name + " \"" + cell + "\" is not an integer (reads 0)");
+            if (row && entry < row->listVirus.size() && row->listVirus[entry].number != count)
+                c.add(t.source, line,
+                      "stage " + std::to_string(row->stage_id) + " asks for " + std::to_string(count) +
+                          " viruses of kind " + std::to_string(col.virusId) + "; a stage releases at most " +
+                          std::to_string(StageTableSchema::kMaxVirusesPerStage) + ", so the game reads this count as 0",
+                      IssueLevel::Error, "limit");
         }
-        if (index >= loaded.size()) return;
-        const StageData& row = *loaded[index];
-        float best = 0;
-        for (const StageVirusData& e : row.listVirus) {
+        if (!row) return;
+        double best = 0;
+        bool releases = false;
+        for (const StageVirusData& e : row->listVirus) {
             if (e.number < 0) c.add(t.source, line, "negative count for virus " + std::to_string(e.virus_id));
             if (e.number <= 0) continue;
-            auto it = virusScores.find(e.virus_id);
-            if (it == virusScores.end())
+            releases = true;
+            if (!virusScores) continue;
+            auto it = virusScores->find(e.virus_id);
+            if (it == virusScores->end())
                 c.add(t.source, line,
                       "virus id " + std::to_string(e.virus_id) + " is not in the virus table " + virusSource);
             else
-                best += it->second * static_cast<float>(e.number);
+                best += static_cast<double>(it->second) * e.number;
         }
-        const int id = row.stage_id;
-        const bool releases = !row.ListSpawnVirusId.empty();
-        if (!releases) c.add(t.source, line, "stage " + std::to_string(id) + " releases no virus");
-        if (id <= 0) c.add(t.source, line, "stage_id " + std::to_string(id) + " is never played (stages start at 1)");
+        const int id = row->stage_id;
+        if (!releases)
+            c.add(t.source, line, "stage " + std::to_string(id) + " releases no virus", IssueLevel::Error, "empty");
+        if (id <= 0)
+            c.add(t.source, line, "stage_id " + std::to_string(id) + " is never played (stages start at 1)",
+                  IssueLevel::Error, "never");
         if (firstLine.count(id))
             c.add(t.source, line,
                   "duplicate stage_id " + std::to_string(id) + " (line " + std::to_string(firstLine[id]) + " wins)");
         else
             firstLine[id] = line;
-        const int pass = row.point_pass_level, one = row.point_1_star, two = row.point_2_star, three = row.point_3_star;
+        const int pass = row->point_pass_level, one = row->point_1_star, two = row->point_2_star,
+                  three = row->point_3_star;
         if (!(pass <= one && one <= two && two <= three))
             c.add(t.source, line,
                   "star marks out of order: pass " + std::to_string(pass) + ", 1 star " + std::to_string(one) +
-                      ", 2 stars " + std::to_string(two) + ", 3 stars " + std::to_string(three));
-        if (releases && static_cast<float>(three) > best)
+                      ", 2 stars " + std::to_string(two) + ", 3 stars " + std::to_string(three),
+                  IssueLevel::Error, "order");
+        if (virusScores && releases && static_cast<double>(three) > best)
             c.add(t.source, line,
-                  "3-star mark " + std::to_string(three) + " is above the best possible score " +
-                      std::to_string(static_cast<int>(best)));
+                  "3-star mark " + std::to_string(three) + " is above the best possible score " + wholeNumber(best),
+                  IssueLevel::Error, "unreachable");
     });
     if (h.line == 0 || rows == 0) {
         c.add(t.source, 0, "the stage table has no stage");
         return;
     }
     checkRowCount(c, t.source, rows, loaded.size());
-    checkHeader(c, t.source, h, ColumnNames(StageTableSchema::Columns()), true);
+    checkHeader(c, t.source, h, ColumnNames(StageTableSchema::Columns()), true, trailingEmpty);
     // A number missing from the middle gives no row when the player reaches it.
-    if (!firstLine.empty()) {
-        const int last = firstLine.rbegin()->first;
-        for (int s = 1; s < last; ++s)
-            if (!firstLine.count(s)) c.add(t.source, 0, "stage " + std::to_string(s) + " is missing");
-    }
+    checkGaps(c, t.source, firstLine);
 }
 
 void checkConfig(Checker& c, const std::optional<std::string>& path) {
@@ -294,14 +588,22 @@ void checkConfig(Checker& c, const std::optional<std::string>& path) {
         return;
     }
     for (const char* key : {"gravity_rate", "fade_in_duration_rate"}) {
+        const std::string where = std::string("\"droppingTypeRate\"/\"") + key + "\"";
         auto it = rate->find(key);
         if (it == rate->end() || !it->is_number_integer())
-            c.add(source, 0,
-                  std::string("\"droppingTypeRate\"/\"") + key + "\" is missing or not an integer (reads 0)");
-        else if (it->get<long long>() < 0)
-            c.add(source, 0, std::string("\"droppingTypeRate\"/\"") + key + "\" is negative");
+            c.add(source, 0, where + " is missing or not an integer (reads 0)");
+        else if (!GamePlayTestingConfig::FitsInt32(*it))
+            c.add(source, 0, where + " " + it->dump() + " is outside the 32-bit range (the game treats it as missing)");
+        else if (it->get<int>() < 0)
+            c.add(source, 0, where + " is negative");
     }
+    if (auto it = j.find("otherConfig");
+        it != j.end() && it->is_number_integer() && !GamePlayTestingConfig::FitsInt32(*it))
+        c.add(source, 0,
+              "\"otherConfig\" " + it->dump() + " is outside the 32-bit range (the game treats it as missing)");
 }
+
+int levelRank(IssueLevel level) { return level == IssueLevel::Error ? 1 : 0; }
 
 }  // namespace
 
@@ -313,26 +615,94 @@ std::vector<TableIssue> CheckTables(const TableCheckInput& input) {
         c.add(viruses.source, 0, "file not found");
     else
         scores = checkViruses(c, viruses);
+    // Judged against a virus table its export broke, every stage would repeat that table's fault.
+    const bool virusesBroken = std::any_of(c.issues.begin(), c.issues.end(), [&](const TableIssue& i) {
+        return i.source == viruses.source && i.level == IssueLevel::Export;
+    });
     const Table stages = readTable(input.stagesPath, "stage_data");
-    if (!stages.found)
+    if (!stages.found) {
         c.add(stages.source, 0, "file not found");
-    else
+    } else if (virusesBroken) {
+        c.add(stages.source, 0,
+              "virus ids and best scores are not checked until the export of " + viruses.source + " is fixed",
+              IssueLevel::Note, "unjudged");
+        checkStages(c, stages, std::nullopt, viruses.source);
+    } else {
         checkStages(c, stages, scores, viruses.source);
+    }
     checkConfig(c, input.configPath);
-    // File by file in checking order, then by line (whole-file notes first).
+    // File by file in checking order; export mistakes first, then by line (whole-file notes first).
     std::vector<std::string> order;
     for (const auto& i : c.issues)
         if (std::find(order.begin(), order.end(), i.source) == order.end()) order.push_back(i.source);
     auto rank = [&](const TableIssue& i) {
-        return std::make_pair(std::find(order.begin(), order.end(), i.source) - order.begin(), i.line);
+        return std::make_tuple(std::find(order.begin(), order.end(), i.source) - order.begin(), levelRank(i.level),
+                               i.line);
     };
     std::stable_sort(c.issues.begin(), c.issues.end(),
                      [&](const TableIssue& a, const TableIssue& b) { return rank(a) < rank(b); });
     return c.issues;
 }
 
+bool TablesNeedWork(const std::vector<TableIssue>& issues) {
+    return std::any_of(issues.begin(), issues.end(), [](const TableIssue& i) { return i.level != IssueLevel::Note; });
+}
+
 std::string FormatIssue(const TableIssue& issue) {
-    return issue.source + ":" + (issue.line > 0 ? std::to_string(issue.line) + ":" : "") + " " + issue.message;
+    std::string where;
+    constexpr size_t kRangesShown = 6;
+    for (size_t i = 0; i < issue.lines.size() && i < kRangesShown; ++i) {
+        const LineRange& r = issue.lines[i];
+        where += (i ? "," : "") + std::to_string(r.first) + (r.last > r.first ? "-" + std::to_string(r.last) : "");
+    }
+    if (issue.lines.size() > kRangesShown)
+        where += " and " + std::to_string(issue.lines.size() - kRangesShown) + " more ranges";
+    if (issue.lines.empty() && issue.line > 0) where = std::to_string(issue.line);
+    std::string message = issue.message;
+    // One cause found on many lines: the message is its first example.
+    if (issue.level == IssueLevel::Error && issue.examplesDiffer)
+        message +=
+            " (as on line " + std::to_string(issue.line) + "; found on " + std::to_string(issue.count) + " lines)";
+    const char* label = issue.level == IssueLevel::Export ? " export: "
+                        : issue.level == IssueLevel::Note ? " note: "
+                                                          : " ";
+    return issue.source + ":" + (where.empty() ? "" : where + ":") + label + message;
+}
+
+std::string FormatReport(const std::vector<TableIssue>& issues, size_t perSource) {
+    std::string out;
+    std::map<std::string, size_t> printed, left;
+    for (const auto& i : issues) {
+        if (printed[i.source] < perSource) {
+            ++printed[i.source];
+            out += FormatIssue(i) + "\n";
+        } else {
+            ++left[i.source];
+        }
+    }
+    for (const auto& [source, n] : left)
+        out += source + ": " + std::to_string(n) + " more finding(s) not shown (--json lists them all)\n";
+    if (!TablesNeedWork(issues)) out += "tables ok\n";
+    return out;
+}
+
+std::string ReportJson(const std::vector<TableIssue>& issues) {
+    auto findings = nlohmann::json::array();
+    for (const auto& i : issues) {
+        auto lines = nlohmann::json::array();
+        for (const auto& r : i.lines) lines.push_back({r.first, r.last});
+        findings.push_back({{"source", i.source},
+                            {"level", i.level == IssueLevel::Export ? "export"
+                                      : i.level == IssueLevel::Note ? "note"
+                                                                    : "error"},
+                            {"message", i.message},
+                            {"cause", i.cause},
+                            {"lines", lines},
+                            {"count", i.count}});
+    }
+    const nlohmann::json report = {{"ok", !TablesNeedWork(issues)}, {"findings", findings}};
+    // Replacement characters keep a report of a file with broken UTF-8 printable.
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace Quellora

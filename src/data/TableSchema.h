@@ -1,6 +1,7 @@
 #pragma once
 // A table's columns, named once: the loader reads each cell through its column
 // and the table checker judges the cells by the same list.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ struct FieldOf<T Row::*> {
 };
 }  // namespace detail
 
+// Larger numbers are typing slips no design needs, and would overflow the sums
+// and whole-point displays they feed: a number column reads them as 0.
+inline constexpr float kMaxNumberMagnitude = 100000.0f;
+inline bool IsNumberTooLarge(const std::string& cell) {
+    float v = 0;
+    return CSVManager::TryParseFloat(cell, v) && std::fabs(v) > kMaxNumberMagnitude;
+}
+
 // Readers for the plain cells: an integer or a number into one field of the row.
 template <auto Field>
 void ReadInteger(typename detail::FieldOf<decltype(Field)>::RowType& row, const std::string& cell) {
@@ -45,7 +54,7 @@ void ReadInteger(typename detail::FieldOf<decltype(Field)>::RowType& row, const 
 }
 template <auto Field>
 void ReadNumber(typename detail::FieldOf<decltype(Field)>::RowType& row, const std::string& cell) {
-    row.*Field = CSVManager::ParseFloatOrZero(cell);
+    row.*Field = IsNumberTooLarge(cell) ? 0.0f : CSVManager::ParseFloatOrZero(cell);
 }
 
 template <class Row>

@@ -1,9 +1,10 @@
 #include "data/VirusDataHelper.h"
 
-#include <span>
+#include <algorithm>
 
 #include "data/CutSoundPlayer.h"
 #include "data/VirusTableSchema.h"
+#include "engine/io/Log.h"
 
 namespace Quellora {
 
@@ -17,14 +18,31 @@ void VirusDataHelper::LoadData(const std::string& fileName) {
 }
 
 std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::vector<std::string>& lines) {
+    // The column of each header name, looked up once rather than per cell.
+    std::vector<const TableColumn<VirusData>*> plan;
     std::vector<std::shared_ptr<VirusData>> rows;
-    CSVManager::ForEachRecord(lines, [&](std::span<const std::string> header, std::span<const std::string> cells) {
-        auto row = std::make_shared<VirusData>();
-        for (size_t k = 0; k < cells.size(); ++k) {
-            if (const auto* column = FindColumn(VirusTableSchema::Columns(), header[k])) column->read(*row, cells[k]);
-        }
-        rows.push_back(std::move(row));
-    });
+    CSVManager::WalkLines(
+        lines,
+        [&](size_t, const std::vector<std::string>& names) {
+            for (const auto& name : names) plan.push_back(FindColumn(VirusTableSchema::Columns(), name));
+        },
+        [&](size_t, const std::vector<std::string>&, const std::vector<std::string>& cells) {
+            auto row = std::make_shared<VirusData>();
+            std::vector<std::string> refused;
+            const size_t n = std::min(cells.size(), plan.size());
+            for (size_t k = 0; k < n; ++k) {
+                const auto* column = plan[k];
+                if (!column) continue;
+                column->read(*row, cells[k]);
+                if (column->kind == CellKind::Number && IsNumberTooLarge(cells[k]))
+                    refused.push_back(std::string(column->name) + " " + cells[k]);
+            }
+            for (const auto& what : refused)
+                engine::Log::Error("Virus table: virus " + std::to_string(row->id) + " has " + what + ", beyond the " +
+                                   std::to_string(static_cast<int>(kMaxNumberMagnitude)) +
+                                   " a number may reach; it reads 0");
+            rows.push_back(std::move(row));
+        });
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "gameplay/GameManager.h"
 
+#include <climits>
+
 #include "data/GlobalConfigs.h"
 #include "data/StageDataHelper.h"
 #include "engine/core/Application.h"
@@ -121,7 +123,8 @@ void GameManager::SubmitCompleteStage(bool isWin) {
         if (profile->GetStageId() == GlobalConfigs::StageToShowRating) {
             if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowRatingPopup();
         }
-        profile->SetStageId(s + 1);
+        // A saved number at the top of the range stays there (it plays the last row).
+        profile->SetStageId(s < INT_MAX ? s + 1 : s);
         if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowWinPopup();
         if (playerObject) playerObject->PlayWinEffect();
     } else {

@@ -50,7 +50,7 @@ void Stage::StartStage(StageDataRef data, PlayerObject* player) {
         return;
     }
     stageData = data;
-    listVirusId = data->ListSpawnVirusId;  // a copy: releasing never changes the table
+    listVirusId = data->ListSpawnVirusId();  // a fresh bag: releasing never changes the table
     numberCut = 0;
     state = StageStatus::Playing;
     listKilledVirusName.clear();
@@ -60,7 +60,7 @@ void Stage::StartStage(StageDataRef data, PlayerObject* player) {
     profile->EarnedStar = 0;
     score = 0;
     profile->CurrentStageScore = 0;
-    speedCurrentStage = speedStageDefaul + speedStageStep * static_cast<float>(data->stage_id - 1);
+    speedCurrentStage = data->StageSpeed(speedStageDefaul, speedStageStep);
     if (data->stage_id == 1) prepareForTutorial();
     if (limitCuttingObject) limitCuttingObject->SetActive(true);
     placeLimitCutting(startLimitCuttingLine);

@@ -84,7 +84,7 @@ TEST(Templates, TablesAndMappingsAgree) {
         EXPECT_TRUE(viruses->GetVirusNameSprite(row->id));
     }
     for (auto& stage : StageDataHelper::Instance()->listData)
-        for (int id : stage->ListSpawnVirusId)
+        for (int id : stage->ListSpawnVirusId())
             EXPECT_TRUE(viruses->GetVirus(id)) << "stage " << stage->stage_id << " id " << id;
     // The shielded kind is the one the table calls the coated one; the game-over kind is unshielded.
     EXPECT_EQ(viruses->GetVirus(content::kShieldedVirusKind)->killEffect, KilledEffect::None);

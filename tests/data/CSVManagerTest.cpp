@@ -127,7 +127,8 @@ TEST(CSVManager, RealCellsUseThePointAsDecimalSeparator) {
 }
 
 TEST(CSVManager, WalkSkipsBlankLinesAndTakesTheFirstLineLeftAsHeader) {
-    const std::vector<std::string> lines = {"", "\t\r", "a,b", "1,2,3", "", "4"};
+    // Spaces and empty cells alone (a spreadsheet's rows below the table) are blank too.
+    const std::vector<std::string> lines = {"", "\t\r", "a,b", "1,2,3", "   ", " , ,", "4"};
     std::vector<size_t> headerAt;
     std::vector<std::pair<size_t, std::vector<std::string>>> records;
     CSVManager::WalkLines(
@@ -143,7 +144,7 @@ TEST(CSVManager, WalkSkipsBlankLinesAndTakesTheFirstLineLeftAsHeader) {
     EXPECT_EQ(headerAt, std::vector<size_t>{2});
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0], (std::pair<size_t, std::vector<std::string>>{3, {"1", "2", "3"}}));
-    EXPECT_EQ(records[1], (std::pair<size_t, std::vector<std::string>>{5, {"4"}}));
+    EXPECT_EQ(records[1], (std::pair<size_t, std::vector<std::string>>{6, {"4"}}));
 
     // The loaders' view pairs cells with names: the extra cell has no column.
     std::vector<std::vector<std::string>> paired;
@@ -169,4 +170,14 @@ TEST(CSVManager, ImportTableStartsAfreshEachTime) {
     // A missing copy leaves nothing behind from the earlier import.
     engine::LogCapture log;
     EXPECT_FALSE(csv.ImportTable(dir.file("absent.csv"), "stage_data").has_value());
+}
+
+TEST(CSVManager, BuiltInTextDropsAByteOrderMarkAsFilesDo) {
+    TempFolder dir;
+    const std::string text = "\xEF\xBB\xBFid,name\n7,Blob\n";
+    const auto builtIn = CSVManager::SplitResourceText(text);
+    EXPECT_EQ(builtIn, (std::vector<std::string>{"id,name", "7,Blob", ""}));
+    EXPECT_EQ(importFile(dir.write("t.csv", text)), (std::vector<std::string>{"id,name", "7,Blob"}));
+    // Only a mark at the very start is one; a plain text splits unchanged.
+    EXPECT_EQ(CSVManager::SplitResourceText("a\n\xEF\xBB\xBF"), (std::vector<std::string>{"a", "\xEF\xBB\xBF"}));
 }

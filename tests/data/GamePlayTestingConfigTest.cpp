@@ -4,6 +4,7 @@
 
 #include "common/DataFixture.h"
 #include "data/GamePlayTestingConfig.h"
+#include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 
 using namespace Quellora;
@@ -84,4 +85,21 @@ TEST(GamePlayTestingConfig, DownloadedFileReplacesAndBadFilesFallBack) {
     // Missing keys read as 0.
     cfg->LoadData(env.dir.write("partial.json", R"({"droppingTypeRate":{"gravity_rate":"3"}})"));
     EXPECT_EQ(cfg->gameTestingConfigs->droppingTypeRate.GetTotalRate(), 0);
+}
+
+TEST(GamePlayTestingConfig, IntegersOutsideThirtyTwoBitsAreMissingWithALogLine) {
+    engine::LogCapture log;
+    const auto cfg = GamePlayTestingConfig::Decode(
+        R"({"droppingTypeRate":{"gravity_rate":3000000000,"fade_in_duration_rate":2147483647},)"
+        R"("otherConfig":-10000000000})");
+    ASSERT_NE(cfg, nullptr);
+    EXPECT_EQ(cfg->droppingTypeRate.gravity_rate, 0);
+    EXPECT_EQ(cfg->droppingTypeRate.fade_in_duration_rate, INT32_MAX);
+    EXPECT_EQ(cfg->otherConfig, 0);
+    EXPECT_TRUE(log.contains("\"gravity_rate\" 3000000000 is outside the 32-bit range"));
+    EXPECT_TRUE(log.contains("\"otherConfig\" -10000000000 is outside the 32-bit range"));
+    EXPECT_FALSE(log.contains("fade_in_duration_rate"));
+    // The sum of two weights at the top of the range is exact.
+    const DroppingTypeRate top{INT32_MAX, INT32_MAX};
+    EXPECT_EQ(top.GetTotalRate(), 2 * static_cast<int64_t>(INT32_MAX));
 }

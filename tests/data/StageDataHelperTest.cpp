@@ -4,7 +4,9 @@
 
 #include "common/DataFixture.h"
 #include "data/StageDataHelper.h"
+#include "data/StageTableSchema.h"
 #include "data/VirusDataHelper.h"
+#include "engine/io/Log.h"
 
 using namespace Quellora;
 using testing_support::EngineInTempFolder;
@@ -26,7 +28,7 @@ TEST(StageDataHelper, ReadsARowWithItsSpawnBag) {
     EXPECT_EQ(row->point_2_star, 80);
     EXPECT_EQ(row->point_3_star, 100);
     EXPECT_EQ(row->TotalVirus, 5);
-    EXPECT_EQ(row->ListSpawnVirusId, (std::vector<int>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(row->ListSpawnVirusId(), (std::vector<int>{1, 1, 1, 2, 2}));
 }
 
 TEST(StageDataHelper, ColumnsByNameInAnyOrder) {
@@ -35,7 +37,7 @@ TEST(StageDataHelper, ColumnsByNameInAnyOrder) {
     EXPECT_EQ(row->point_3_star, 90);
     ASSERT_EQ(row->listVirus.size(), 1u);
     EXPECT_EQ(row->listVirus[0].virus_id, 3);
-    EXPECT_EQ(row->ListSpawnVirusId, (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(row->ListSpawnVirusId(), (std::vector<int>{3, 3, 3, 3}));
 }
 
 TEST(StageDataHelper, EmptyOrUnparsableCellsReadZero) {
@@ -43,7 +45,7 @@ TEST(StageDataHelper, EmptyOrUnparsableCellsReadZero) {
     EXPECT_EQ(row->max_point, 0);
     ASSERT_EQ(row->listVirus.size(), 2u);
     EXPECT_EQ(row->listVirus[0].number, 0);  // still listed
-    EXPECT_EQ(row->ListSpawnVirusId, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(row->ListSpawnVirusId(), (std::vector<int>{2, 2, 2, 2}));
 }
 
 TEST(StageDataHelper, MisnamedOneStarColumnIsNotRecognised) {
@@ -60,7 +62,8 @@ TEST(StageDataHelper, LineBreaksAndTabsInsideLinesAreIgnored) {
 }
 
 TEST(StageDataHelper, BlankLinesAreNotStages) {
-    const auto rows = StageDataHelper::ParseLines({kHeader, "", "1,100,50,60,80,100,3,2", "\t\r", ""});
+    const auto rows =
+        StageDataHelper::ParseLines({kHeader, "", "1,100,50,60,80,100,3,2", "\t\r", "  ", ",,, ,,,,", ""});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->stage_id, 1);
 }
@@ -74,13 +77,40 @@ TEST(StageDataHelper, ExtraFieldsBeyondTheHeaderAreIgnored) {
 TEST(StageDataHelper, NegativeCountAddsNothingToTheBag) {
     const auto row = onlyRow({kHeader, "1,100,50,60,80,100,-2,3"});
     EXPECT_EQ(row->TotalVirus, 1);
-    EXPECT_EQ(row->ListSpawnVirusId, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(row->ListSpawnVirusId(), (std::vector<int>{2, 2, 2}));
+}
+
+TEST(StageDataHelper, CountsPastTheStageLimitAreRefusedAndLogged) {
+    struct Case {
+        std::string counts;
+        std::vector<int> read;
+        int total;
+        bool logged;
+    };
+    const int limit = StageTableSchema::kMaxVirusesPerStage;
+    const Case cases[] = {
+        {"2147483647,3", {0, 3}, 3, true},
+        {"1500000000,1500000000", {0, 0}, 0, true},
+        {"-1500000000,-1500000000", {0, 0}, 0, true},
+        {"6000,4000", {6000, 4000}, limit, false},
+        {"6000,4001", {6000, 0}, 6000, true},
+        {"-10000,10000", {-10000, 10000}, 0, false},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const auto row = onlyRow({kHeader, "4,100,50,60,80,100," + c.counts});
+        ASSERT_EQ(row->listVirus.size(), 2u) << c.counts;
+        EXPECT_EQ(row->listVirus[0].number, c.read[0]) << c.counts;
+        EXPECT_EQ(row->listVirus[1].number, c.read[1]) << c.counts;
+        EXPECT_EQ(row->TotalVirus, c.total) << c.counts;
+        EXPECT_EQ(log.contains("Stage table: stage 4 asks for"), c.logged) << c.counts;
+    }
 }
 
 TEST(StageDataHelper, ConstructorFillsTheBag) {
     const StageData d(4, 10, 1, 2, 3, 4, {{5, 2}, {6, 1}});
     EXPECT_EQ(d.TotalVirus, 3);
-    EXPECT_EQ(d.ListSpawnVirusId, (std::vector<int>{5, 5, 6}));
+    EXPECT_EQ(d.ListSpawnVirusId(), (std::vector<int>{5, 5, 6}));
 }
 
 TEST(StageDataHelper, CompleteSetupTwiceKeepsOneBag) {
@@ -88,7 +118,7 @@ TEST(StageDataHelper, CompleteSetupTwiceKeepsOneBag) {
     d.listVirus.push_back({7, 1});
     d.CompleteSetup();
     EXPECT_EQ(d.TotalVirus, 4);
-    EXPECT_EQ(d.ListSpawnVirusId, (std::vector<int>{5, 5, 6, 7}));
+    EXPECT_EQ(d.ListSpawnVirusId(), (std::vector<int>{5, 5, 6, 7}));
 }
 
 TEST(StageDataHelper, LookupPastTheLastRowPlaysTheLastRow) {
@@ -150,7 +180,7 @@ TEST(StageDataHelper, BuiltInTableIsPlayable) {
         previousTotal = s.TotalVirus;
         float best = 0;
         int gameOver = 0;
-        for (int id : s.ListSpawnVirusId) {
+        for (int id : s.ListSpawnVirusId()) {
             const auto v = viruses->GetVirus(id);
             ASSERT_NE(v, nullptr) << id;
             best += v->score;

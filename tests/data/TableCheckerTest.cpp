@@ -16,7 +16,7 @@ std::string report(const std::vector<TableIssue>& issues) {
 bool has(const std::vector<TableIssue>& issues, const std::string& file, int line, const std::string& fragment) {
     for (const auto& i : issues)
         if (i.source.size() >= file.size() && i.source.compare(i.source.size() - file.size(), file.size(), file) == 0 &&
-            i.line == line && i.message.find(fragment) != std::string::npos)
+            i.OnLine(line) && i.message.find(fragment) != std::string::npos)
             return true;
     return false;
 }
@@ -110,4 +110,52 @@ TEST(TableChecker, JudgesTheRowsAsTheGameReadsThem) {
     const auto issues = CheckTables(t.in);
     EXPECT_TRUE(has(issues, "s.csv", 3, "virus id 12 is not in the virus table")) << report(issues);
     EXPECT_FALSE(has(issues, "s.csv", 0, "rows but the game reads")) << report(issues);
+}
+
+TEST(TableChecker, ReportsWhatTheGameWouldRefuseAndStaysSmall) {
+    TempFolder dir;
+    TableCheckInput in;
+    in.virusesPath =
+        dir.write("v.csv",
+                  "id,name,damage,score,speed,fixed_speed,multiple_stage_speed,dropping_type,killed_effect\n"
+                  "1,A,0.3,10,1,0,1,free_fall,none\n"
+                  "2,B,0.3,-1e30,1,0,1,free_fall,none\n");
+    in.stagesPath = dir.write("s.csv",
+                              "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1,2\n"
+                              "1,10,1,2,3,4,1000000000,1\n"
+                              "2,10,1,2,3,4,2,99999999999\n"
+                              "3000000,10,1,2,3,4,1,1\n"
+                              "-2147483648,10,1,2,3,4,1,1\n"
+                              "2147483647,10,1,2,3,4,1,1\n");
+    in.configPath =
+        dir.write("c.json", R"({"droppingTypeRate":{"gravity_rate":3000000000,"fade_in_duration_rate":1}})");
+    const auto issues = CheckTables(in);
+    const std::string text = report(issues);
+    EXPECT_TRUE(has(issues, "v.csv", 3, "score \"-1e30\" is beyond the 100000")) << text;
+    EXPECT_TRUE(
+        has(issues, "s.csv", 2, "stage 1 asks for 1000000000 viruses of kind 1; a stage releases at most 10000"))
+        << text;
+    EXPECT_TRUE(has(issues, "s.csv", 3, "2 \"99999999999\" is outside the 32-bit range")) << text;
+    EXPECT_TRUE(has(issues, "s.csv", 5, "stage_id -2147483648 is never played")) << text;
+    EXPECT_TRUE(has(issues, "s.csv", 0, "stages 3 to 2999999 are missing")) << text;
+    EXPECT_TRUE(has(issues, "s.csv", 0, "stages 3000001 to 2147483646 are missing")) << text;
+    EXPECT_TRUE(has(issues, "json", 0, "\"gravity_rate\" 3000000000 is outside the 32-bit range")) << text;
+    EXPECT_LT(issues.size(), 20u) << text;
+}
+
+TEST(TableChecker, OneCauseOnManyLinesIsOneFindingWithRanges) {
+    std::string stages = "stage_id,max_point,point_pass_level,point_one_star,point_2_star,point_3_star,1\n";
+    for (int s = 1; s <= 40; ++s) stages += std::to_string(s) + "," + (s == 20 ? "10" : "x") + ",1,2,3,4,1\n";
+    TableFiles t(stages);
+    const auto issues = CheckTables(t.in);
+    ASSERT_EQ(issues.size(), 1u) << report(issues);
+    const TableIssue& i = issues[0];
+    EXPECT_EQ(i.count, 39u);
+    ASSERT_EQ(i.lines.size(), 2u);
+    EXPECT_EQ(i.lines[0].first, 2);
+    EXPECT_EQ(i.lines[0].last, 20);
+    EXPECT_EQ(i.lines[1].first, 22);
+    EXPECT_EQ(i.lines[1].last, 41);
+    EXPECT_EQ(FormatIssue(i).substr(FormatIssue(i).find("s.csv")),
+              "s.csv:2-20,22-41: max_point \"x\" is not an integer (reads 0)");
 }

@@ -5,6 +5,7 @@
 #include "common/DataFixture.h"
 #include "data/CutSoundPlayer.h"
 #include "data/VirusDataHelper.h"
+#include "engine/io/Log.h"
 
 using namespace Quellora;
 using testing_support::EngineInTempFolder;
@@ -77,9 +78,27 @@ TEST(VirusDataHelper, MovementAndEffectWordsAreExactAndCaseSensitive) {
 }
 
 TEST(VirusDataHelper, BlankLinesAndExtraFieldsAreNotRows) {
-    const auto rows = VirusDataHelper::ParseLines({"id,name", "", "1,A,extra,more", "\r\n"});
+    // A line of spaces would add a virus of id 0 that the endless run can release.
+    const auto rows = VirusDataHelper::ParseLines({"id,name", "", "1,A,extra,more", "\r\n", "   ", " ,"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->name, "A");
+}
+
+TEST(VirusDataHelper, BuiltInTableWithAByteOrderMarkKeepsItsIds) {
+    const auto v =
+        onlyRow(CSVManager::SplitResourceText("\xEF\xBB\xBF" + kHeader + "\n7,Blob,0.5,10,1,0,1,free_fall,none"));
+    EXPECT_EQ(v->id, 7);
+}
+
+TEST(VirusDataHelper, NumbersBeyondTheLimitReadZeroWithALogLine) {
+    engine::LogCapture log;
+    const auto v = onlyRow({kHeader, "7,Blob,100000,-1e30,1,3e38,-100001,free_fall,none"});
+    EXPECT_FLOAT_EQ(v->damage, 100000);  // the limit itself is taken
+    EXPECT_FLOAT_EQ(v->score, 0);
+    EXPECT_FLOAT_EQ(v->fixedSpeed, 0);
+    EXPECT_FLOAT_EQ(v->multipleStageSpeed, 0);
+    EXPECT_EQ(log.countContaining("Virus table: virus 7 has"), 3);
+    EXPECT_TRUE(log.contains("score -1e30"));
 }
 
 TEST(VirusDataHelper, LookupsReturnTheFirstMatchOrNone) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/PlayFixture.h"
 #include "data/GlobalConfigs.h"
 #include "engine/time/Time.h"
@@ -262,4 +264,13 @@ TEST(GameManager, BackToTheMenuHidesTheCharacterAndTheCuttingLine) {
     EXPECT_EQ(b.stage->state, StageStatus::None);
     EXPECT_TRUE(b.stage->listVirusObjects.empty());
     EXPECT_FALSE(b.player->IsAllowToMove());
+}
+
+TEST(GameManager, AWinAtTheTopOfTheStageRangeStaysThere) {
+    SessionBench b(INT_MAX);
+    b.Win();
+    EXPECT_EQ(b.f.profile().GetStageId(), INT_MAX);
+    b.Win();
+    EXPECT_EQ(b.f.profile().GetStageId(), INT_MAX) << "and plays the last row again";
+    EXPECT_EQ(b.stage->stageData->stage_id, 12);
 }

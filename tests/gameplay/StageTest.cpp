@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -102,7 +103,7 @@ TEST(Stage, DrawsTheSpawnBagExactlyTotalVirusTimesThenStops) {
     for (Virus* v : PlayFixture::LiveViruses(*stage)) ++byId[v->data->id];
     EXPECT_EQ(byId[1], 3);
     EXPECT_EQ(byId[2], 2);
-    EXPECT_EQ(row->ListSpawnVirusId.size(), 5u) << "releasing must not change the table";
+    EXPECT_EQ(row->ListSpawnVirusId().size(), 5u) << "releasing must not change the table";
     EXPECT_EQ(stage->state, StageStatus::Playing) << "nothing is done yet";
 }
 
@@ -469,5 +470,16 @@ TEST(Stage, LastVirusThatBringsTheFeverToItsLimitLosesWhateverTheScore) {
         EXPECT_EQ(stage->state, lost ? StageStatus::Lose : StageStatus::Win) << "temperature " << temp;
         EXPECT_EQ(f.profile().EarnedStar, lost ? 0 : 3);
         EXPECT_EQ(f.profile().GetStageId(), lost ? 4 : 5);
+    }
+}
+
+TEST(Stage, StageNumbersBelowOneFallAtTheFirstStagesSpeed) {
+    PlayFixture f;
+    f.AddVirus(1, 10, 0, kLight);
+    Stage* stage = StartedStage(f, f.AddStage(1, 0, 10, 20, 30, {{1, 3}}));
+    const float first = stage->speedCurrentStage;
+    for (int id : {0, -5, INT_MIN}) {
+        stage->StartStage(f.AddStage(id, 0, 10, 20, 30, {{1, 3}}), nullptr);
+        EXPECT_EQ(stage->speedCurrentStage, first) << "stage " << id;
     }
 }

@@ -1,0 +1,54 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+namespace Quellora::app {
+
+namespace {
+// CLI11 hands an option its value even when that is the next option; say so
+// instead of reading "--fast" as a number.
+const CLI::Validator kNotAnOption(
+    [](std::string& value) { return value.starts_with("--") ? "a value is missing before " + value : std::string(); },
+    "");
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CLI::App app{"Quellora: opens the game window; --headless lets the scripted player play the stages without one."};
+    app.name("quellora");
+    CommandLine cl;
+    uint32_t seed = 0;
+    app.add_option("--stages", cl.stages, "stages to play, then quit (default: no end)")
+        ->type_name("N")
+        ->check(kNotAnOption);
+    app.add_option("--frames", cl.frames, "frames to run, then quit (default: until quit)")
+        ->type_name("N")
+        ->check(kNotAnOption);
+    CLI::Option* seedOption = app.add_option("--seed", seed, "random seed, 0 to 4294967295 (default: a fresh one)")
+                                  ->type_name("N")
+                                  ->check(kNotAnOption);
+    app.add_flag("--fast", cl.fast, "run as fast as possible instead of at 60 frames a second");
+    app.add_flag("--headless", cl.headless, "run without a window; the scripted player plays");
+    app.add_flag("--autoplay", cl.autoplay, "the scripted player plays in the window");
+    app.add_flag("--software", cl.software, "draw with the software renderer");
+    app.add_option("--art", cl.artDir, "folder of the SVG drawings (default: the game's own)")
+        ->type_name("DIR")
+        ->check(kNotAnOption);
+
+    ParsedCommandLine result;
+    std::ostringstream out, err;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = app.exit(e, out, err);
+        // A help request is no error, but it starts nothing either.
+        if (result.exitCode != 0) result.exitCode = 2;
+        result.text = out.str() + err.str();
+        return result;
+    }
+    if (seedOption->count()) cl.seed = seed;
+    result.options = cl;
+    return result;
+}
+
+}  // namespace Quellora::app
