@@ -9,10 +9,12 @@ namespace engine {
 
 class Object;
 
+namespace detail {
 // Shared between an object and every handle to it; cleared when the object dies.
 struct LifeToken {
     Object* target = nullptr;
 };
+}  // namespace detail
 
 class Object {
 public:
@@ -22,7 +24,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     virtual const std::string& name() const = 0;
-    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    const std::shared_ptr<detail::LifeToken>& lifeToken() const { return token_; }
     // Destroy() was called; the object still works until the end of the frame.
     bool isMarkedForDestroy() const { return markedForDestroy_; }
 
@@ -33,7 +35,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class GameObject;
-    std::shared_ptr<LifeToken> token_;
+    std::shared_ptr<detail::LifeToken> token_;
     bool markedForDestroy_ = false;
     bool tornDown_ = false;  // OnDestroy delivered; freed with this round of destruction
 };
@@ -61,7 +63,7 @@ public:
     void reset() { token_.reset(); }
 
 private:
-    std::shared_ptr<LifeToken> token_;
+    std::shared_ptr<detail::LifeToken> token_;
 };
 
 }  // namespace engine
