@@ -346,7 +346,7 @@ void Engine::processDestroys() {
 void Engine::processDestroysNow() {
     // Callbacks may destroy more; go round until nothing is left.
     for (int round = 0; !destroyQueue_.empty() && round < 64; ++round) {
-        std::vector<std::shared_ptr<LifeToken>> queue;
+        std::vector<std::shared_ptr<detail::LifeToken>> queue;
         queue.swap(destroyQueue_);
         std::vector<GameObject*> roots;
         for (auto& t : queue) {

@@ -63,7 +63,7 @@ public:
     // Runs frames of `dt` until `seconds` of real time have passed.
     void RunFor(float seconds, float dt);
 
-    TimeState& time() { return time_; }
+    detail::TimeState& time() { return time_; }
     // Routines and delayed calls (Component's StartRoutine, Invoke and the like).
     Scheduler& scheduler() { return scheduler_; }
     RandomSource& random() { return random_; }
@@ -142,12 +142,12 @@ private:
     void forEachComponent(const std::function<void(Component&)>& fn);
 
     struct DelayedDestroy {
-        std::shared_ptr<LifeToken> target;
+        std::shared_ptr<detail::LifeToken> target;
         double due;
     };
 
     EngineOptions options_;
-    TimeState time_;
+    detail::TimeState time_;
     Scheduler scheduler_{time_};
     RandomSource random_;
     std::unique_ptr<SceneManager> scenes_;
@@ -156,7 +156,7 @@ private:
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<std::shared_ptr<LifeToken>> destroyQueue_;
+    std::vector<std::shared_ptr<detail::LifeToken>> destroyQueue_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     int constructionDepth_ = 0;

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-Object::Object() : token_(std::make_shared<LifeToken>()) { token_->target = this; }
+Object::Object() : token_(std::make_shared<detail::LifeToken>()) { token_->target = this; }
 
 Object::~Object() { token_->target = nullptr; }
 

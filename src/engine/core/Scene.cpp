@@ -6,6 +6,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
 Scene::~Scene() = default;
 
 GameObject* Scene::create(const std::string& name, Transform* parent) {

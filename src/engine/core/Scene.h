@@ -12,7 +12,7 @@ class Engine;
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;  // owns its objects
     Scene& operator=(const Scene&) = delete;

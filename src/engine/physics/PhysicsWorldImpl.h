@@ -238,8 +238,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void rebuildShapes(Fixture& f);
     void syncSettings(Fixture& f);
 
-    // The continuous sweep of kinematic triggers (PhysicsSweep.cpp).
-
+    // Every solver fixture a box query meets (the sweep and the world's queries).
     struct QueryAll final : b2QueryCallback {
         std::vector<b2Fixture*> found;
         bool ReportFixture(b2Fixture* f) override {
@@ -248,14 +247,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
     };
 
+    // The continuous sweep of kinematic triggers (PhysicsSweep.cpp).
     void sweptHits(const Fixture& self, const b2Shape* shape, Vector2 a, Vector2 b, float angle,
                    std::vector<Fixture*>& hits);
     // Where the body is headed by the end of this frame.
     static Vector2 frameEnd(const Body& body) { return body.moving ? body.target : body.transform().position().xy(); }
     void sweep(Body& body);
 
-    // Delivery helpers.
-
+    // Delivery (PhysicsContacts.cpp): whether a side may still hear of a contact.
     static bool alive(Collider2D* c) {
         return c && !c->isMarkedForDestroy() && !c->gameObject().isMarkedForDestroy() && c->isActiveAndEnabled();
     }
@@ -266,6 +265,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                c->gameObject().activeInHierarchy();
     }
 
+    // Calls the contact callbacks of `self`'s object (and of its body's object).
     static void deliver(Collider2D& self, Collider2D& other, bool trigger, bool selfSwept, bool otherSwept);
 
     PhysicsWorld* owner = nullptr;

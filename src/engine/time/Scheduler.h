@@ -13,9 +13,10 @@
 namespace engine {
 
 class Component;
-struct LifeToken;
 
 namespace detail {
+
+struct LifeToken;
 
 // Game time is a sum of float frame lengths and waits are float seconds, both a few
 // ulps off: a wait counts as reached within a microsecond, far below any frame.
@@ -35,7 +36,7 @@ struct RoutineEntry {
 
 class Scheduler {
 public:
-    explicit Scheduler(const TimeState& time) : time_(time) {}
+    explicit Scheduler(const detail::TimeState& time) : time_(time) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;  // owns coroutine frames
     Scheduler& operator=(const Scheduler&) = delete;
@@ -65,7 +66,7 @@ private:
     void resume(const std::shared_ptr<detail::RoutineEntry>& e);
 
     struct InvokeEntry {
-        std::shared_ptr<LifeToken> host;
+        std::shared_ptr<detail::LifeToken> host;
         std::string name;
         double due;
         float rate;  // < 0: once
@@ -73,7 +74,7 @@ private:
         bool cancelled = false;
     };
 
-    const TimeState& time_;
+    const detail::TimeState& time_;
     std::vector<std::shared_ptr<detail::RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;
     bool inFrame_ = false;

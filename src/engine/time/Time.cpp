@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-TimeState& ts() { return Engine::current().time(); }
+detail::TimeState& ts() { return Engine::current().time(); }
 }  // namespace
 
 float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }

@@ -3,6 +3,9 @@
 
 namespace engine {
 
+namespace detail {
+
+// The engine's clock, advanced by its frame loop.
 struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
@@ -14,6 +17,8 @@ struct TimeState {
     bool inFixedStep = false;
     double fixedAccumulator = 0;
 };
+
+}  // namespace detail
 
 class Time {
 public:
