@@ -12,6 +12,7 @@
 #include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
 #include "data/StageTableSchema.h"
+#include "data/TableFindings.h"
 #include "data/VirusDataHelper.h"
 #include "data/VirusTableSchema.h"
 #include "engine/io/Files.h"
@@ -26,12 +27,9 @@ bool TableIssue::OnLine(int n) const {
 
 namespace {
 
-// A cell echoed in a message, quoted and cut short: a report stays readable whatever the file holds.
-std::string shown(const std::string& cell) {
-    constexpr size_t kMax = 40;
-    if (cell.size() <= kMax) return "\"" + cell + "\"";
-    return "\"" + cell.substr(0, kMax) + "...\"";
-}
+using table_check::Checker;
+using table_check::shown;
+using table_check::Table;
 
 std::string joinShown(const std::vector<std::string>& names, size_t most = 12) {
     std::string out;
@@ -45,13 +43,6 @@ std::string wholeNumber(double v) {
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
 }
-
-struct Table {
-    std::string source;
-    bool found = false;
-    std::vector<std::string> lines;
-    std::string head;  // the first bytes as stored, before any mark is dropped
-};
 
 // Lines exactly as the loaders receive them from CSVManager.
 Table readTable(const std::optional<std::string>& path, const std::string& resourceName) {
@@ -103,171 +94,6 @@ std::string suggestion(const std::string& name, const std::vector<std::string>& 
     }
     // "point_1_star" is three edits from "point_one_star".
     return best.empty() ? "" : " (did you mean \"" + best + "\"?)";
-}
-
-// Collects findings, merging those of one cause into one with line ranges.
-class Checker {
-public:
-    std::vector<TableIssue> issues;
-
-    void add(const std::string& source, int line, std::string message, IssueLevel level = IssueLevel::Error,
-             const std::string& cause = "") {
-        // Export mistakes group by their cause (the first example's text stands for all).
-        const std::string key = cause.empty() ? message : "\x01" + cause;
-        const auto [it, fresh] = index_.try_emplace({source, key}, issues.size());
-        if (fresh) {
-            TableIssue issue;
-            issue.source = source;
-            issue.line = line;
-            issue.message = std::move(message);
-            issue.level = level;
-            issue.cause = cause;
-            if (line > 0) issue.lines.push_back({line, line});
-            issues.push_back(std::move(issue));
-            return;
-        }
-        TableIssue& issue = issues[it->second];
-        // Counted by lines: several cells of one line are one finding.
-        if (line > 0 && !issue.lines.empty() && issue.lines.back().last == line) return;
-        ++issue.count;
-        if (issue.message != message) issue.examplesDiffer = true;
-        if (line <= 0) return;
-        if (issue.line == 0) issue.line = line;
-        LineRange& last = issue.lines.empty() ? issue.lines.emplace_back(LineRange{line, line}) : issue.lines.back();
-        if (line >= last.first && line <= last.last + 1)
-            last.last = std::max(last.last, line);
-        else
-            issue.lines.push_back({line, line});
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, size_t> index_;
-};
-
-// ---- What a spreadsheet's export gets wrong, judged on the lines as stored.
-
-bool isDecimalComma(const std::string& s) {
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    const size_t intStart = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    if (i == intStart || i >= s.size() || s[i] != ',') return false;
-    const size_t fracStart = ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    return i > fracStart && i == s.size();
-}
-
-std::vector<std::string> splitAt(const std::string& line, char sep) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    while (true) {
-        const size_t at = line.find(sep, start);
-        cells.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return cells;
-        start = at + 1;
-    }
-}
-
-std::string withoutBreaks(const std::string& line) {
-    std::string out;
-    for (char c : line)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
-
-const char* kQuoted =
-    "text cells are wrapped in double quotes, which the game keeps as part of the text, so quoted header names match "
-    "no column: turn off \"Quote all text cells\" in the spreadsheet's CSV export options";
-const char* kDecimalComma =
-    "numbers are written with a decimal comma; the game reads a decimal point only: export with a language (locale) "
-    "that writes \"0.25\", or format the number cells with a point";
-
-// Reports each export mistake once, with the lines it shows on. Returns the
-// number of trailing empty header names, which the header check then passes over.
-size_t checkExport(Checker& c, const Table& t) {
-    const std::string& src = t.source;
-    if (t.head.starts_with("\xFF\xFE") || t.head.starts_with("\xFE\xFF"))
-        c.add(src, 1,
-              "the file is saved as UTF-16, which the game cannot read: choose \"Unicode (UTF-8)\" as the character "
-              "set when exporting",
-              IssueLevel::Export, "utf16");
-    else if (t.head.starts_with("\xEF\xBB\xBF"))
-        c.add(src, 1, "the file starts with a byte-order mark; the game skips it, so nothing needs changing",
-              IssueLevel::Note, "bom");
-
-    size_t headerAt = t.lines.size();
-    for (size_t i = 0; i < t.lines.size(); ++i)
-        if (!CSVManager::IsBlankLine(CSVManager::CleanLine(t.lines[i]))) {
-            headerAt = i;
-            break;
-        }
-    if (headerAt == t.lines.size()) return 0;
-
-    const std::string& rawHeader = t.lines[headerAt];
-    const auto commas = std::count(rawHeader.begin(), rawHeader.end(), ',');
-    char sep = ',';
-    if (std::count(rawHeader.begin(), rawHeader.end(), ';') > commas) {
-        sep = ';';
-        c.add(src, static_cast<int>(headerAt) + 1,
-              "fields are separated by semicolons; the game splits at commas only, so each line reads as one cell: "
-              "export with \",\" as the field delimiter",
-              IssueLevel::Export, "semicolon");
-    } else if (std::count(rawHeader.begin(), rawHeader.end(), '\t') > commas) {
-        sep = '\t';
-        c.add(src, static_cast<int>(headerAt) + 1,
-              "fields are separated by tabs; the game deletes tabs, so each line reads as one cell: export with \",\" "
-              "as the field delimiter",
-              IssueLevel::Export, "tab");
-    }
-
-    size_t trailingEmpty = 0;
-    if (sep == ',') {
-        const auto names = CSVManager::SplitFields(CSVManager::CleanLine(rawHeader));
-        while (trailingEmpty + 1 < names.size() && names[names.size() - 1 - trailingEmpty].empty()) ++trailingEmpty;
-        if (trailingEmpty > 0)
-            c.add(src, static_cast<int>(headerAt) + 1,
-                  "the header ends with " + std::to_string(trailingEmpty) +
-                      " empty column(s), exported from cells right of the table; the game ignores them, and deleting "
-                      "the columns right of the table before exporting keeps them out",
-                  IssueLevel::Note, "trailing");
-    }
-
-    for (size_t i = headerAt; i < t.lines.size(); ++i) {
-        const int lineNo = static_cast<int>(i) + 1;
-        const std::vector<std::string> cells = sep == ',' ? CSVManager::SplitFields(CSVManager::CleanLine(t.lines[i]))
-                                                          : splitAt(withoutBreaks(t.lines[i]), sep);
-        for (size_t k = 0; k < cells.size(); ++k) {
-            const std::string& cell = cells[k];
-            if (cell.starts_with('"') && cell.size() >= 2 && cell.ends_with('"')) {
-                c.add(src, lineNo, kQuoted, IssueLevel::Export, "quoted");
-                if (isDecimalComma(cell.substr(1, cell.size() - 2)))
-                    c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
-                continue;
-            }
-            if (sep != ',') {
-                if (isDecimalComma(cell)) c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
-                continue;
-            }
-            if (!cell.starts_with('"')) continue;
-            // A quoted cell that the comma split: find where it closes.
-            size_t end = k + 1;
-            while (end < cells.size() && !cells[end].ends_with('"')) ++end;
-            if (end == cells.size()) continue;
-            std::string joined = cell;
-            for (size_t m = k + 1; m <= end; ++m) joined += "," + cells[m];
-            // A spreadsheet quotes a cell holding the separator even with quoting off.
-            if (isDecimalComma(joined.substr(1, joined.size() - 2)))
-                c.add(src, lineNo, kDecimalComma, IssueLevel::Export, "decimal");
-            else
-                c.add(src, lineNo,
-                      "a text cell holds a comma (" + shown(joined.substr(1, joined.size() - 2)) +
-                          "); the table has no quoting, so the comma splits the row and shifts every cell after it: "
-                          "take the comma out of the cell",
-                      IssueLevel::Export, "comma");
-            k = end;
-        }
-    }
-    return trailingEmpty;
 }
 
 // ---- The tables as the game reads them.
@@ -642,67 +468,6 @@ std::vector<TableIssue> CheckTables(const TableCheckInput& input) {
     std::stable_sort(c.issues.begin(), c.issues.end(),
                      [&](const TableIssue& a, const TableIssue& b) { return rank(a) < rank(b); });
     return c.issues;
-}
-
-bool TablesNeedWork(const std::vector<TableIssue>& issues) {
-    return std::any_of(issues.begin(), issues.end(), [](const TableIssue& i) { return i.level != IssueLevel::Note; });
-}
-
-std::string FormatIssue(const TableIssue& issue) {
-    std::string where;
-    constexpr size_t kRangesShown = 6;
-    for (size_t i = 0; i < issue.lines.size() && i < kRangesShown; ++i) {
-        const LineRange& r = issue.lines[i];
-        where += (i ? "," : "") + std::to_string(r.first) + (r.last > r.first ? "-" + std::to_string(r.last) : "");
-    }
-    if (issue.lines.size() > kRangesShown)
-        where += " and " + std::to_string(issue.lines.size() - kRangesShown) + " more ranges";
-    if (issue.lines.empty() && issue.line > 0) where = std::to_string(issue.line);
-    std::string message = issue.message;
-    // One cause found on many lines: the message is its first example.
-    if (issue.level == IssueLevel::Error && issue.examplesDiffer)
-        message +=
-            " (as on line " + std::to_string(issue.line) + "; found on " + std::to_string(issue.count) + " lines)";
-    const char* label = issue.level == IssueLevel::Export ? " export: "
-                        : issue.level == IssueLevel::Note ? " note: "
-                                                          : " ";
-    return issue.source + ":" + (where.empty() ? "" : where + ":") + label + message;
-}
-
-std::string FormatReport(const std::vector<TableIssue>& issues, size_t perSource) {
-    std::string out;
-    std::map<std::string, size_t> printed, left;
-    for (const auto& i : issues) {
-        if (printed[i.source] < perSource) {
-            ++printed[i.source];
-            out += FormatIssue(i) + "\n";
-        } else {
-            ++left[i.source];
-        }
-    }
-    for (const auto& [source, n] : left)
-        out += source + ": " + std::to_string(n) + " more finding(s) not shown (--json lists them all)\n";
-    if (!TablesNeedWork(issues)) out += "tables ok\n";
-    return out;
-}
-
-std::string ReportJson(const std::vector<TableIssue>& issues) {
-    auto findings = nlohmann::json::array();
-    for (const auto& i : issues) {
-        auto lines = nlohmann::json::array();
-        for (const auto& r : i.lines) lines.push_back({r.first, r.last});
-        findings.push_back({{"source", i.source},
-                            {"level", i.level == IssueLevel::Export ? "export"
-                                      : i.level == IssueLevel::Note ? "note"
-                                                                    : "error"},
-                            {"message", i.message},
-                            {"cause", i.cause},
-                            {"lines", lines},
-                            {"count", i.count}});
-    }
-    const nlohmann::json report = {{"ok", !TablesNeedWork(issues)}, {"findings", findings}};
-    // Replacement characters keep a report of a file with broken UTF-8 printable.
-    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace Quellora
