@@ -389,6 +389,43 @@ TEST(GameplayScene, ShieldedVirusNeedsTwoCutsAtLeastAFifthOfASecondApart) {
 }
 
 // One virus at a time, pinned where the blade can reach it under any limit, cut by a swipe.
+// The built-in kinds by damage: 9 and 10 do 0.5, 4 and 6 do 0.35, 2 does 0.3.
+// Five hits that add to 2.00 degrees bring the character to 39 in any order.
+TEST(GameplayScene, HitsAddingToTwoDegreesLoseThePlayInAnyOrder) {
+    const std::vector<std::vector<int>> orders = {{9, 10, 4, 6, 2}, {2, 6, 4, 10, 9}, {4, 9, 2, 10, 6}};
+    for (const auto& order : orders) {
+        GameplayWorld w;
+        // One virus more than the hits, so only the fever can end the stage.
+        InsertStageRow(2, {{1, static_cast<int>(order.size()) + 1}}, {});
+        w.StartStage(2);
+        Stage& stage = w.stage();
+        stage.listVirusId.clear();  // the test releases the kinds itself
+        PlayerObject& player = *w.gm().playerObject;
+        ASSERT_TRUE(testing_support::RunUntil(
+            w.eng(), [&] { return player.IsAllowToMove(); }, 200));
+        player.CompleteStage();
+        for (size_t i = 0; i < order.size(); ++i) {
+            ASSERT_EQ(stage.state, StageStatus::Playing) << "after " << i << " hits";
+            stage.listVirusId = {order[i]};
+            stage.Spawn(0);
+            w.Step();  // its body is taken before its first frame
+            Virus* v = VirusAt(stage, stage.listVirusObjects.size() - 1);
+            ASSERT_TRUE(v && v->rb);
+            const Vector2 at = player.transform().position().xy();
+            v->rb->setPosition({at.x, at.y + 1.5f});
+            engine::Ref<Virus> ref(v);
+            ASSERT_TRUE(testing_support::RunUntil(
+                w.eng(), [&] { return !ref; }, 300))
+                << "kind " << order[i] << " reaches the character";
+        }
+        w.Step();
+        EXPECT_EQ(w.profile().CurrentStagePlayerTemp, 39.0f);
+        EXPECT_EQ(stage.state, StageStatus::Lose) << order[0] << " first";
+        EXPECT_EQ(w.gm().GameManagerState, GameState::CompleteStage);
+        EXPECT_EQ(UIManager::Instance()->curShowView, ViewType::LOSE_POPUP);
+    }
+}
+
 TEST(GameplayScene, CuttingLimitAfter1_16_17And30Cuts) {
     GameplayWorld w;
     InsertStageRow(2, {{1, 31}}, {});
