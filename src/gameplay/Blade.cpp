@@ -110,10 +110,9 @@ void Blade::stopCutting() {
 
 void Blade::OnTriggerEnter2D(engine::Collider2D& other) {
     if (GameManager::Instance()->GameManagerState != GameState::Playing) return;
-    engine::GameObject& go = other.gameObject();
-    if (!go.CompareTag("Virus")) return;
-    auto* virus = go.GetComponent<Virus>();
-    if (!virus || !virus->IsActive) return;
+    // A stroke through a shield bubble reaches its virus, whose bubble takes it first.
+    Virus* virus = Virus::Owning(other.gameObject());
+    if (!virus || !virus->gameObject().CompareTag("Virus") || !virus->IsActive) return;
     if (virus->data) VirusDataHelper::Instance()->PlayCutVirusSound(virus->data->id);
     virus->ProcessCut({0, 0}, false);
 }

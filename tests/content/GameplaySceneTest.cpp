@@ -426,6 +426,113 @@ TEST(GameplayScene, HitsAddingToTwoDegreesLoseThePlayInAnyOrder) {
     }
 }
 
+TEST(GameplayScene, AStrokeThroughTheBubbleAloneStillPopsIt) {
+    GameplayWorld w;
+    Virus* v = StartOneVirusStage(w, content::kShieldedVirusKind);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(FallTo(w, v, 2.5f));
+    v->FreezeVirus(true);
+    const float body = v->GetComponent<engine::CircleCollider2D>()->radius();
+    const float bubble = v->blockerObject->GetComponent<engine::CircleCollider2D>()->radius();
+    const float blade = w.gm().playerObject->blade->circleCollider->radius();
+    ASSERT_GT(bubble, body);
+    // The blade's edge passes through the drawn ring, clear of the body.
+    const Vector2 through = PosOf(*v) - Vector2(0, blade + (body + bubble) / 2);
+    SwipeThrough(w, through);
+    EXPECT_FALSE(v->blockerObject->GetComponent<BlockerBubblePop>()->isBlockerActive);
+    EXPECT_TRUE(v->IsActive);
+    EXPECT_FLOAT_EQ(w.stage().score, 0);
+    w.RunSeconds(0.25f);
+    SwipeThrough(w, through);
+    EXPECT_TRUE(v->IsActive) << "a popped bubble takes no more strokes, and this one misses the body";
+    SwipeThrough(w, PosOf(*v));
+    EXPECT_FALSE(v->IsActive);
+    EXPECT_EQ(w.stage().numberCut, 1);
+}
+
+TEST(GameplayScene, ATapOnAShieldedVirusBurstsBubbles) {
+    GameplayWorld w;
+    Virus* v = StartOneVirusStage(w, content::kShieldedVirusKind);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(FallTo(w, v, 2.5f));
+    v->FreezeVirus(true);
+    const float body = v->GetComponent<engine::CircleCollider2D>()->radius();
+    const float bubble = v->blockerObject->GetComponent<engine::CircleCollider2D>()->radius();
+    for (const Vector2 offset : {Vector2(0, 0), Vector2((body + bubble) / 2, 0)}) {
+        const size_t before = w.stage().listBloodObjects.size();
+        testing_support::Press(w.eng(), PosOf(*v) + offset);
+        testing_support::Release(w.eng());
+        EXPECT_EQ(w.stage().listBloodObjects.size(), before + 10) << "tap at " << offset.x;
+        EXPECT_TRUE(v->IsActive);
+    }
+}
+
+// Floor, wall and character meet the virus's body, not its bubble: a bubble
+// that overlaps them changes nothing until the body itself gets there.
+TEST(GameplayScene, TheBubbleMeetsNeitherFloorNorWallsNorTheCharacter) {
+    enum class Against { Floor, Wall, Character };
+    for (const Against against : {Against::Floor, Against::Wall, Against::Character}) {
+        GameplayWorld w;
+        Virus* v = StartOneVirusStage(w, content::kShieldedVirusKind);
+        ASSERT_NE(v, nullptr);
+        PlayerObject& player = *w.gm().playerObject;
+        ASSERT_TRUE(testing_support::RunUntil(
+            w.eng(), [&] { return player.IsAllowToMove(); }, 200));
+        player.CompleteStage();
+        v->UpdateFallingGravityScale(0);
+        const float body = v->GetComponent<engine::CircleCollider2D>()->radius();
+        const float bubble = v->blockerObject->GetComponent<engine::CircleCollider2D>()->radius();
+        const Vector2 p = player.transform().position().xy();
+        const float playerTop = p.y + player.GetComponent<engine::BoxCollider2D>()->size().y / 2;
+        // The centre that puts the body's edge `gap` away from what it meets.
+        auto place = [&](float gap) {
+            Vector2 at;
+            switch (against) {
+                case Against::Floor:
+                    at = {0, content::kFloorTopY + body + gap};
+                    break;
+                case Against::Wall:
+                    at = {content::kWallInnerX - body - gap, 0};
+                    break;
+                case Against::Character:
+                    at = {p.x, playerTop + body + gap};
+                    break;
+            }
+            v->rb->setPosition(at);
+            v->rb->setVelocity({0, 0});
+            return at;
+        };
+        engine::Ref<Virus> ref(v);
+        const Vector2 at = place((bubble - body) / 2);
+        w.Step(10);
+        const int name = static_cast<int>(against);
+        if (!ref) {
+            ADD_FAILURE() << name << ": the bubble ended the virus";
+            continue;
+        }
+        EXPECT_TRUE(ref->IsActive) << name;
+        EXPECT_EQ(ref->dirFalling, 1) << name;
+        EXPECT_EQ(w.profile().CurrentStagePlayerTemp, 37.0f) << name;
+        EXPECT_NEAR((PosOf(*ref) - at).magnitude(), 0, 1e-3f) << name << ": nothing pushes the bubble";
+        EXPECT_TRUE(w.stage().listKilledVirusName.empty()) << name;
+
+        place(-0.02f);  // now the body itself touches
+        w.Step(3);
+        switch (against) {
+            case Against::Floor:
+                EXPECT_FALSE(ref);
+                break;
+            case Against::Wall:
+                EXPECT_EQ(ref->dirFalling, -1);
+                break;
+            case Against::Character:
+                EXPECT_FALSE(ref);
+                EXPECT_GT(w.profile().CurrentStagePlayerTemp, 37.0f);
+                break;
+        }
+    }
+}
+
 TEST(GameplayScene, CuttingLimitAfter1_16_17And30Cuts) {
     GameplayWorld w;
     InsertStageRow(2, {{1, 31}}, {});
