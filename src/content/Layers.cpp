@@ -8,11 +8,12 @@ namespace Quellora::content {
 
 void SetUpCollisionMatrix() {
     constexpr std::pair<int, int> kTouching[] = {
-        {kLayerVirus, kLayerWall},  {kLayerVirus, kLayerFloor}, {kLayerVirus, kLayerPlayer},
-        {kLayerVirus, kLayerBlade}, {kLayerPiece, kLayerFloor}, {kLayerEffect, kLayerFloor},
+        {kLayerVirus, kLayerWall},   {kLayerVirus, kLayerFloor}, {kLayerVirus, kLayerPlayer},
+        {kLayerVirus, kLayerBlade},  {kLayerPiece, kLayerFloor}, {kLayerEffect, kLayerFloor},
+        {kLayerShield, kLayerBlade},
     };
-    constexpr int kOurs[] = {kLayerVirus, kLayerWall,  kLayerFloor, kLayerPlayer,
-                             kLayerBlade, kLayerPiece, kLayerEffect};
+    constexpr int kOurs[] = {kLayerVirus, kLayerWall,  kLayerFloor,  kLayerPlayer,
+                             kLayerBlade, kLayerPiece, kLayerEffect, kLayerShield};
     auto touching = [&](int a, int b) {
         for (auto [x, y] : kTouching)
             if ((x == a && y == b) || (x == b && y == a)) return true;

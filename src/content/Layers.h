@@ -12,6 +12,9 @@ inline constexpr int kLayerBlade = 12;
 inline constexpr int kLayerPiece = 13;
 // Blood and bubbles.
 inline constexpr int kLayerEffect = 14;
+// A virus's shield bubble: met by the blade only, so floor, walls and the
+// character meet the virus's body.
+inline constexpr int kLayerShield = 15;
 
 // Viruses touch only the walls, the floor, the character and the blade (not one
 // another, or two neighbours would knock each other's drift about); pieces and

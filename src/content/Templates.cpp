@@ -121,11 +121,13 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
 
         if (kind == kShieldedVirusKind) {
             GameObject* shield = Child(root, "Shield");
+            shield->setLayer(kLayerShield);
             auto* shieldSprite = shield->AddComponent<engine::SpriteRenderer>();
             shieldSprite->sprite = ArtSprite("virus_shield");
             shieldSprite->color = engine::Color(0.75f, 0.95f, 1, 0.8f);
             shieldSprite->sortingOrder = 25;
-            // Larger than the body, so the bubble takes the blade first; it rides on the virus's body.
+            // Larger than the body, so the bubble takes the blade first; it rides on the virus's body
+            // and meets nothing else.
             shield->AddComponent<engine::CircleCollider2D>()->setRadius(radius + 0.18f);
             auto* pop = shield->AddComponent<engine::Animation>();
             pop->playAutomatically = false;

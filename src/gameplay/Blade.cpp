@@ -79,12 +79,13 @@ void Blade::updateCut() {
         return;
     }
     if (rb) {
-        // Only a move that follows the finger is swept; a jump back to it must
-        // cut where it lands, not along a line the finger never drew.
-        const auto mode =
-            followingTouch_ ? engine::CollisionDetectionMode2D::Continuous : engine::CollisionDetectionMode2D::Discrete;
-        if (rb->collisionDetectionMode() != mode) rb->setCollisionDetectionMode(mode);
-        rb->setPosition(p);
+        // Only a move that follows the finger is swept; a jump back to it cuts
+        // where it lands (at the frame's end, step or no step), not along a line
+        // the finger never drew.
+        if (followingTouch_)
+            rb->setPosition(p);
+        else
+            rb->JumpTo(p);
     } else {
         transform().setPosition({p.x, p.y, transform().position().z});
     }
@@ -100,8 +101,6 @@ void Blade::updateCut() {
 void Blade::stopCutting() {
     isCutting = false;
     if (circleCollider) circleCollider->setEnabled(false);
-    if (rb && rb->collisionDetectionMode() != engine::CollisionDetectionMode2D::Continuous)
-        rb->setCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
     if (engine::GameObject* trail = currentBladeTrail.get()) {
         trail->transform().SetParent(nullptr);
         engine::Destroy(trail);
@@ -111,10 +110,9 @@ void Blade::stopCutting() {
 
 void Blade::OnTriggerEnter2D(engine::Collider2D& other) {
     if (GameManager::Instance()->GameManagerState != GameState::Playing) return;
-    engine::GameObject& go = other.gameObject();
-    if (!go.CompareTag("Virus")) return;
-    auto* virus = go.GetComponent<Virus>();
-    if (!virus || !virus->IsActive) return;
+    // A stroke through a shield bubble reaches its virus, whose bubble takes it first.
+    Virus* virus = Virus::Owning(other.gameObject());
+    if (!virus || !virus->gameObject().CompareTag("Virus") || !virus->IsActive) return;
     if (virus->data) VirusDataHelper::Instance()->PlayCutVirusSound(virus->data->id);
     virus->ProcessCut({0, 0}, false);
 }

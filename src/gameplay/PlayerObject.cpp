@@ -1,5 +1,7 @@
 #include "gameplay/PlayerObject.h"
 
+#include <cmath>
+
 #include "audio/AudioHandler.h"
 #include "data/GlobalGameplayConfig.h"
 #include "data/SkinDataHelper.h"
@@ -14,6 +16,25 @@
 #include "profile/PlayerProfileHelper.h"
 
 namespace Quellora {
+
+namespace {
+
+// The fever is counted in whole hundredths of a degree: float sums of damages
+// such as 0.35 drift, and five hits that add to 2.00 would stop a hair below 39.
+// A damage counts to its nearest hundredth. The profile's float shows the count:
+// a count of 39.00 or more reads as at least 39 there, a smaller one as less.
+constexpr float kHundredthsPerDegree = 100;
+
+// Beyond this many degrees there is nothing left to decide, and a count could overflow.
+constexpr float kCountedUpTo = 1e6f;
+
+float addFever(float temp, float damage) {
+    if (!(std::fabs(temp) < kCountedUpTo && std::fabs(damage) < kCountedUpTo)) return temp + damage;
+    const long count = std::lround(temp * kHundredthsPerDegree) + std::lround(damage * kHundredthsPerDegree);
+    return static_cast<float>(count) / kHundredthsPerDegree;
+}
+
+}  // namespace
 
 void PlayerObject::Start() {
     animController = GetComponent<PlayerSkeletonAnimController>();
@@ -99,7 +120,7 @@ void PlayerObject::OnCollisionEnter2D(const engine::Collision2D& collision) {
             audio->Play(hp.clip, 0, false, hp.volume, hp.output, nullptr);
         }
     }
-    if (virus->data) profile->CurrentStagePlayerTemp += virus->data->damage;
+    if (virus->data) profile->CurrentStagePlayerTemp = addFever(profile->CurrentStagePlayerTemp, virus->data->damage);
     if (GameplayScreens* screens = GameplayScreens::Find()) screens->UpdateGamePlayUI();
     if (stageObject) stageObject->SubmitCollideDestroyer(virus);
     engine::Destroy(other);

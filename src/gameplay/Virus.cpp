@@ -88,8 +88,18 @@ void Virus::tapFeedback() {
     for (engine::Vector2 screen : taps) {
         const engine::Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
         engine::Collider2D* hit = engine::Physics2D::OverlapPoint(world.xy());
-        if (hit && hit->gameObject().name() == gameObject().name() && stage) stage->ShowBubbles(this);
+        if (!hit || !stage) continue;
+        const Virus* touched = Owning(hit->gameObject());
+        if (touched && touched->gameObject().name() == gameObject().name()) stage->ShowBubbles(this);
     }
+}
+
+Virus* Virus::Owning(engine::GameObject& go) {
+    if (auto* own = go.GetComponent<Virus>()) return own;
+    if (!go.GetComponent<BlockerBubblePop>()) return nullptr;
+    for (engine::Transform* t = go.transform().parent(); t; t = t->parent())
+        if (auto* v = t->gameObject().GetComponent<Virus>(); v && v->blockerObject.get() == &go) return v;
+    return nullptr;
 }
 
 void Virus::OnCollisionEnter2D(const engine::Collision2D& collision) {

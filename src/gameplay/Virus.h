@@ -61,6 +61,10 @@ public:
     void UpdateFallingGravityScale(float scale);
     float GetCurrentSpeed() const { return curSpeed; }
 
+    // The virus a collider's object stands for: its own, or the one whose
+    // shield bubble it is (a hit on the bubble is a hit on its virus).
+    static Virus* Owning(engine::GameObject& go);
+
     void releaseImortal();
     // The body disappears and the pieces take over (0.3 s after the cut).
     void executeSolution1();

@@ -267,3 +267,27 @@ TEST(Blade, AJumpBackToTheFingerCutsWhereItLandsNotOnTheWay) {
     Release(*b.f.eng);
     EXPECT_EQ(b.blade->rb->collisionDetectionMode(), engine::CollisionDetectionMode2D::Continuous);
 }
+
+// At 60 frames a second and 50 physics steps, one frame in six runs no step: a
+// landing whose next frame is that one must still cut. The six phases are six
+// different numbers of frames run before the swipe.
+TEST(Blade, ALandingOnAVirusCutsInEveryFramePhase) {
+    for (int phase = 0; phase < 6; ++phase) {
+        BladeBench b;
+        b.f.AddVirus(1, 10, 0, {.body = true, .pieces = 0, .effects = false});
+        b.stage->StartStage(b.f.AddStage(2, 0, 100, 200, 300, {{1, 5}}), nullptr);
+        b.f.gm().curLimitCutting = 1;
+        b.stage->Spawn(0);
+        Virus* v = PlayFixture::LiveViruses(*b.stage).back();
+        b.f.Step();
+        v->UpdateFallingGravityScale(0);
+        v->rb->setVelocity({0, 0});
+        v->transform().setPosition({1.5f, -1.5f, 0});
+        b.f.Step(phase);
+        Press(*b.f.eng, {1.5f, 3});       // above the limit: the blade stays where it rests
+        MoveTo(*b.f.eng, {1.5f, -1.5f});  // and comes down onto the virus in one frame
+        ASSERT_TRUE(b.ColliderOn()) << "phase " << phase;
+        b.f.Step(3);  // the finger rests there
+        EXPECT_FALSE(v->IsActive) << "phase " << phase;
+    }
+}

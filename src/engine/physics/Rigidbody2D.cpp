@@ -115,6 +115,13 @@ void Rigidbody2D::setPosition(Vector2 p) {
     PhysicsWorld::Impl::noteSynced(*body_);
 }
 
+void Rigidbody2D::JumpTo(Vector2 p) {
+    setPosition(p);
+    if (!body_) return;
+    body_->path.clear();
+    body_->lastSweepPos = p;
+}
+
 float Rigidbody2D::rotation() const { return body_ ? body_->b->GetAngle() * kRadToDeg : transform().eulerAngles().z; }
 
 void Rigidbody2D::setRotation(float degrees) {

@@ -54,6 +54,9 @@ public:
     Vector2 position() const;
     // Teleports the body (and its object) now.
     void setPosition(Vector2 p);
+    // As setPosition, but a continuous body's sweep this frame starts at `p`:
+    // the jump is not swept, and what lies at `p` is met at the frame's end.
+    void JumpTo(Vector2 p);
     // Degrees, counter-clockwise.
     float rotation() const;
     void setRotation(float degrees);
