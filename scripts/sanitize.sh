@@ -21,7 +21,8 @@ status=0
 (cd "$BUILD" && ctest --output-on-failure -j "${QUELLORA_JOBS:-$(nproc 2>/dev/null || echo 2)}" --timeout 900) || status=1
 
 flags=(--stages 30 --seed "${SEED:-12345}" --fast)
-"$BUILD/quellora" --help | grep -q -- --headless && flags+=(--headless)
+help="$("$BUILD/quellora" --help 2>&1 || true)"
+[[ "$help" == *--headless* ]] && flags+=(--headless)
 log="$reports/run.log"
 if ! "$BUILD/quellora" "${flags[@]}" >"$log" 2>&1; then
     echo "sanitize: quellora ${flags[*]} failed" >&2
