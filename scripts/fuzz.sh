@@ -48,7 +48,8 @@ run() {
         -print_final_stats=1 -artifact_prefix="$artifacts/$name/" "$work/corpus/$name" >"$log" 2>&1; then
         echo "fuzz $name: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") runs in ${seconds} s, no finding"
     else
-        tail -n 60 "$log"
+        # The report's first lines and frames; the full log names are very long.
+        grep -E 'ERROR|runtime error|SUMMARY|^ +#[0-9]+ |^(==|MS:|artifact)' "$log" | grep -v 'in fuzzer::' | head -n 40 | cut -c1-240
         echo "fuzz $name: FAILED (input kept in $artifacts/$name/)"
         return 1
     fi
