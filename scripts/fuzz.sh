@@ -43,8 +43,10 @@ run() {
     local name="$1" log="$work/$1.log"
     seed "$name" "$work/corpus/$name"
     mkdir -p "$artifacts/$name"
+    local dict=()
+    [ -f "$ROOT/tests/fuzz/$name.dict" ] && dict=(-dict="$ROOT/tests/fuzz/$name.dict")
     # Inputs stay small so each run is quick; every known fault fits well inside 4 KB.
-    if "$BUILD/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+    if "$BUILD/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$name/" "$work/corpus/$name" >"$log" 2>&1; then
         echo "fuzz $name: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") runs in ${seconds} s, no finding"
     else
