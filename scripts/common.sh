@@ -1,4 +1,4 @@
-# Shared by play.sh and test.sh: install what is missing, then configure and build.
+# Shared by play.sh, test.sh and the CI lanes in scripts/: install what is missing, then configure and build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
@@ -12,6 +12,8 @@ PACKAGES_tests=(libgtest-dev libgmock-dev
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
 PACKAGES_tools=(gnuplot-nox)
+PACKAGES_sanitize=(clang libclang-rt-14-dev)
+PACKAGES_fuzz=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 # install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {
@@ -34,7 +36,7 @@ install_missing() {
 # build [CMAKE_OPTION...]: configures (quietly unless it fails) and builds everything.
 build() {
   local jobs log
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  jobs="${QUELLORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   log="$(mktemp)"
   if ! cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1; then
     cat "$log" >&2

@@ -73,7 +73,7 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
     ensureLoaded();
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, v] : values_) std::visit([&](const auto& x) { j[key] = x; }, v);
+    for (const auto& [key, v] : values_) std::visit([&j, &k = key](const auto& x) { j[k] = x; }, v);
     // A text that is not valid UTF-8 is stored with replacement characters rather than thrown on.
     return Files::WriteAllText(filePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
