@@ -43,8 +43,10 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
         rb->pendingForce_ = {};
         rb->pendingTorque_ = 0;
     }
-    Body* raw = body.get();
-    bodies.push_back(std::move(body));
+    Body* raw = body.release();
+    bodies.push(raw);
+    if (rb) rbBodies.push(raw);
+    Transform::NoteChange();
     return raw;
 }
 
@@ -65,8 +67,10 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
     }
     body->attached.clear();
     world.DestroyBody(body->b);
-    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == body; });
-    if (it != bodies.end()) bodies.erase(it);
+    bodies.erase(body);
+    rbBodies.erase(body);
+    delete body;
+    Transform::NoteChange();
 }
 
 void PhysicsWorld::Impl::applySettings(Body& body) {
