@@ -144,6 +144,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
             b.b->SetAngularVelocity(b.rb->angularVelocity_ * kDegToRad);
         }
         b.moving = b.rotating = false;
+        if (b.free) m.integrateFree(b, dt);
+        b.force.SetZero();
+        b.torque = 0;
         if (b.b->GetType() != b2_staticBody && b.b->IsAwake()) m.writeBack(b);
     }
 }

@@ -106,6 +106,12 @@ struct Body {
     PoseKey key;                     // the transform when the pose was last read or written
     b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
     float b2Angle = 0;
+    // A dynamic body with no shapes meets nothing: it is kept out of the solver
+    // (switched off there) and moved by the world's own integration, the solver's
+    // own formulas, with the forces gathered here.
+    bool free = false;
+    b2Vec2 force{0, 0};
+    float torque = 0;
 
     Transform& transform() const { return *tf; }
     bool sweeps() const {
@@ -243,6 +249,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Bodies (PhysicsBodies.cpp).
     Body* makeBody(Rigidbody2D* rb, Collider2D* lone);
+    // Puts a shapeless dynamic body out of the solver, and back once it has shapes.
+    static void updateFree(Body& body);
+    // One step of a free body, as the solver would take it.
+    void integrateFree(Body& body, float dt);
     static void attach(Fixture& f, Body* body);
     void destroyBody(Body* body);
     void applySettings(Body& body);
