@@ -66,7 +66,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Scheduler;
     GameObject* gameObject_ = nullptr;
+    // Ever hosted a routine or a delayed call: only those are looked for at teardown.
+    bool scheduled_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

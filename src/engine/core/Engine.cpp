@@ -317,8 +317,10 @@ void Engine::teardownComponent(Component& c) {
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
     }
     if (c.awoken_) guarded("OnDestroy", c.name(), [&] { c.OnDestroy(); });
-    scheduler_.stopRoutinesOf(c);
-    scheduler_.cancelInvoke(c, nullptr);
+    if (c.scheduled_) {
+        scheduler_.stopRoutinesOf(c);
+        scheduler_.cancelInvoke(c, nullptr);
+    }
     deadComponents_.push_back(&c);
 }
 
@@ -332,14 +334,14 @@ void Engine::teardownObject(GameObject& go) {
 
 void Engine::processDestroys() {
     const double now = time_.time;
-    for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].due <= now + kTimeTolerance) {
-            if (Object* o = delayedDestroys_[i].target->target) destroy(o, 0);
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
+    // Due ones go in the order they were asked for; one pass, however many are due.
+    std::vector<Object*> due;
+    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+        if (d.due > now + kTimeTolerance) return false;
+        if (Object* o = d.target->target) due.push_back(o);
+        return true;
+    });
+    for (Object* o : due) destroy(o, 0);
     processDestroysNow();
 }
 
@@ -372,12 +374,22 @@ void Engine::processDestroysNow() {
         // Free: detach destroyed roots, then drop every marked object from its scene.
         // Objects a callback destroyed during this round are only marked: they are torn
         // down (and freed) in the next round, so their parents keep valid children.
+        // One pass over each parent's children however many of them go, so clearing
+        // thousands of effects under one pivot stays linear; the others keep their order.
+        std::vector<Transform*> parents;
         for (GameObject* go : roots) {
             if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
-                auto& sib = p->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
                 go->transform().parent_ = nullptr;
+                go->transform().detached_ = true;
+                if (!p->pruneChildren_) {
+                    p->pruneChildren_ = true;
+                    parents.push_back(p);
+                }
             }
+        }
+        for (Transform* p : parents) {
+            p->pruneChildren_ = false;
+            std::erase_if(p->children_, [](Transform* t) { return t->detached_; });
         }
         for (Component* c : deadList) {
             GameObject& owner = c->gameObject();

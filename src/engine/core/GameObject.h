@@ -25,7 +25,10 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l != layer_) Transform::NoteChange();
+        layer_ = l;
+    }
 
     Transform& transform() { return *transform_; }
     const Transform& transform() const { return *transform_; }

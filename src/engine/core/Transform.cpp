@@ -22,7 +22,10 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::setPosition(Vector3 w) { localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w; }
+void Transform::setPosition(Vector3 w) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
+    changed();
+}
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
@@ -35,6 +38,7 @@ void Transform::setEulerAngles(Vector3 e) {
     }
     localRotation_ = parent_->rotation().Inverse() * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -44,6 +48,7 @@ Vector3 Transform::lossyScale() const {
 void Transform::Rotate(Vector3 e) {
     localRotation_ = localRotation_ * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    changed();
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -84,6 +89,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
+    changed();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation (Euler angles in degrees) and scale of a GameObject, with
 // its parent and children.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,21 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        changed();
+    }
     Vector3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
         localRotation_ = Quaternion::Euler(e);
+        changed();
     }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
 
     // World space.
@@ -53,8 +61,16 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
+    // Counts changes to any transform's pose or parent, and to anything else the
+    // physics reads off objects (layers, collider settings): while it stands
+    // still, nothing the world mirrors has moved.
+    static uint64_t changeCount() { return changeCount_; }
+    static void NoteChange() { ++changeCount_; }
+
 private:
     friend class Engine;
+    void changed() { ++changeCount_; }
+    static inline uint64_t changeCount_ = 0;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -62,6 +78,9 @@ private:
     Vector3 localEuler_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    // Teardown's marks: taken off its parent; has children to drop.
+    bool detached_ = false;
+    bool pruneChildren_ = false;
 };
 
 }  // namespace engine

@@ -21,14 +21,27 @@ void Collider2D::OnDestroy() {
     world_ = nullptr;
 }
 
-void Collider2D::setIsTrigger(bool trigger) { isTrigger_ = trigger; }
+// Settings the world reads at its next sync count as changes.
+void Collider2D::setIsTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Transform::NoteChange();
+}
 void Collider2D::setOffset(Vector2 offset) {
     offset_ = offset;
     shapeChanged();
 }
-void Collider2D::setDensity(float d) { density_ = std::max(d, 0.0f); }
-void Collider2D::setFriction(float f) { friction_ = std::max(f, 0.0f); }
-void Collider2D::setBounciness(float b) { bounciness_ = math::Clamp01(b); }
+void Collider2D::setDensity(float d) {
+    density_ = std::max(d, 0.0f);
+    Transform::NoteChange();
+}
+void Collider2D::setFriction(float f) {
+    friction_ = std::max(f, 0.0f);
+    Transform::NoteChange();
+}
+void Collider2D::setBounciness(float b) {
+    bounciness_ = math::Clamp01(b);
+    Transform::NoteChange();
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())

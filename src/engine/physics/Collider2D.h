@@ -56,7 +56,10 @@ protected:
     // or the object's (or a parent's) transform changed.
     virtual void localShapes(std::vector<LocalShape>& out) const = 0;
     // What localShapes() gives has changed (a subclass's size setter calls this).
-    void shapeChanged() { ++shapeVersion_; }
+    void shapeChanged() {
+        ++shapeVersion_;
+        Transform::NoteChange();
+    }
 
 private:
     friend class PhysicsWorld;

@@ -18,6 +18,12 @@ PhysicsWorld* currentWorld() {
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 point) {
     Sync();
+    // The same point again with nothing changed since (every virus asks for the
+    // frame's tap): the same answer.
+    Impl::PointQuery& last = impl_->lastPointQuery;
+    if (last.valid && last.point == point && last.at == Transform::changeCount() && last.steps == impl_->steps &&
+        !impl_->world.IsLocked())
+        return last.hits;
     Impl::QueryAll q;
     b2AABB box;
     box.lowerBound = toB2(point) - b2Vec2(1e-4f, 1e-4f);
@@ -29,6 +35,11 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 point) {
         if (!rec || !f->TestPoint(toB2(point))) continue;
         if (std::find(out.begin(), out.end(), rec->collider) == out.end()) out.push_back(rec->collider);
     }
+    last.valid = !impl_->world.IsLocked();
+    last.point = point;
+    last.at = Transform::changeCount();
+    last.steps = impl_->steps;
+    last.hits = out;
     return out;
 }
 

@@ -38,21 +38,69 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
     body->lastSweepPos = pos;
     noteSynced(*body);
     if (rb) {
-        if (rb->pendingForce_.sqrMagnitude() > 0) body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+        updateFree(*body);
+        if (rb->pendingForce_.sqrMagnitude() > 0) {
+            body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+            body->force += toB2(rb->pendingForce_);
+        }
+        body->torque += rb->pendingTorque_;
         if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
         rb->pendingForce_ = {};
         rb->pendingTorque_ = 0;
     }
-    Body* raw = body.get();
-    bodies.push_back(std::move(body));
+    Body* raw = body.release();
+    bodies.push(raw);
+    if (rb) rbBodies.push(raw);
+    Transform::NoteChange();
     return raw;
 }
 
 void PhysicsWorld::Impl::attach(Fixture& f, Body* body) {
     if (f.body == body) return;
-    if (f.body) std::erase(f.body->attached, &f);
+    if (f.body) {
+        std::erase(f.body->attached, &f);
+        updateFree(*f.body);
+    }
     f.body = body;
-    if (body) body->attached.push_back(&f);
+    if (body) {
+        body->attached.push_back(&f);
+        updateFree(*body);
+    }
+}
+
+void PhysicsWorld::Impl::updateFree(Body& body) {
+    const bool free = body.rb && body.b->GetType() == b2_dynamicBody && body.attached.empty();
+    if (free == body.free) return;
+    body.free = free;
+    // Switched back on before its first shape is made, so the shape enters the broadphase as before.
+    body.b->SetEnabled(!free);
+}
+
+void PhysicsWorld::Impl::integrateFree(Body& body, float h) {
+    b2Body* b = body.b;
+    b2Vec2 v = b->GetLinearVelocity();
+    float w = b->GetAngularVelocity();
+    const float mass = b->GetMass();
+    const float invMass = mass > 0 ? 1.0f / mass : 0.0f;
+    const float inertia = b->GetInertia();
+    const float invI = b->IsFixedRotation() || inertia <= 0 ? 0.0f : 1.0f / inertia;
+    const b2Vec2 gravity = world.GetGravity();
+    v += h * invMass * (b->GetGravityScale() * mass * gravity + body.force);
+    w += h * invI * body.torque;
+    v *= 1.0f / (1.0f + h * b->GetLinearDamping());
+    w *= 1.0f / (1.0f + h * b->GetAngularDamping());
+    const b2Vec2 translation = h * v;
+    if (b2Dot(translation, translation) > b2_maxTranslation * b2_maxTranslation)
+        v *= b2_maxTranslation / translation.Length();
+    const float rotation = h * w;
+    if (rotation * rotation > b2_maxRotation * b2_maxRotation) w *= b2_maxRotation / b2Abs(rotation);
+    b2Vec2 c = b->GetPosition();
+    float a = b->GetAngle();
+    c += h * v;
+    a += h * w;
+    b->SetLinearVelocity(v);
+    b->SetAngularVelocity(w);
+    b->SetTransform(c, a);
 }
 
 void PhysicsWorld::Impl::destroyBody(Body* body) {
@@ -65,8 +113,10 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
     }
     body->attached.clear();
     world.DestroyBody(body->b);
-    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == body; });
-    if (it != bodies.end()) bodies.erase(it);
+    bodies.erase(body);
+    rbBodies.erase(body);
+    delete body;
+    Transform::NoteChange();
 }
 
 void PhysicsWorld::Impl::applySettings(Body& body) {
@@ -83,6 +133,7 @@ void PhysicsWorld::Impl::applySettings(Body& body) {
             b->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
         }
         body.massDirty = true;
+        updateFree(body);
     }
     b->SetGravityScale(rb->gravityScale_);
     b->SetLinearDamping(rb->linearDamping_);

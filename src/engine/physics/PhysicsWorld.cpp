@@ -10,9 +10,11 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto* rb : impl_->rbs) {
+    for (auto* rb : impl_->rbs.slots()) {
+        if (!rb) continue;
         rb->world_ = nullptr;
         rb->body_ = nullptr;
+        rb->worldSlot_ = SIZE_MAX;
     }
     for (auto& f : impl_->fixtures) {
         f->collider->world_ = nullptr;
@@ -24,7 +26,8 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     impl_->attachPending = true;
-    if (std::find(impl_->rbs.begin(), impl_->rbs.end(), &rb) == impl_->rbs.end()) impl_->rbs.push_back(&rb);
+    Transform::NoteChange();
+    if (!impl_->rbs.contains(&rb)) impl_->rbs.push(&rb);
     if (rb.body_) return;
     if (impl_->world.IsLocked())
         impl_->pendingRbs.push_back(&rb);
@@ -35,9 +38,9 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     impl_->attachPending = true;
-    auto it = std::find(impl_->rbs.begin(), impl_->rbs.end(), &rb);
-    if (it != impl_->rbs.end()) impl_->rbs.erase(it);
-    std::erase(impl_->pendingRbs, &rb);
+    Transform::NoteChange();
+    impl_->rbs.erase(&rb);
+    if (!impl_->pendingRbs.empty()) std::erase(impl_->pendingRbs, &rb);
     if (rb.body_) {
         impl_->destroyBody(rb.body_);
         rb.body_ = nullptr;
@@ -47,12 +50,14 @@ void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
+    Transform::NoteChange();
     if (rb.body_) impl_->applySettings(*rb.body_);
 }
 
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
     impl_->attachPending = true;
+    Transform::NoteChange();
     auto f = std::make_unique<Fixture>();
     f->collider = &c;
     f->ct = &c.transform();
@@ -63,6 +68,7 @@ void PhysicsWorld::colliderEnabled(Collider2D& c) {
 void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Fixture* f = c.fixture_;
     if (!f) return;
+    Transform::NoteChange();
     Body* old = f->body;
     impl_->destroyParts(*f);
     Impl::attach(*f, nullptr);
@@ -78,26 +84,39 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
 void PhysicsWorld::Sync() {
     Impl& m = *impl_;
     if (m.world.IsLocked()) return;
+    // Nothing moved, switched or changed since the last sync: nothing to do.
+    const uint64_t now = Transform::changeCount();
+    if (now == m.syncedAt && m.pendingRbs.empty()) return;
     for (auto* rb : m.pendingRbs)
         if (!rb->body_) rb->body_ = m.makeBody(rb, nullptr);
     m.pendingRbs.clear();
     // Indexing: syncing may add lone bodies but never fixture records.
     for (size_t i = 0; i < m.fixtures.size(); ++i) m.syncFixture(*m.fixtures[i]);
     m.attachPending = false;
-    for (auto& b : m.bodies) {
+    m.bodies.compact();
+    const std::vector<Body*>& bodies = m.bodies.slots();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Body* b = bodies[i];
+        if (!b) continue;
         if (b->massDirty) m.applyMass(*b);
         m.pushPose(*b);
     }
+    // What the sync itself made or moved counts as seen.
+    m.syncedAt = Transform::changeCount();
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& m = *impl_;
     Sync();
     if (dt <= 0) return;
-    for (auto& bp : m.bodies) {
+    ++m.steps;
+    // Only bodies of a Rigidbody2D can move; a lone collider's static body is left be
+    // (its pre-step angle is read by nothing but the write-back).
+    m.rbBodies.compact();
+    const std::vector<Body*>& moving = m.rbBodies.slots();
+    for (Body* bp : moving) {
         Body& b = *bp;
         b.preStepAngle = b.b->GetAngle();
-        if (!b.rb) continue;
         const b2BodyType type = b.b->GetType();
         if (b.moving) {
             if (type == b2_kinematicBody) {
@@ -114,9 +133,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
         }
     }
     m.world.Step(dt, 8, 3);
-    for (auto& bp : m.bodies) {
+    for (Body* bp : moving) {
         Body& b = *bp;
-        if (!b.rb) continue;
         if (b.b->GetType() == b2_kinematicBody && (b.moving || b.rotating)) {
             // Land exactly where asked, then carry on at the body's own velocity.
             const b2Vec2 pos = b.moving ? toB2(b.target) : b.b->GetPosition();
@@ -126,6 +144,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
             b.b->SetAngularVelocity(b.rb->angularVelocity_ * kDegToRad);
         }
         b.moving = b.rotating = false;
+        if (b.free) m.integrateFree(b, dt);
+        b.force.SetZero();
+        b.torque = 0;
         if (b.b->GetType() != b2_staticBody && b.b->IsAwake()) m.writeBack(b);
     }
 }
@@ -138,20 +159,23 @@ void PhysicsWorld::EndFrame() {
     bool synced = false;
     if (m.engine.time().deltaTime <= 0) {
         m.sweptEvents.clear();  // paused: nothing is cut while time stands still
-    } else if (std::any_of(m.bodies.begin(), m.bodies.end(),
-                           [&](auto& b) { return b->sweeps() && (m.attachPending || !b->attached.empty()); })) {
+    } else if (std::any_of(m.rbBodies.slots().begin(), m.rbBodies.slots().end(),
+                           [&](Body* b) { return b && b->sweeps() && (m.attachPending || !b->attached.empty()); })) {
         // A sweeping body with no shapes on it (a blade between cuts) has nothing
         // to sweep: the next step's sync is soon enough then.
         Sync();
         synced = !m.world.IsLocked();
-        for (auto& bp : m.bodies)
-            if (bp->sweeps()) m.sweep(*bp);
+        m.rbBodies.compact();
+        for (Body* bp : std::vector<Body*>(m.rbBodies.slots()))
+            if (m.rbBodies.contains(bp) && bp->sweeps()) m.sweep(*bp);
     }
-    for (auto& bp : m.bodies) {
+    // Only a Rigidbody2D's body sweeps or is sent along a path: lone statics are skipped.
+    m.rbBodies.compact();
+    for (Body* bp : m.rbBodies.slots()) {
         Body& b = *bp;
         b.path.clear();
         // Right after a sync syncedPos is where the object stands.
-        if (b.rb) b.lastSweepPos = b.moving ? b.target : synced ? b.syncedPos : b.transform().position().xy();
+        b.lastSweepPos = b.moving ? b.target : synced ? b.syncedPos : b.transform().position().xy();
     }
 }
 
@@ -183,5 +207,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+
+PhysicsWorld::StepProfile PhysicsWorld::lastStepProfile() const {
+    const b2Profile& p = impl_->world.GetProfile();
+    return {p.step, p.broadphase};
+}
 
 }  // namespace engine

@@ -35,6 +35,11 @@ public:
     void Sync();
     // Number of solver bodies (tests and benchmarks).
     int bodyCount() const;
+    // The solver's own timings of its last step, in milliseconds (benchmarks).
+    struct StepProfile {
+        float stepMs = 0, broadphaseMs = 0;
+    };
+    StepProfile lastStepProfile() const;
 
     struct Impl;
 

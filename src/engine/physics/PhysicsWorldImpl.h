@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -86,6 +87,7 @@ struct PoseKey {
 constexpr size_t kAllLevels = static_cast<size_t>(-1);
 
 struct Body {
+    size_t slot = SIZE_MAX, rbSlot = SIZE_MAX;  // places in the world's lists
     b2Body* b = nullptr;
     Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
     Collider2D* lone = nullptr;
@@ -104,6 +106,12 @@ struct Body {
     PoseKey key;                     // the transform when the pose was last read or written
     b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
     float b2Angle = 0;
+    // A dynamic body with no shapes meets nothing: it is kept out of the solver
+    // (switched off there) and moved by the world's own integration, the solver's
+    // own formulas, with the forces gathered here.
+    bool free = false;
+    b2Vec2 force{0, 0};
+    float torque = 0;
 
     Transform& transform() const { return *tf; }
     bool sweeps() const {
@@ -180,9 +188,27 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // A collider or body came or went since the last sync: shapes may attach anew.
     bool attachPending = false;
     std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
-    std::vector<Rigidbody2D*> rbs;
+    SlotList<Rigidbody2D, &Rigidbody2D::worldSlot_> rbs;
     std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
-    std::vector<std::unique_ptr<Body>> bodies;
+    // Every body (owned), in the order made; and those of a Rigidbody2D, which are
+    // the only ones the step and the frame's end look at (a lone collider's static
+    // body never moves on its own).
+    SlotList<Body, &Body::slot> bodies;
+    SlotList<Body, &Body::rbSlot> rbBodies;
+    // Transform::changeCount() when the world last caught up with its objects:
+    // while it stands, a sync has nothing to do.
+    uint64_t syncedAt = ~uint64_t{0};
+    uint64_t steps = 0;
+    // The last point query: a frame's taps ask the same point once per virus.
+    struct PointQuery {
+        bool valid = false;
+        Vector2 point;
+        uint64_t at = 0, steps = 0;
+        std::vector<Collider2D*> hits;
+    } lastPointQuery;
+    ~Impl() override {
+        for (Body* b : bodies.slots()) delete b;
+    }
     std::vector<std::unique_ptr<Fixture>> fixtures;
     std::vector<Event> events;
     // Found by the end-of-frame sweep; the sweeping side may have been switched
@@ -223,6 +249,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Bodies (PhysicsBodies.cpp).
     Body* makeBody(Rigidbody2D* rb, Collider2D* lone);
+    // Puts a shapeless dynamic body out of the solver, and back once it has shapes.
+    static void updateFree(Body& body);
+    // One step of a free body, as the solver would take it.
+    void integrateFree(Body& body, float dt);
     static void attach(Fixture& f, Body* body);
     void destroyBody(Body* body);
     void applySettings(Body& body);

@@ -53,10 +53,12 @@ void Rigidbody2D::setCollisionDetectionMode(CollisionDetectionMode2D mode) {
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode mode) {
     if (body_) {
-        if (mode == ForceMode::Force)
+        if (mode == ForceMode::Force) {
             body_->b->ApplyForceToCenter(toB2(force), true);
-        else
+            if (bodyType_ == RigidbodyType2D::Dynamic) body_->force += toB2(force);
+        } else {
             body_->b->ApplyLinearImpulseToCenter(toB2(force), true);
+        }
         return;
     }
     if (mode == ForceMode::Force)
@@ -67,10 +69,12 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode mode) {
 
 void Rigidbody2D::AddTorque(float torque, ForceMode mode) {
     if (body_) {
-        if (mode == ForceMode::Force)
+        if (mode == ForceMode::Force) {
             body_->b->ApplyTorque(torque, true);
-        else
+            if (bodyType_ == RigidbodyType2D::Dynamic) body_->torque += torque;
+        } else {
             body_->b->ApplyAngularImpulse(torque, true);
+        }
         return;
     }
     if (mode == ForceMode::Force) pendingTorque_ += torque;

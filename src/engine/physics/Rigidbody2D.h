@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -82,6 +84,7 @@ private:
     float pendingTorque_ = 0;
     PhysicsWorld* world_ = nullptr;
     detail::Body* body_ = nullptr;
+    size_t worldSlot_ = SIZE_MAX;  // place in the world's list of bodies
 };
 
 }  // namespace engine

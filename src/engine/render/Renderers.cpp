@@ -46,34 +46,40 @@ void TrailRenderer::Advance(double now) {
 RendererModule::RendererModule(Engine& engine) : engine_(engine) {}
 
 RendererModule::~RendererModule() {
-    for (Renderer* r : renderers_) r->module_ = nullptr;
+    for (Renderer* r : renderers_.slots())
+        if (r) r->module_ = nullptr;
 }
 
 void RendererModule::add(Renderer* r) {
     r->module_ = this;
-    renderers_.push_back(r);
-    if (auto* t = dynamic_cast<TrailRenderer*>(r)) trails_.emplace_back(r, t);
-    if (auto* p = dynamic_cast<ParticleSystem*>(r)) particles_.emplace_back(r, p);
+    renderers_.push(r);
+    r->asTrail_ = dynamic_cast<TrailRenderer*>(r);
+    r->asParticles_ = dynamic_cast<ParticleSystem*>(r);
+    if (r->asTrail_ || r->asParticles_) effects_.push(r);
 }
 
 void RendererModule::remove(Renderer* r) {
     r->module_ = nullptr;
-    std::erase(renderers_, r);
-    std::erase_if(trails_, [&](auto& e) { return e.first == r; });
-    std::erase_if(particles_, [&](auto& e) { return e.first == r; });
+    renderers_.erase(r);
+    effects_.erase(r);
 }
 
 void RendererModule::Effects(float dt) {
     const double now = engine_.time().time;
-    // Copies: a trail or system may be switched off while others advance.
-    for (auto e : std::vector(trails_))
-        if (std::find(trails_.begin(), trails_.end(), e) != trails_.end()) e.second->Advance(now);
-    for (auto e : std::vector(particles_))
-        if (std::find(particles_.begin(), particles_.end(), e) != particles_.end()) e.second->Simulate(dt);
+    effects_.compact();
+    // A copy: a trail or system may be switched off (or another one on) while others advance.
+    const std::vector<Renderer*> list = effects_.slots();
+    // Trails first, then particle systems, each in the order they were enabled.
+    // No compaction until the next frame: a place still holding its renderer means it is still on.
+    auto on = [&](size_t i) { return effects_.slots()[i] == list[i]; };
+    for (size_t i = 0; i < list.size(); ++i)
+        if (on(i) && list[i]->asTrail_) list[i]->asTrail_->Advance(now);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (on(i) && list[i]->asParticles_) list[i]->asParticles_->Simulate(dt);
 }
 
 std::vector<Renderer*> RendererModule::SortedForDrawing() const {
-    std::vector<Renderer*> out = renderers_;
+    std::vector<Renderer*> out = renderers();
     std::stable_sort(out.begin(), out.end(),
                      [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

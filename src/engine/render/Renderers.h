@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -31,6 +32,10 @@ public:
 private:
     friend class RendererModule;
     RendererModule* module_ = nullptr;
+    // Places in the module's lists (all renderers; trails or particle systems).
+    size_t slot_ = SIZE_MAX, effectSlot_ = SIZE_MAX;
+    TrailRenderer* asTrail_ = nullptr;
+    ParticleSystem* asParticles_ = nullptr;
 };
 
 class SpriteRenderer : public Renderer {
@@ -95,7 +100,10 @@ public:
     void Effects(float deltaTime) override;
 
     // Enabled renderers in the order they were enabled.
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Renderer*>& renderers() const {
+        renderers_.compact();
+        return renderers_.slots();
+    }
     // The same, back to front (sortingOrder, then enable order).
     std::vector<Renderer*> SortedForDrawing() const;
     // A distinct, reproducible seed for each particle system that asks.
@@ -107,10 +115,11 @@ private:
     void remove(Renderer* r);
 
     Engine& engine_;
-    std::vector<Renderer*> renderers_;
-    // With the base pointer each was added as, so removal works from ~Renderer.
-    std::vector<std::pair<Renderer*, TrailRenderer*>> trails_;
-    std::vector<std::pair<Renderer*, ParticleSystem*>> particles_;
+    // Removal is by place, so clearing thousands of effects costs each its own
+    // removal only; the holes close up before the lists are next read.
+    mutable SlotList<Renderer, &Renderer::slot_> renderers_;
+    // Trails and particle systems, with the kind each was added as, so removal works from ~Renderer.
+    SlotList<Renderer, &Renderer::effectSlot_> effects_;
     uint32_t seedCounter_ = 0;
 };
 

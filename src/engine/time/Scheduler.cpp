@@ -31,6 +31,7 @@ RoutineHandle Scheduler::startRoutine(Component& host, Routine routine) {
         h.destroy();
         return {};
     }
+    host.scheduled_ = true;
     auto e = std::make_shared<RoutineEntry>();
     e->host = host.lifeToken();
     e->handle = h;
@@ -111,6 +112,7 @@ void Scheduler::stopRoutinesOf(const Component& host) {
 
 void Scheduler::invoke(Component& host, const std::string& name, float delay, float rate, std::function<void()> fn) {
     if (!fn) return;
+    host.scheduled_ = true;
     invokes_.push_back({host.lifeToken(), name, time_.time + std::max(delay, 0.0f), rate, std::move(fn)});
 }
 

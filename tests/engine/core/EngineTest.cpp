@@ -370,3 +370,24 @@ TEST_F(Engine, StartRunsOnceBeforeFirstUpdate) {
     EXPECT_EQ(c->starts, 1);
     EXPECT_EQ(c->updates, 2);
 }
+
+// Many children of one parent destroyed in one frame go together; the rest keep
+// their order, and the ones destroyed later (by delay) go in their turn.
+TEST_F(Engine, DestroyingManyChildrenKeepsTheOthersInOrder) {
+    auto* pivot = engine::GameObject::Create("pivot");
+    std::vector<engine::GameObject*> kids;
+    for (int i = 0; i < 12; ++i)
+        kids.push_back(engine::GameObject::Create("kid" + std::to_string(i), &pivot->transform()));
+    for (int i = 0; i < 12; i += 3) engine::Destroy(kids[static_cast<size_t>(i)]);
+    engine::Destroy(kids[4], 0.1f);
+    eng.Step(dt);
+    auto names = [&] {
+        std::string out;
+        for (engine::Transform* t : pivot->transform().children()) out += t->name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "kid1 kid2 kid4 kid5 kid7 kid8 kid10 kid11 ");
+    eng.RunFor(0.2f, dt);
+    EXPECT_EQ(names(), "kid1 kid2 kid5 kid7 kid8 kid10 kid11 ");
+    EXPECT_EQ(eng.scenes().active().objectCount(), 8);
+}

@@ -86,3 +86,24 @@ TEST(Physics2D, OverlapPointFindsEnabledCollidersWhereTheyAre) {
     EXPECT_FALSE(ballCol->OverlapPoint({-2, 0}));
     EXPECT_TRUE(boxCol->OverlapPoint({10.5f, 10}));
 }
+
+// Queries answer from what the objects are now: a moved object, a collider
+// switched off or resized since the last query are seen at once, even for the
+// same point within one frame.
+TEST(Physics2D, RepeatedPointQueriesSeeEveryChangeInBetween) {
+    PhysicsScene s;
+    auto* go = s.Make("target", {0, 0});
+    CircleCollider2D* c = s.Circle(go, 0.5f);
+    s.Steps(1);
+    const Vector2 p(0.8f, 0);
+    EXPECT_EQ(Physics2D::OverlapPoint(p), nullptr);
+    c->setRadius(1);
+    EXPECT_EQ(Physics2D::OverlapPoint(p), c) << "resized";
+    go->transform().setPosition({3, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint(p), nullptr) << "moved away";
+    EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), c);
+    c->setEnabled(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), nullptr) << "switched off";
+    c->setEnabled(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), c) << "back on";
+}

@@ -163,3 +163,38 @@ TEST(Rigidbody2D, PosesFlowBothWaysThroughParents) {
     EXPECT_EQ(ball->transform().position(), rest);
     EXPECT_EQ(ball->transform().eulerAngles().z, restAngle);
 }
+
+// A body with no shapes is moved by the world itself, not the solver: it must
+// fly exactly as a solved body with the same push, gravity and damping does,
+// and join the solver once it gets a shape.
+TEST(Rigidbody2D, ShapelessBodiesMoveAsSolvedOnesAndJoinTheSolverWithAShape) {
+    PhysicsScene s;
+    auto* freeGo = s.Make("free", {0, 0});
+    auto* free = s.Body(freeGo, RigidbodyType2D::Dynamic, 0.7f);
+    auto* solvedGo = s.Make("solved", {0, 0});
+    auto* solved = s.Body(solvedGo, RigidbodyType2D::Dynamic, 0.7f);
+    s.Circle(solvedGo, 0.2f, true);  // a trigger meets nothing here but keeps the body in the solver
+    for (Rigidbody2D* rb : {free, solved}) {
+        rb->setMass(2);
+        rb->setLinearDamping(0.3f);
+        rb->setAngularVelocity(90);
+        rb->AddForce({25, 40});
+    }
+    for (int i = 0; i < 120; ++i) {
+        s.Steps(1);
+        if (i % 10 == 0)
+            for (Rigidbody2D* rb : {free, solved}) rb->AddForce({-3, 1});
+        ASSERT_FLOAT_EQ(free->position().x, solved->position().x) << "step " << i;
+        ASSERT_FLOAT_EQ(free->position().y, solved->position().y) << "step " << i;
+        ASSERT_FLOAT_EQ(free->rotation(), solved->rotation()) << "step " << i;
+    }
+    EXPECT_FLOAT_EQ(freeGo->transform().position().y, free->position().y) << "the object follows its body";
+
+    // Given a shape, it lands on a floor like any body.
+    freeGo->transform().setPosition({10, 2, 0});
+    free->setVelocity({0, 0});
+    s.Circle(freeGo, 0.25f);
+    s.Box(s.Make("floor", {10, 0}), {4, 1});
+    s.Steps(150);
+    EXPECT_NEAR(free->position().y, 0.75f, 0.05f);
+}
