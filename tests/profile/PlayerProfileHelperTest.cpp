@@ -263,6 +263,29 @@ TEST(PlayerProfileHelper, DatesTheClockCannotHoldCountAsEnded) {
     EXPECT_EQ(f.p->CurrentSelectedSkin(), 1);
 }
 
+TEST(PlayerProfileHelper, ReadOnlyOrFullDataFolderLogsAndPlaysOn) {
+    using Op = engine::Files::FileOp;
+    for (const auto& [failing, error] : std::vector<std::pair<Op, int>>{{Op::Open, EROFS}, {Op::Sync, ENOSPC}}) {
+        Profile f;
+        f.p->SetStageId(3);
+        FaultGuard guard;
+        const std::string save = f.savePath();
+        engine::Files::faultHook = [&, failing = failing, error = error](Op op, const std::string& p) {
+            return op == failing && p != save ? error : 0;
+        };
+        engine::LogCapture log;
+        f.p->SetStageId(4);
+        f.p->setIsEnableMusic(false);
+        EXPECT_TRUE(log.contains("Cannot save the player profile")) << error;
+        EXPECT_EQ(f.p->GetStageId(), 4);
+        EXPECT_FALSE(f.p->isEnableMusic());
+        engine::Files::faultHook = nullptr;
+        f.relaunch();
+        EXPECT_EQ(f.p->GetStageId(), 3) << error;
+        EXPECT_TRUE(f.p->isEnableMusic()) << error;
+    }
+}
+
 TEST(PlayerProfileHelper, StaleTemporaryFilesAreRemovedAtStart) {
     Profile f;
     // Left by writes that a crash cut short; the process that made them is gone.
