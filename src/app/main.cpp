@@ -16,6 +16,7 @@
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Files.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -47,8 +48,9 @@ int runHeadless(const Flags& f) {
     // The scripted player's progress must not overwrite the player's own save.
     engine::EngineOptions options;
     options.seed = f.seed;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("quellora-demo-" + std::to_string(f.seed))).string();
+    // A fresh folder per run: two runs with one seed must not share progress.
+    options.persistentDataPath = engine::Files::MakePrivateFolder("quellora-demo-" + std::to_string(f.seed) + "-");
+    if (options.persistentDataPath.empty()) return 1;
     engine::Engine engine(options);
     engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
     startPlay(engine);

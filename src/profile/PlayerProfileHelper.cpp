@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "data/GlobalConfigs.h"
 #include "data/GlobalGameplayConfig.h"
@@ -19,6 +19,7 @@ void PlayerProfileHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void PlayerProfileHelper::Start() {
     savePath = engine::Files::Combine(engine::Application::persistentDataPath(), saveFileName);
+    engine::Files::RemoveStaleTemporaries(savePath);
     LoadProfile();
     // A rental that ended while the app was closed falls back to the free skin.
     if (!isAvaiableToSwitchSkin(CurrentSelectedSkin())) setCurrentSelectedSkin(GlobalGameplayConfig::FreeSkinId);
@@ -82,22 +83,26 @@ void PlayerProfileHelper::ensureData() {
 
 void PlayerProfileHelper::LoadProfile() {
     playerData = std::make_shared<PlayerSaveData>();
+    saveBlocked_ = false;
     const std::string path = resolvedSavePath();
-    if (!engine::Files::Exists(path)) return;
-    const auto text = engine::Files::ReadAllText(path);
-    if (!text) {
-        engine::Log::Error("Cannot read the save file, starting a new profile: " + path);
+    const engine::Files::ReadResult read = engine::Files::Read(path);
+    if (read.status == engine::Files::ReadResult::Status::Missing) return;
+    if (read.status == engine::Files::ReadResult::Status::Failed) {
+        // The progress is still in the file (the failure may pass, as with no file
+        // handles left): writing the new profile over it would lose it.
+        saveBlocked_ = true;
+        engine::Log::Error("Cannot read the save file (" + std::string(std::strerror(read.error)) +
+                           "), starting a new profile that is not saved this session: " + path);
         return;
     }
-    if (text->empty()) return;
+    if (read.text.empty()) return;
     PlayerSaveData loaded;
-    if (!PlayerSaveData::FromJson(*text, loaded)) {
-        // Keep the unreadable file for inspection; the next save writes a fresh one.
-        const std::string aside = path + ".bad";
-        std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        engine::Log::Error("Save file is not readable, starting a new profile; kept as " + aside +
-                           (ec ? " (could not move: " + ec.message() + ")" : ""));
+    // A bad byte in a date must not cost the stage: it reads as a replacement character.
+    if (!PlayerSaveData::FromJson(engine::Files::ReplaceInvalidUtf8(read.text), loaded)) {
+        const auto aside = engine::Files::KeepAside(path);
+        if (!aside) saveBlocked_ = true;
+        engine::Log::Error("Save file is not readable, starting a new profile; " +
+                           (aside ? "kept as " + *aside : "it could not be kept aside, so it is not saved over"));
         return;
     }
     *playerData = std::move(loaded);
@@ -105,6 +110,7 @@ void PlayerProfileHelper::LoadProfile() {
 
 void PlayerProfileHelper::SaveProfile() {
     ensureData();
+    if (saveBlocked_) return;  // said once, when the load failed
     if (!engine::Files::WriteAllText(resolvedSavePath(), playerData->ToJson()))
         engine::Log::Error("Cannot save the player profile: " + savePath);
 }
@@ -189,7 +195,12 @@ std::optional<LocalTimePoint> PlayerProfileHelper::ParseDate(const std::string& 
                              day(static_cast<unsigned>(num(3, 2)))};
     const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
     if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
-    return LocalTimePoint{local_days{ymd}.time_since_epoch() + hours(h) + minutes(m) + seconds(s)};
+    // Whole seconds hold any four-digit year; the clock's own unit does not (about 1678 to 2262).
+    const seconds since = local_days{ymd}.time_since_epoch() + hours(h) + minutes(m) + seconds(s);
+    if (since > duration_cast<seconds>(LocalTimePoint::duration::max()) ||
+        since < duration_cast<seconds>(LocalTimePoint::duration::min()))
+        return std::nullopt;
+    return LocalTimePoint{duration_cast<LocalTimePoint::duration>(since)};
 }
 
 std::string PlayerProfileHelper::RoundHalfEvenText(float seconds) {

@@ -55,7 +55,8 @@ public:
     static LocalTimePoint LocalNow();
     // "MM/dd/yyyy HH:mm:ss", whole seconds (the fraction is dropped).
     static std::string FormatDate(LocalTimePoint t);
-    // Strict reverse of FormatDate; none when the text does not match.
+    // Strict reverse of FormatDate; none when the text does not match or names a
+    // moment the clock cannot hold.
     static std::optional<LocalTimePoint> ParseDate(const std::string& text);
     // Nearest whole number, a half to the even neighbour, as decimal digits.
     static std::string RoundHalfEvenText(float seconds);
@@ -63,7 +64,9 @@ public:
 private:
     std::string resolvedSavePath();
     void ensureData();
-    double sessionSeconds_ = 0;  // summed in double so long sessions stay exact
+    double sessionSeconds_ = 0;
+    bool saveBlocked_ = false;  // the file is there but could not be read or kept aside  // summed in double so long
+                                // sessions stay exact
 };
 
 }  // namespace Quellora

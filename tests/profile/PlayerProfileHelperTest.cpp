@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "common/DataFixture.h"
@@ -35,6 +37,21 @@ struct Profile {
         start();
     }
     std::string savePath() const { return env.dir.file("player_profile.sav"); }
+};
+
+// The copies of broken save files kept beside the save.
+std::vector<std::string> keptAside(const Profile& f) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(f.env.dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("player_profile.sav.bad", 0) == 0) found.push_back(e.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct FaultGuard {
+    ~FaultGuard() { engine::Files::faultHook = nullptr; }
 };
 }  // namespace
 
@@ -167,12 +184,116 @@ TEST(PlayerProfileHelper, UnparsableSaveFileIsKeptAsideAndTheGameGoesOn) {
     engine::LogCapture log;
     f.p->LoadProfile();
     EXPECT_EQ(f.p->GetStageId(), 1);
-    EXPECT_TRUE(log.contains("player_profile.sav.bad"));
     EXPECT_FALSE(engine::Files::Exists(f.savePath()));
-    EXPECT_EQ(testing_support::TempFolder::read(f.savePath() + ".bad"), "{\"stage_id\":5,");
+    const auto aside = keptAside(f);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(log.contains(aside[0]));
+    EXPECT_EQ(testing_support::TempFolder::read(aside[0]), "{\"stage_id\":5,");
     f.p->SetStageId(2);
     EXPECT_EQ(testing_support::TempFolder::read(f.savePath()), R"({"stage_id":2,"listOwnSkinId":[]})");
-    EXPECT_EQ(testing_support::TempFolder::read(f.savePath() + ".bad"), "{\"stage_id\":5,");
+    EXPECT_EQ(testing_support::TempFolder::read(aside[0]), "{\"stage_id\":5,");
+}
+
+TEST(PlayerProfileHelper, EachBrokenSaveIsKeptUnderItsOwnNameAndTheLastFewStay) {
+    Profile f;
+    for (int i = 1; i <= 7; ++i) {
+        f.env.dir.write("player_profile.sav", "{\"stage_id\":" + std::to_string(i) + ",");
+        f.p->LoadProfile();
+    }
+    std::vector<std::string> kept;
+    for (const auto& path : keptAside(f)) kept.push_back(testing_support::TempFolder::read(path));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"{\"stage_id\":5,", "{\"stage_id\":6,", "{\"stage_id\":7,"}));
+}
+
+TEST(PlayerProfileHelper, SaveThatCannotBeReadIsNeverSavedOver) {
+    Profile f;
+    f.p->SetStageId(9);
+    f.p->UnlockSkin(4);
+    const std::string before = testing_support::TempFolder::read(f.savePath());
+    {
+        FaultGuard guard;
+        const std::string save = f.savePath();
+        engine::Files::faultHook = [save](engine::Files::FileOp op, const std::string& p) {
+            return op == engine::Files::FileOp::Open && p == save ? EMFILE : 0;
+        };
+        engine::LogCapture log;
+        f.relaunch();
+        EXPECT_TRUE(log.contains("Cannot read the save file"));
+        EXPECT_EQ(f.p->GetStageId(), 1);
+        f.p->SetStageId(2);
+        f.p->UnlockSkin(6);
+        EXPECT_EQ(testing_support::TempFolder::read(f.savePath()), before);
+    }
+    f.relaunch();
+    EXPECT_EQ(f.p->GetStageId(), 9);
+    ASSERT_EQ(f.p->playerData->listOwnSkinId.size(), 1u);
+    EXPECT_EQ(f.p->playerData->listOwnSkinId[0].skin_id, 4);
+}
+
+TEST(PlayerProfileHelper, InvalidUtf8InADateKeepsTheStageAndEndsTheRental) {
+    Profile f;
+    f.env.dir.write("player_profile.sav",
+                    "{\"stage_id\":17,\"listOwnSkinId\":[{\"skin_id\":3,\"availableToDate\":\"01/31/2024 "
+                    "15:05:\xff"
+                    "9\"},{\"skin_id\":2,\"availableToDate\":\"02/01/2024 00:00:00\"}]}");
+    f.relaunch();
+    EXPECT_EQ(f.p->GetStageId(), 17);
+    ASSERT_EQ(f.p->playerData->listOwnSkinId.size(), 2u);
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(3));
+    EXPECT_TRUE(f.p->isAvaiableToSwitchSkin(2));
+    // What is written back is valid UTF-8 that reads again.
+    f.p->SetStageId(18);
+    f.relaunch();
+    EXPECT_EQ(f.p->GetStageId(), 18);
+}
+
+TEST(PlayerProfileHelper, DatesTheClockCannotHoldCountAsEnded) {
+    for (const char* text :
+         {"01/01/2263 00:00:00", "12/31/9999 23:59:59", "09/20/1677 23:59:59", "01/01/0000 00:00:00"})
+        EXPECT_FALSE(PlayerProfileHelper::ParseDate(text).has_value()) << text;
+    EXPECT_TRUE(PlayerProfileHelper::ParseDate("04/11/2262 23:47:15").has_value());
+    EXPECT_TRUE(PlayerProfileHelper::ParseDate("09/22/1677 00:12:44").has_value());
+    Profile f;
+    f.p->UnlockSkin(3);
+    f.p->playerData->listOwnSkinId[0].availableToDate = "06/01/2300 00:00:00";
+    f.p->SaveProfile();
+    f.relaunch();
+    EXPECT_FALSE(f.p->isAvaiableToSwitchSkin(3));
+    EXPECT_EQ(f.p->CurrentSelectedSkin(), 1);
+}
+
+TEST(PlayerProfileHelper, ReadOnlyOrFullDataFolderLogsAndPlaysOn) {
+    using Op = engine::Files::FileOp;
+    for (const auto& [failing, error] : std::vector<std::pair<Op, int>>{{Op::Open, EROFS}, {Op::Sync, ENOSPC}}) {
+        Profile f;
+        f.p->SetStageId(3);
+        FaultGuard guard;
+        const std::string save = f.savePath();
+        engine::Files::faultHook = [&, failing = failing, error = error](Op op, const std::string& p) {
+            return op == failing && p != save ? error : 0;
+        };
+        engine::LogCapture log;
+        f.p->SetStageId(4);
+        f.p->setIsEnableMusic(false);
+        EXPECT_TRUE(log.contains("Cannot save the player profile")) << error;
+        EXPECT_EQ(f.p->GetStageId(), 4);
+        EXPECT_FALSE(f.p->isEnableMusic());
+        engine::Files::faultHook = nullptr;
+        f.relaunch();
+        EXPECT_EQ(f.p->GetStageId(), 3) << error;
+        EXPECT_TRUE(f.p->isEnableMusic()) << error;
+    }
+}
+
+TEST(PlayerProfileHelper, StaleTemporaryFilesAreRemovedAtStart) {
+    Profile f;
+    // Left by writes that a crash cut short; the process that made them is gone.
+    const auto stale = f.env.dir.write("player_profile.sav.tmp99999999_0", "{\"stage_id\":4");
+    const auto other = f.env.dir.write("notes.tmp99999999_0", "not ours");
+    f.relaunch();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(PlayerProfileHelper, SaveInterruptedBeforeTheRenameKeepsTheOldFile) {

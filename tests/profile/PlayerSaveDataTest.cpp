@@ -46,3 +46,15 @@ TEST(PlayerSaveData, TextThatIsNotAnObjectIsRejected) {
         EXPECT_EQ(d.stage_id, 99) << text;
     }
 }
+
+TEST(PlayerSaveData, NumbersOutside32BitsCountAsMissing) {
+    PlayerSaveData d;
+    ASSERT_TRUE(PlayerSaveData::FromJson(
+        R"({"stage_id":10000000000,"listOwnSkinId":[{"skin_id":-3000000000,"availableToDate":"x"}]})", d));
+    EXPECT_EQ(d.stage_id, 1);
+    ASSERT_EQ(d.listOwnSkinId.size(), 1u);
+    EXPECT_EQ(d.listOwnSkinId[0].skin_id, 0);
+    ASSERT_TRUE(PlayerSaveData::FromJson(R"({"stage_id":2147483647,"listOwnSkinId":[{"skin_id":-2147483648}]})", d));
+    EXPECT_EQ(d.stage_id, 2147483647);
+    EXPECT_EQ(d.listOwnSkinId[0].skin_id, -2147483648);
+}

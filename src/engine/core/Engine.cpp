@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Guarded.h"
+#include "engine/io/Files.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeS
     if (const char* v = std::getenv(envVar); v && *v) return v;
     if (const char* v = std::getenv(xdgVar); v && *v) return std::string(v) + "/quellora";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + homeSuffix;
-    return fallback;
+    return Files::PrivateUserFolder(fallback);  // never a folder other users may write to
 }
 
 }  // namespace
@@ -29,10 +30,10 @@ using detail::kTimeTolerance;
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     if (options_.persistentDataPath.empty())
         options_.persistentDataPath =
-            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "/tmp/quellora-data");
+            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
     if (options_.temporaryCachePath.empty())
         options_.temporaryCachePath =
-            defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "/tmp/quellora-cache");
+            defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "quellora-cache");
     std::error_code ec;
     std::filesystem::create_directories(options_.persistentDataPath, ec);
     std::filesystem::create_directories(options_.temporaryCachePath, ec);

@@ -9,11 +9,36 @@ namespace engine {
 
 class Files {
 public:
+    struct ReadResult {
+        enum class Status { Ok, Missing, Failed };
+        Status status = Status::Missing;
+        std::string text;
+        int error = 0;  // errno of a failed read
+        bool ok() const { return status == Status::Ok; }
+    };
+    // Tells a missing file from one that is there but could not be read (no file
+    // handles, no permission): a caller must never write over the latter.
+    static ReadResult Read(const std::string& path);
     // None when the file is missing or unreadable.
     static std::optional<std::string> ReadAllText(const std::string& path);
-    // Writes a temporary file beside `path` and renames it over `path`, so a crash
-    // mid-write leaves the previous file whole. False (and a log line) on failure.
+    // Writes a temporary file beside `path`, syncs it and renames it over `path`,
+    // then syncs the folder, so a crash or power cut at any point leaves either the
+    // previous file or the new one, whole. Creates the folder when it is missing.
+    // False (and a log line) on failure.
     static bool WriteAllText(const std::string& path, const std::string& text);
+    // Removes temporary files of `path` left by writes that were cut short.
+    // Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& path);
+    // Moves a file that cannot be used to "<path>.bad-<local time>" and keeps only
+    // the newest `keep` such copies. The new copy's path, or none (logged) when the
+    // move failed.
+    static std::optional<std::string> KeepAside(const std::string& path, int keep = 3);
+    // A fresh folder "<temp>/<prefix>XXXXXX" that only this user may enter; empty
+    // (and a log line) on failure.
+    static std::string MakePrivateFolder(const std::string& prefix);
+    // "<base>-<uid>", made 0700 for this user; when something else already holds
+    // that name (another owner, wider rights, a link), a fresh private folder instead.
+    static std::string PrivateUserFolder(const std::string& base);
     // True for an existing regular file.
     static bool Exists(const std::string& path);
     // Lines as the platform's line reader gives them: a line ends at "\n", "\r"
@@ -23,10 +48,16 @@ public:
     static std::string Combine(const std::string& a, const std::string& b);
     // Splits text the way ReadLines splits a file.
     static std::vector<std::string> SplitLines(const std::string& text);
+    // Text with every byte sequence that is not UTF-8 replaced by U+FFFD.
+    static std::string ReplaceInvalidUtf8(const std::string& text);
 
     // Test seam: when set, called between writing the temporary file and the
     // rename; returning false makes the write fail there (as a crash would).
     static inline std::function<bool(const std::string& tempPath)> beforeRenameHook;
+    // Test seam for faults the system rarely gives on demand: asked before each
+    // step with the path it acts on; a nonzero errno makes that step fail with it.
+    enum class FileOp { Open, Sync, Rename, SyncFolder };
+    static inline std::function<int(FileOp op, const std::string& path)> faultHook;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/io/PreferenceStore.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
@@ -14,18 +17,40 @@ std::string PreferenceStore::filePath() const { return Files::Combine(engine_.op
 void PreferenceStore::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    const auto text = Files::ReadAllText(filePath());
-    if (!text || text->empty()) return;
-    const auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
-        Log::Error("Preferences file is not readable, starting with defaults: " + filePath());
+    const std::string path = filePath();
+    Files::RemoveStaleTemporaries(path);
+    const Files::ReadResult read = Files::Read(path);
+    if (read.status == Files::ReadResult::Status::Failed) {
+        // Writing now would replace the player's settings with only what changes from here on.
+        saveBlocked_ = true;
+        Log::Error("Cannot read the preferences file, starting with defaults and not saving over it: " + path + " (" +
+                   std::strerror(read.error) + ")");
         return;
     }
-    for (const auto& [key, v] : j.items()) {
-        if (v.is_number_integer())
-            values_[key] = v.get<int>();
-        else if (v.is_string())
-            values_[key] = v.get<std::string>();
+    if (!read.ok() || read.text.empty()) return;
+    // One bad byte in a text must not cost every other setting.
+    const auto j = nlohmann::json::parse(Files::ReplaceInvalidUtf8(read.text), nullptr, false);
+    if (!j.is_object()) {
+        const auto aside = Files::KeepAside(path);
+        if (!aside) saveBlocked_ = true;
+        Log::Error("Preferences file is not readable, starting with defaults: " + path +
+                   (aside ? "; kept as " + *aside : "; it could not be kept aside, so it is not saved over"));
+        return;
+    }
+    for (const auto& item : j.items()) {
+        const auto& v = item.value();
+        if (v.is_number_integer()) {
+            // A number a 32-bit setting cannot hold counts as missing rather than wrapping.
+            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                                     : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                           v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (fits)
+                values_[item.key()] = v.get<int>();
+            else
+                Log::Error("Preference " + item.key() + " is out of range and is ignored");
+        } else if (v.is_string()) {
+            values_[item.key()] = v.get<std::string>();
+        }
     }
 }
 
@@ -72,8 +97,9 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Save() {
     ensureLoaded();
+    if (saveBlocked_) return false;
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, v] : values_) std::visit([&j, &k = key](const auto& x) { j[k] = x; }, v);
+    for (const auto& entry : values_) std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
     // A text that is not valid UTF-8 is stored with replacement characters rather than thrown on.
     return Files::WriteAllText(filePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -25,7 +25,8 @@ public:
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    // Writes every entry to the file (atomically); false on failure.
+    // Writes every entry to the file (atomically); false on failure, and always
+    // after the file was there but could not be read or kept aside.
     bool Save();
     std::string filePath() const;
 
@@ -33,6 +34,7 @@ private:
     void ensureLoaded();
     Engine& engine_;
     bool loaded_ = false;
+    bool saveBlocked_ = false;
     std::map<std::string, Value> values_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
@@ -65,13 +68,52 @@ TEST(PreferenceStore, EachEngineStartsFromItsOwnFolder) {
     EXPECT_FALSE(PreferenceStore::current().HasKey("x"));
 }
 
-TEST(PreferenceStore, UnreadableFileStartsWithDefaults) {
+TEST(PreferenceStore, BrokenFileIsKeptAsideAndDefaultsFollow) {
     TempFolder dir;
-    dir.write("prefs.json", "{not json");
+    const std::string broken = R"({"pref_key_setting_music":0,"pref_key_selected_skin":5)";
+    dir.write("prefs.json", broken);
     engine::Engine eng(optionsFor(dir));
     engine::LogCapture log;
-    EXPECT_EQ(PreferenceStore::current().GetInt("x", 9), 9);
+    EXPECT_EQ(PreferenceStore::current().GetInt("pref_key_selected_skin", 1), 1);
     EXPECT_TRUE(log.contains("Preferences file is not readable"));
+    PreferenceStore::current().SetInt("pref_key_setting_sound", 0);
+    ASSERT_TRUE(PreferenceStore::current().Save());
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("prefs.json.bad", 0) == 0) aside.push_back(e.path().string());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(TempFolder::read(aside[0]), broken);
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::read(dir.file("prefs.json"))),
+              nlohmann::json({{"pref_key_setting_sound", 0}}));
+}
+
+TEST(PreferenceStore, FileThatCannotBeReadIsNotSavedOver) {
+    TempFolder dir;
+    const std::string before = R"({"music":0,"skin":5})";
+    const auto path = dir.write("prefs.json", before);
+    engine::Files::faultHook = [path](engine::Files::FileOp op, const std::string& p) {
+        return op == engine::Files::FileOp::Open && p == path ? EMFILE : 0;
+    };
+    {
+        engine::Engine eng(optionsFor(dir));
+        engine::LogCapture log;
+        EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 1);
+        PreferenceStore::current().SetInt("sound", 0);
+        EXPECT_FALSE(PreferenceStore::current().Save());
+        EXPECT_TRUE(log.contains("Cannot read the preferences file"));
+    }
+    engine::Files::faultHook = nullptr;
+    EXPECT_EQ(TempFolder::read(path), before);
+    engine::Engine eng(optionsFor(dir));
+    EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 5);
+}
+
+TEST(PreferenceStore, InvalidUtf8InAValueKeepsTheOtherEntries) {
+    TempFolder dir;
+    dir.write("prefs.json", "{\"name\":\"A\xff\",\"skin\":5}");
+    engine::Engine eng(optionsFor(dir));
+    EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 5);
+    EXPECT_EQ(PreferenceStore::current().GetString("name", "").front(), 'A');
 }
 
 TEST(PreferenceStore, SaveInterruptedBeforeRenameKeepsThePreviousFile) {
