@@ -121,8 +121,6 @@ private:
     // Per entry: a game-over virus the player minds (drawn once, when noticed).
     std::vector<char> heeded_;
     std::vector<char> minded_;  // heeded and already noticed
-    const void* listOwner_ = nullptr;
-    size_t listSize_ = 0;
     // The finger: where it was lifted, and when the next stroke lands.
     engine::Vector2 finger_{0, -3};
     double landAt_ = -1;

@@ -10,7 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kDegToRad = math::PI / 180.0f;
 constexpr size_t kRetiredEntries = 16;
 
 // Index of the last frame at or before t (frames sorted by time), -1 before the first.
