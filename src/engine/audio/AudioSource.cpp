@@ -76,6 +76,12 @@ void AudioModule::play(AudioSource& s, float delay) {
 }
 
 void AudioModule::start(AudioSource& s, double when) {
+    if (backend_->playsSamples() && renderer_.IsPending(s.clip.get())) {
+        // Not rendered yet: it starts in the frame its samples arrive.
+        s.pending_ = true;
+        s.startAt_ = when;
+        return;
+    }
     s.pending_ = false;
     s.appliedVolume_ = EffectiveVolume(s);
     s.voice_ = backend_->Start(s.clip, s.loop, s.appliedVolume_, when);
@@ -98,6 +104,7 @@ void AudioModule::forget(AudioSource& s) {
 }
 
 void AudioModule::BeginFrame() {
+    renderer_.Deliver();
     const double t = now();
     for (auto* s : std::vector<AudioSource*>(active_)) {
         if (s->pending_) {
