@@ -41,6 +41,7 @@ private:
     AudioModule* module_ = nullptr;
     VoiceId voice_ = 0;
     bool pending_ = false;
+    bool waitingForSamples_ = false;
     double startAt_ = 0;
     float appliedVolume_ = -1;
 };

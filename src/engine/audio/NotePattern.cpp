@@ -10,10 +10,14 @@ namespace engine::synth {
 
 namespace {
 
+// A word that starts with '#' begins a comment; inside a word it is a sharp ("F#4").
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
-    std::istringstream in(line.substr(0, line.find('#')));
-    for (std::string w; in >> w;) out.push_back(w);
+    std::istringstream in(line);
+    for (std::string w; in >> w;) {
+        if (w[0] == '#') break;
+        out.push_back(w);
+    }
     return out;
 }
 

@@ -228,6 +228,21 @@ float Normalize(std::vector<float>& samples, int sampleRate, float targetRms, fl
     return gain;
 }
 
+size_t FramesOf(double seconds, int sampleRate) {
+    return static_cast<size_t>(std::max<long long>(0, std::llround(seconds * sampleRate)));
+}
+
+std::vector<float> RenderLayers(const std::vector<Layer>& layers, double seconds, int sampleRate, float targetRms,
+                                float peakCeiling, double fadeSeconds) {
+    std::vector<float> out(FramesOf(seconds, sampleRate), 0.0f);
+    uint32_t seed = 1;
+    for (const Layer& l : layers) AddNote(l.instrument, l.note, sampleRate, out, false, seed++);
+    RemoveDc(out);
+    FadeEnds(out, static_cast<int>(std::lround(fadeSeconds * sampleRate)));
+    Normalize(out, sampleRate, targetRms, peakCeiling);
+    return out;
+}
+
 std::string EncodeWav(const std::vector<float>& samples, int sampleRate) {
     std::string out;
     auto u32 = [&](uint32_t v) {

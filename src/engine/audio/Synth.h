@@ -80,6 +80,18 @@ float WindowedRmsPeak(const std::vector<float>& samples, int window);
 // the peak would pass `peakCeiling`. Returns the gain applied.
 float Normalize(std::vector<float>& samples, int sampleRate, float targetRms, float peakCeiling);
 
+// One note of one instrument, the building block of a sound effect.
+struct Layer {
+    Instrument instrument;
+    Note note;
+};
+// Mixes the layers into `seconds` of sound, then takes out any DC, fades both
+// ends over `fadeSeconds` and normalises (see Normalize).
+std::vector<float> RenderLayers(const std::vector<Layer>& layers, double seconds, int sampleRate, float targetRms,
+                                float peakCeiling, double fadeSeconds = 0.004);
+// Sample frames of `seconds` at `sampleRate`, as RenderLayers makes them.
+size_t FramesOf(double seconds, int sampleRate);
+
 // 16-bit mono PCM WAV bytes of the samples (for tools that listen or measure).
 std::string EncodeWav(const std::vector<float>& samples, int sampleRate);
 
