@@ -11,7 +11,7 @@ PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick)  # the window test: a virtual display, synthetic mouse, screenshots
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
-PACKAGES_tools=(gnuplot-nox)
+PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds
 
 # install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {
