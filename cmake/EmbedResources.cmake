@@ -1,11 +1,12 @@
 # Writes a C++ source holding every file of DIR as a named text resource.
-file(GLOB files LIST_DIRECTORIES false ${DIR}/*)
+# The tunes of music/ are named with their folder: "music/bgm_default.tune".
+file(GLOB files LIST_DIRECTORIES false ${DIR}/* ${DIR}/music/*.tune)
 list(SORT files)
 set(body "")
 set(table "")
 set(i 0)
 foreach(f ${files})
-  get_filename_component(name ${f} NAME)
+  file(RELATIVE_PATH name ${DIR} ${f})
   file(READ ${f} hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR len "${hexlen} / 2")

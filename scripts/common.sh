@@ -11,7 +11,7 @@ PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick)  # the window test: a virtual display, synthetic mouse, screenshots
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
-PACKAGES_tools=(gnuplot-nox)
+PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds
 PACKAGES_sanitize=(clang libclang-rt-14-dev)
 PACKAGES_fuzz=(clang libclang-rt-14-dev libfuzzer-14-dev)
 

@@ -7,6 +7,7 @@
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
 #include "content/Skeletons.h"
+#include "content/Sounds.h"
 #include "content/Templates.h"
 #include "data/BackgroundSpriteHelper.h"
 #include "data/GamePlayTestingConfig.h"
@@ -251,7 +252,7 @@ void BuildManagers(const WorldRefs& refs) {
     viruses->listMappingVirusNameSprite = VirusNameSprites();
 
     auto* audio = PlaceManager<AudioHandler>("Audio Handler");
-    if (!audio->audioSettings) audio->audioSettings = MakeAudioSettings();
+    if (!audio->audioSettings) audio->audioSettings = MakeSoundSettings();
     if (!audio->defaulChannel) audio->defaulChannel = ArtMixer("Effects");
 
     PlaceManager<NewAdsManager>("Ads Manager");

@@ -25,6 +25,8 @@ public:
     virtual bool IsPlaying(VoiceId voice, double now) const = 0;
     // Once a frame, for housekeeping (finished voices, clips nobody holds).
     virtual void Update(double /*now*/) {}
+    // False for a device that hears nothing, so it needn't wait for a clip's samples.
+    virtual bool playsSamples() const { return true; }
     // The whole device: the app went to the background or came back.
     virtual void SetPaused(bool /*paused*/) {}
 };

@@ -76,7 +76,15 @@ void AudioModule::play(AudioSource& s, float delay) {
 }
 
 void AudioModule::start(AudioSource& s, double when) {
+    if (backend_->playsSamples() && renderer_.IsPending(s.clip.get())) {
+        // Not rendered yet: it starts in the frame its samples arrive.
+        s.pending_ = true;
+        s.waitingForSamples_ = true;
+        s.startAt_ = when;
+        return;
+    }
     s.pending_ = false;
+    s.waitingForSamples_ = false;
     s.appliedVolume_ = EffectiveVolume(s);
     s.voice_ = backend_->Start(s.clip, s.loop, s.appliedVolume_, when);
 }
@@ -85,6 +93,7 @@ void AudioModule::stop(AudioSource& s) {
     if (s.voice_) backend_->Stop(s.voice_);
     s.voice_ = 0;
     s.pending_ = false;
+    s.waitingForSamples_ = false;
     std::erase(active_, &s);
 }
 
@@ -98,10 +107,12 @@ void AudioModule::forget(AudioSource& s) {
 }
 
 void AudioModule::BeginFrame() {
+    renderer_.Deliver();
     const double t = now();
     for (auto* s : std::vector<AudioSource*>(active_)) {
         if (s->pending_) {
-            if (t + 1e-9 >= s->startAt_) start(*s, s->startAt_);
+            // One that waited for its samples is due now, not when it was asked for.
+            if (t + 1e-9 >= s->startAt_) start(*s, s->waitingForSamples_ ? std::max(t, s->startAt_) : s->startAt_);
             continue;
         }
         if (!s->voice_ || !backend_->IsPlaying(s->voice_, t)) {

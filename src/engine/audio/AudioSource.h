@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipRenderer.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -40,6 +41,7 @@ private:
     AudioModule* module_ = nullptr;
     VoiceId voice_ = 0;
     bool pending_ = false;
+    bool waitingForSamples_ = false;
     double startAt_ = 0;
     float appliedVolume_ = -1;
 };
@@ -65,6 +67,12 @@ public:
     // The volume a source is heard at: its own times its group's, each kept in 0..1.
     static float EffectiveVolume(const AudioSource& source);
 
+    // Fills the clip's samples on the render thread; its length must already be
+    // set. A source asked to play it before then starts once it arrives (on a
+    // device that hears; the null one books it at once, by its length).
+    void RenderInBackground(const AudioClipRef& clip, ClipRenderer::Job job) { renderer_.Submit(clip, std::move(job)); }
+    ClipRenderer& renderer() { return renderer_; }
+
 private:
     friend class AudioSource;
     void play(AudioSource& s, float delay);
@@ -77,6 +85,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     // Sources with a voice or a pending start.
     std::vector<AudioSource*> active_;
+    // Last, so its worker is joined before the rest goes.
+    ClipRenderer renderer_;
 };
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice, double now) const override;
     void SetPaused(bool paused) override { paused_ = paused; }
+    // Books a clip by its length whether or not its samples are there yet.
+    bool playsSamples() const override { return false; }
     // Forgets finished voices once the history grows long (a long headless run).
     void Update(double now) override;
 

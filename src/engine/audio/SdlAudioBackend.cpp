@@ -146,7 +146,12 @@ int SdlAudioBackend::channelOf(VoiceId voice) const {
 
 void SdlAudioBackend::Stop(VoiceId voice) {
     const int ch = channelOf(voice);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    // A few milliseconds of fade: cutting a wave mid-swing clicks.
+    if (ch < 0) return;
+    if (Mix_FadeOutChannel(ch, kStopFadeMs) == 0) Mix_HaltChannel(ch);
+    // Stopped from here on, though the channel stays busy for the fade.
+    owner_[static_cast<size_t>(ch)].voice = 0;
+    voiceChannel_.erase(voice);
 }
 
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {

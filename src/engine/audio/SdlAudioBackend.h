@@ -15,6 +15,7 @@ namespace engine {
 class SdlAudioBackend : public AudioBackend {
 public:
     static constexpr int kInitialChannels = 16;
+    static constexpr int kStopFadeMs = 8;
 
     // nullptr, with a log line, when no device opens.
     static std::unique_ptr<SdlAudioBackend> Open(int frequency = 44100);
