@@ -29,7 +29,7 @@ public:
     using ClipCallback = std::function<void(const engine::AudioClipRef&)>;
 
     AudioSettingsRef audioSettings;
-    engine::AudioMixerGroupRef defaulChannel;
+    engine::AudioMixerGroupRef defaulChannel;  // "defaul": the game's own spelling, kept
     // The sources made so far, in the order they were made.
     std::vector<engine::Ref<engine::AudioSource>> listAudio;
 

@@ -35,6 +35,7 @@ public:
     engine::Ref<Stage> stage;
     engine::TemplateRef bloodTemplate;
     engine::TemplateRef bloodBubblesTemplate;
+    // "Conntroller" and "Imortal" below are the game's own spellings, kept as its documents give them.
     engine::Ref<VirusSkeletonAnimController> animConntroller;
     engine::Ref<engine::Rigidbody2D> rb;
     float gravityScale = 0;

@@ -32,6 +32,7 @@ void PlayerProfileHelper::FixedUpdate() {
 }
 
 void PlayerProfileHelper::OnApplicationQuit() {
+    // "session_lenght" is the key the analytics back-ends already receive; its spelling stays.
     AnalyticManager::Instance()->LogEvent(AnalyticManager::Event_Time_Play,
                                           {{"session_lenght", RoundHalfEvenText(TimeOpenApp)}});
 }

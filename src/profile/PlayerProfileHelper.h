@@ -48,6 +48,7 @@ public:
     void SaveProfile();
     int GetStageId();
     void SetStageId(int id);
+    // "Avaiable": the game's own spelling of this operation, kept so every caller names it alike.
     bool isAvaiableToSwitchSkin(int skinId);
     void UnlockSkin(int skinId);
     void UseSkin(int skinId);
