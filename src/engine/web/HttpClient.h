@@ -66,6 +66,8 @@ public:
     // is left as it was and the temporary file removed.
     void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done);
 
+    // Where completions go; kits built on the client answer their own refusals there too.
+    const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
     // Requests queued or running (completions still to be delivered not counted).
     size_t busy() const;
 
