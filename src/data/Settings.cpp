@@ -1,5 +1,6 @@
 #include "data/Settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -102,6 +103,41 @@ bool Settings::GetBool(const std::string& key, bool fallback) const {
 double Settings::GetNumber(const std::string& key, double fallback) const {
     auto it = values_.find(key);
     return it != values_.end() && it->second.kind == Value::Kind::Number ? it->second.number : fallback;
+}
+
+platform::HouseAdOptions Settings::houseAdOptions() const {
+    platform::HouseAdOptions o;
+    o.fillRate = std::clamp(GetNumber("house_ads_fill_rate", o.fillRate), 0.0, 1.0);
+    o.failureRate = std::clamp(GetNumber("house_ads_failure_rate", o.failureRate), 0.0, 1.0);
+    o.loadLatencySeconds = std::max(0.0, GetNumber("house_ads_load_latency_seconds", o.loadLatencySeconds));
+    o.interstitialCloseDelaySeconds =
+        std::max(0.0, GetNumber("house_ads_interstitial_close_seconds", o.interstitialCloseDelaySeconds));
+    o.rewardedVideoSeconds = std::max(0.0, GetNumber("house_ads_rewarded_video_seconds", o.rewardedVideoSeconds));
+    return o;
+}
+
+std::vector<std::string> Settings::adTestDeviceIds() const {
+    std::vector<std::string> ids;
+    std::string current;
+    for (char c : GetString("ads_test_device_ids") + ",") {
+        if (c == ',') {
+            if (!current.empty()) ids.push_back(current);
+            current.clear();
+        } else if (c != ' ') {
+            current += c;
+        }
+    }
+    return ids;
+}
+
+engine::HttpOptions Settings::httpOptions() const {
+    engine::HttpOptions o;
+    const double connect = GetNumber("http_connect_timeout_seconds", o.connectTimeoutMs / 1000.0);
+    const double total = GetNumber("http_timeout_seconds", o.timeoutMs / 1000.0);
+    // A zero would mean "no limit" to curl; a second is the least we allow.
+    o.connectTimeoutMs = static_cast<long>(std::max(1.0, connect) * 1000);
+    o.timeoutMs = static_cast<long>(std::max(1.0, total) * 1000);
+    return o;
 }
 
 }  // namespace Quellora

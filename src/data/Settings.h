@@ -5,6 +5,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/web/HttpClient.h"
+#include "platform/HouseAdNetwork.h"
 
 namespace Quellora {
 
@@ -33,6 +37,14 @@ public:
     const std::string& geolocationUrl() const { return GetString("geolocation_url"); }
     const std::string& attributionKey() const { return GetString("attribution_key"); }
     bool onlineDataEnabled() const { return GetBool("online_data_enabled", false); }
+    // The desktop's own house ads instead of the stand-in (off by default).
+    bool houseAdsEnabled() const { return GetBool("house_ads_enabled", false); }
+    // Rates, latency and durations of the house ads; a missing value keeps the network's default.
+    platform::HouseAdOptions houseAdOptions() const;
+    // "ads_test_device_ids": identifiers separated by commas (spaces ignored).
+    std::vector<std::string> adTestDeviceIds() const;
+    // Timeouts of the web client.
+    engine::HttpOptions httpOptions() const;
 
 private:
     struct Value {

@@ -16,6 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/web/RgbImage.h"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ public:
     virtual ~RenderBackend() = default;
     // One frame: the world as `camera` sees it (none: just the background), then the UI over it.
     virtual void DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) = 0;
+    // The last frame drawn, in output pixels; false when there is none (nothing is drawn headless).
+    virtual bool ReadPixels(RgbImage& out) {
+        (void)out;
+        return false;
+    }
 };
 
 class NullRenderBackend : public RenderBackend {

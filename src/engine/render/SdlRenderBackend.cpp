@@ -190,4 +190,47 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
     if (frame_ % 60 == 0) dropUnusedText();
 }
 
+// After the present the window's buffer is undefined on most drivers, so the last
+// frame is drawn once more off screen from the batches the painter kept, and read there.
+bool SdlRenderBackend::ReadPixels(RgbImage& out) {
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (frame_ == 0 || dw <= 0 || dh <= 0) return false;
+    SDL_Texture* target = SDL_RenderTargetSupported(renderer_)
+                              ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh)
+                              : nullptr;
+    if (target && SDL_SetRenderTarget(renderer_, target) == 0) {
+        const Camera* camera = Camera::main();
+        const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        const SDL_Rect view{box_.viewX, box_.viewY, box_.viewWidth, box_.viewHeight};
+        SDL_RenderFillRect(renderer_, &view);
+        SDL_RenderSetClipRect(renderer_, &view);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        const auto& verts = painter_.vertices();
+        const auto& idx = painter_.indices();
+        for (const DrawBatch& b : painter_.batches())
+            SDL_RenderGeometry(renderer_, textureFor(b.texture),
+                               reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
+                               idx.data() + b.firstIndex, b.indexCount);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    out.width = dw;
+    out.height = dh;
+    out.pixels.assign(static_cast<size_t>(dw) * dh * 3, 0);
+    // Without a target (rare) the window's own buffer is the best there is.
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, out.pixels.data(), dw * 3) == 0;
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
+    }
+    if (!read) {
+        Log::Error(std::string("Screen read-back failed: ") + SDL_GetError());
+        out = {};
+    }
+    return read;
+}
+
 }  // namespace engine

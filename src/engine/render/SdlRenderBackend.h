@@ -35,6 +35,7 @@ public:
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
     void DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) override;
+    bool ReadPixels(RgbImage& out) override;
 
     // UI art keys are looked up here (the content's named sprites).
     std::function<SpriteRef(const std::string&)> spriteLookup;

@@ -1,0 +1,99 @@
+#pragma once
+// HTTP GET and download-to-file over libcurl. Transfers run on a small pool of
+// worker threads; every completion is delivered on the engine's main thread at
+// the start of a frame. Only http and https are spoken (redirects included),
+// and https peers are always verified.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/web/MainThreadQueue.h"
+
+namespace engine {
+
+struct HttpOptions {
+    int workers = 2;
+    // Requests waiting for a worker; one more fails at once.
+    size_t maxQueued = 32;
+    long connectTimeoutMs = 10000;
+    // The whole transfer, redirects included.
+    long timeoutMs = 60000;
+    long maxRedirects = 5;
+    // A GET body larger than this fails (downloads have their own limit).
+    size_t maxBodyBytes = 16u << 20;
+    long long maxDownloadBytes = 256ll << 20;
+    std::string userAgent = "Quellora/0.1";
+};
+
+struct HttpResponse {
+    // 0 when no answer came (see error).
+    int status = 0;
+    std::string body;
+    // Empty when the server answered, whatever the status.
+    std::string error;
+    bool ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+struct DownloadResult {
+    int status = 0;
+    // Why the file was left as it was; empty on success.
+    std::string error;
+    long long bytes = 0;
+    bool ok() const { return error.empty(); }
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options = {});
+    // Stops the transfers under way; completions not yet delivered are dropped.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;  // owns its worker threads
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    using GetDone = std::function<void(const HttpResponse&)>;
+    using DownloadDone = std::function<void(const DownloadResult&)>;
+
+    void Get(const std::string& url, GetDone done);
+    // Writes the body to a temporary file beside `path` and renames it over
+    // `path` only when the whole body came with a 2xx status; otherwise `path`
+    // is left as it was and the temporary file removed.
+    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done);
+
+    // Where completions go; kits built on the client answer their own refusals there too.
+    const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
+    // Requests queued or running (completions still to be delivered not counted).
+    size_t busy() const;
+
+private:
+    struct Job {
+        std::string url, path;
+        GetDone getDone;
+        DownloadDone downloadDone;
+    };
+    void enqueue(Job job);
+    void workerLoop();
+    void run(Job& job);
+    HttpResponse runGet(const std::string& url);
+    DownloadResult runDownload(const std::string& url, const std::string& path);
+    void deliver(std::function<void()> fn);
+
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    HttpOptions options_;
+    // Completions check it on the main thread, so none runs after the client is gone.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    size_t running_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "data/Settings.h"
+
+#include <gtest/gtest.h>
+
+using Quellora::Settings;
+
+TEST(SettingsOnline, TheBuiltInFileKeepsEveryOnlineServiceOff) {
+    const Settings& s = Settings::Current();
+    for (const char* key : {"ads_test_device_ids", "house_ads_enabled", "house_ads_fill_rate", "house_ads_failure_rate",
+                            "house_ads_load_latency_seconds", "house_ads_interstitial_close_seconds",
+                            "house_ads_rewarded_video_seconds", "http_connect_timeout_seconds", "http_timeout_seconds"})
+        EXPECT_TRUE(s.Has(key)) << key;
+    EXPECT_FALSE(s.houseAdsEnabled());
+    EXPECT_FALSE(s.onlineDataEnabled());
+    for (const std::string& url : {s.remoteConfigUrl(), s.storageBaseUrl(), s.geolocationUrl()}) EXPECT_EQ(url, "");
+    EXPECT_TRUE(s.adTestDeviceIds().empty());
+}
+
+TEST(SettingsOnline, HouseAdsAndTimeoutsFollowTheSettingsWithinBounds) {
+    const Settings s = Settings::Parse(R"({"house_ads_fill_rate": 0.25, "house_ads_failure_rate": 7,
+        "house_ads_load_latency_seconds": -1, "house_ads_interstitial_close_seconds": 2,
+        "house_ads_rewarded_video_seconds": 5, "ads_test_device_ids": " aa11 ,bb22,, cc33 ",
+        "http_connect_timeout_seconds": 0, "http_timeout_seconds": 12.5})");
+    const platform::HouseAdOptions o = s.houseAdOptions();
+    EXPECT_DOUBLE_EQ(o.fillRate, 0.25);
+    EXPECT_DOUBLE_EQ(o.failureRate, 1.0);
+    EXPECT_DOUBLE_EQ(o.loadLatencySeconds, 0.0);
+    EXPECT_DOUBLE_EQ(o.interstitialCloseDelaySeconds, 2.0);
+    EXPECT_DOUBLE_EQ(o.rewardedVideoSeconds, 5.0);
+    EXPECT_EQ(s.adTestDeviceIds(), (std::vector<std::string>{"aa11", "bb22", "cc33"}));
+    const engine::HttpOptions h = s.httpOptions();
+    EXPECT_EQ(h.connectTimeoutMs, 1000) << "0 would be no limit at all";
+    EXPECT_EQ(h.timeoutMs, 12500);
+    // Missing values keep the defaults.
+    EXPECT_DOUBLE_EQ(Settings().houseAdOptions().fillRate, platform::HouseAdOptions{}.fillRate);
+}

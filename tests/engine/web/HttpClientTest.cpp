@@ -1,0 +1,215 @@
+#include "engine/web/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "common/LoopbackServer.h"
+#include "common/PumpUntil.h"
+#include "common/TempFolder.h"
+#include "engine/core/Engine.h"
+
+using namespace engine;
+using testing_support::LoopbackServer;
+using testing_support::PumpUntil;
+using testing_support::TempFolder;
+
+namespace {
+
+// Routes every case below uses: a body, an error page, a body cut short and two redirects.
+void AddRoutes(LoopbackServer& s) {
+    s.http.Get("/hello",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("fresh table", "text/plain"); });
+    s.http.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    s.http.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("oops", "text/plain");
+    });
+    // Announces 1000 bytes, sends 10, then drops the connection.
+    s.http.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) return false;
+            sink.write("0123456789", 10);
+            return true;
+        });
+    });
+    s.http.Get("/moved", [&s](const httplib::Request&, httplib::Response& res) { res.set_redirect(s.url("/hello")); });
+    s.http.Get("/to-file",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST(HttpClient, GetAnswersStatusAndBodyOnTheMainThread) {
+    LoopbackServer server;
+    AddRoutes(server);
+    ASSERT_TRUE(server.Start());
+    // A port that was free a moment ago and has no listener now: the server is down.
+    LoopbackServer gone;
+    ASSERT_TRUE(gone.Start());
+    const std::string downUrl = gone.url("/hello");
+    gone.Stop();
+
+    Engine eng;
+    HttpClient client(MainThreadQueue::Of(eng));
+    struct Case {
+        std::string url;
+        bool ok;
+        int status;
+        std::string body;
+        bool transportError;
+    };
+    const Case cases[] = {
+        {server.url("/hello"), true, 200, "fresh table", false},
+        {server.url("/missing"), false, 404, "not here", false},
+        {server.url("/moved"), true, 200, "fresh table", false},
+        {downUrl, false, 0, "", true},
+        {"file:///etc/hostname", false, 0, "", true},
+    };
+    const auto mainThread = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::optional<HttpResponse> got;
+        std::thread::id deliveredOn;
+        client.Get(c.url, [&](const HttpResponse& r) {
+            got = r;
+            deliveredOn = std::this_thread::get_id();
+        });
+        EXPECT_FALSE(got) << "a completion never runs inside the call";
+        ASSERT_TRUE(PumpUntil(eng, [&] { return got.has_value(); }));
+        EXPECT_EQ(deliveredOn, mainThread);
+        EXPECT_EQ(got->ok(), c.ok);
+        EXPECT_EQ(got->status, c.status);
+        EXPECT_EQ(got->body, c.body);
+        EXPECT_EQ(!got->error.empty(), c.transportError) << got->error;
+    }
+}
+
+TEST(HttpClient, DownloadReplacesTheFileOnlyWithAWholeSuccessfulBody) {
+    LoopbackServer server;
+    AddRoutes(server);
+    ASSERT_TRUE(server.Start());
+    LoopbackServer gone;
+    ASSERT_TRUE(gone.Start());
+    const std::string downUrl = gone.url("/hello");
+    gone.Stop();
+
+    Engine eng;
+    HttpClient client(MainThreadQueue::Of(eng));
+    struct Case {
+        std::string name, url;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"whole body", server.url("/hello"), true},
+        {"redirect within http", server.url("/moved"), true},
+        {"404", server.url("/missing"), false},
+        {"500", server.url("/broken"), false},
+        {"cut short", server.url("/cut"), false},
+        {"server down", downUrl, false},
+        {"redirect to a file", server.url("/to-file"), false},
+    };
+    const auto mainThread = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string target = dir.write("online_stage_data.csv", "old copy");
+        std::optional<DownloadResult> got;
+        std::thread::id deliveredOn;
+        client.DownloadToFile(c.url, target, [&](const DownloadResult& r) {
+            got = r;
+            deliveredOn = std::this_thread::get_id();
+        });
+        ASSERT_TRUE(PumpUntil(eng, [&] { return got.has_value(); }));
+        EXPECT_EQ(deliveredOn, mainThread);
+        EXPECT_EQ(got->ok(), c.replaced) << got->error;
+        EXPECT_EQ(TempFolder::read(target), c.replaced ? "fresh table" : "old copy");
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"online_stage_data.csv"})
+            << "no partial or temporary file is left";
+    }
+
+    // A failed first download leaves no file at all.
+    TempFolder dir;
+    std::optional<DownloadResult> got;
+    client.DownloadToFile(server.url("/cut"), dir.file("virus.csv"), [&](const DownloadResult& r) { got = r; });
+    ASSERT_TRUE(PumpUntil(eng, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->ok());
+    EXPECT_TRUE(FolderEntries(dir.path()).empty());
+}
+
+TEST(HttpClient, CompletionsForAGoneEngineOrClientAreDropped) {
+    LoopbackServer server;
+    std::atomic<bool> release{false};
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.set_content("late", "text/plain");
+    });
+    server.http.Get("/fast",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("quick", "text/plain"); });
+    ASSERT_TRUE(server.Start());
+
+    // The engine goes away while the request is out: the answer has nowhere to go.
+    {
+        bool called = false;
+        auto eng = std::make_unique<Engine>();
+        auto queue = MainThreadQueue::Of(*eng);
+        HttpClient client(queue);
+        client.Get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
+        eng.reset();
+        EXPECT_FALSE(queue->alive());
+        EXPECT_FALSE(queue->Post([] {}));
+        release = true;
+        for (int i = 0; i < 1000 && client.busy() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(client.busy(), 0u);
+        EXPECT_FALSE(called);
+    }
+
+    // The client goes away with its answer already queued for the next frame.
+    {
+        Engine eng;
+        bool called = false;
+        auto client = std::make_unique<HttpClient>(MainThreadQueue::Of(eng));
+        client->Get(server.url("/fast"), [&](const HttpResponse&) { called = true; });
+        for (int i = 0; i < 1000 && client->busy() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(client->busy(), 0u);
+        client.reset();
+        eng.Run(3, testing_support::kFrame);
+        EXPECT_FALSE(called);
+    }
+}
+
+TEST(HttpClient, ARequestBeyondTheQueueFailsThroughTheQueue) {
+    LoopbackServer server;
+    std::atomic<bool> release{false};
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.set_content("late", "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    Engine eng;
+    HttpOptions options;
+    options.workers = 1;
+    options.maxQueued = 1;
+    HttpClient client(MainThreadQueue::Of(eng), options);
+    int answered = 0, refused = 0;
+    auto count = [&](const HttpResponse& r) { r.error.empty() ? ++answered : ++refused; };
+    // One running and one waiting at most, while the first is held at the server.
+    for (int i = 0; i < 4; ++i) client.Get(server.url("/slow"), count);
+    EXPECT_EQ(answered + refused, 0) << "refusals come through the queue too";
+    release = true;
+    ASSERT_TRUE(PumpUntil(eng, [&] { return answered + refused == 4; }));
+    EXPECT_GE(refused, 2);
+    EXPECT_GE(answered, 1);
+}
