@@ -78,6 +78,13 @@ public:
     void* physicsNode() const { return physicsNode_; }
     void setPhysicsNode(void* node);
     uint32_t physicsNodesBelow() const { return physicsBelow_; }  // this one included
+    bool queuedForPhysics() const { return queuedAt_ != kNotQueued; }
+    // The physics itself made the change and has seen it.
+    void leavePhysicsQueue() {
+        if (queuedAt_ == kNotQueued) return;
+        queued_[queuedAt_] = nullptr;
+        queuedAt_ = kNotQueued;
+    }
     // Hands over the transforms queued since the last call (nulls where one was freed).
     static void TakeQueued(std::vector<Transform*>& out);
 

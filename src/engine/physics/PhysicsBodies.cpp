@@ -200,6 +200,7 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
     const float angle = body.b->GetAngle();
     if (bp == body.b2Pos && angle == body.b2Angle) return;  // the solver left it where it was
     Transform& t = body.transform();
+    const bool wasQueued = t.queuedForPhysics();
     const Vector2 p = fromB2(bp);
     if (p != body.syncedPos) {
         t.setPosition(Vector3(p.x, p.y, body.syncedZ));
@@ -213,6 +214,11 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
         body.syncedAngle = t.eulerAngles().z;
     }
     noteSynced(body);
+    // A body alone in its subtree with no shapes of its own (a flying bubble) was
+    // moved by the solver and is seen: the next sync need not visit it.
+    if (!wasQueued && t.physicsNodesBelow() == 1)
+        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->fixtures.empty() && n->bodies.size() == 1)
+            t.leavePhysicsQueue();
 }
 
 }  // namespace engine
