@@ -220,12 +220,65 @@ engine::RoutineHandle AnimationHelper::playAfterFrames(engine::Component* script
     return script->StartRoutine(framesThenCall(frameCount, std::move(completion)));
 }
 
-engine::RoutineHandle AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
+namespace {
+
+bool sameCurve(const AnimationCurve& a, const AnimationCurve& b) {
+    if (a.length() != b.length() || a.preWrapMode != b.preWrapMode || a.postWrapMode != b.postWrapMode) return false;
+    for (int i = 0; i < a.length(); ++i) {
+        const Keyframe &x = a.keys()[static_cast<size_t>(i)], &y = b.keys()[static_cast<size_t>(i)];
+        if (x.time != y.time || x.value != y.value || x.inTangent != y.inTangent || x.outTangent != y.outTangent)
+            return false;
+    }
+    return true;
+}
+
+float fadedAlpha(const AnimationCurve& curve, float progress) {
+    return 1 - engine::math::SmoothStep01(curve.Evaluate(progress));
+}
+
+}  // namespace
+
+void AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
+    if (!sprite) return;
+    AnimationHelper* helper = Instance();
     const engine::Color start = sprite->color;
-    engine::Ref<engine::SpriteRenderer> ref(sprite);
-    return lerpMe(time, [ref, start](float p) {
-        if (engine::SpriteRenderer* r = ref.get())
-            r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
+    if (!(time > 0) || std::isinf(time) || !helper->gameObject().activeInHierarchy() || helper->isMarkedForDestroy()) {
+        // The tween's own handling of odd lengths and of a helper that can't host.
+        engine::Ref<engine::SpriteRenderer> ref(sprite);
+        lerpMe(time, [ref, start](float p) {
+            if (engine::SpriteRenderer* r = ref.get())
+                r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
+        });
+        return;
+    }
+    if (!helper->fadeCurve_ || !sameCurve(*helper->fadeCurve_, helper->easeInEaseOut))
+        helper->fadeCurve_ = std::make_shared<const AnimationCurve>(helper->easeInEaseOut);
+    // A stopped driver took its fades with it, as their own tweens would have gone.
+    if (!helper->fadeDriver_.running()) helper->fades_.clear();
+    sprite->color = engine::Color(start.r, start.g, start.b, fadedAlpha(*helper->fadeCurve_, 0));
+    helper->fades_.push_back({engine::Ref<engine::SpriteRenderer>(sprite), start, engine::Time::timeAsDouble(), time,
+                              engine::Time::frameCount(), helper->fadeCurve_});
+    if (!helper->fadeDriver_.running()) helper->fadeDriver_ = helper->StartRoutine(helper->driveFades());
+}
+
+engine::Routine AnimationHelper::driveFades() {
+    while (!fades_.empty()) {
+        co_await engine::NextFrame{};
+        advanceFades();
+    }
+}
+
+void AnimationHelper::advanceFades() {
+    const double now = engine::Time::timeAsDouble();
+    const int frame = engine::Time::frameCount();
+    std::erase_if(fades_, [&](const Fade& f) {
+        if (f.frame == frame) return false;
+        engine::SpriteRenderer* r = f.sprite.get();
+        if (!r) return true;
+        const float p = static_cast<float>((now - f.from) / f.length);
+        r->color = engine::Color(f.start.r, f.start.g, f.start.b, fadedAlpha(*f.curve, p));
+        // The step just past the end is the last one.
+        return p > 1;
     });
 }
 

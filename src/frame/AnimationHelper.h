@@ -5,9 +5,13 @@
 // (callbacks check their targets still exist).
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
 #include "frame/SingletonBehavior.h"
 
@@ -71,9 +75,13 @@ public:
     static engine::RoutineHandle playOnNextFrame(engine::Component* script, Completion completion);
     // Calls back after `frameCount` frames (at once for 0 or less); nothing when `script` is inactive.
     static engine::RoutineHandle playAfterFrames(engine::Component* script, int frameCount, Completion completion);
-    // Eases the sprite's alpha from its colour now to 0 over `time`; the tween is
-    // hosted here, so it outlives the sprite's object and stops when the sprite goes.
-    static engine::RoutineHandle fadeOut(engine::SpriteRenderer* sprite, float time);
+    // Eases the sprite's alpha from its colour now to 0 over `time`, on the ease-in-out
+    // curve, a step each frame as a tween would take it. All fades share one list
+    // on this helper, advanced once a frame, so thousands of them cost one routine;
+    // a fade ends with its sprite, or with the helper.
+    static void fadeOut(engine::SpriteRenderer* sprite, float time);
+    // Fades still running (tests and benchmarks).
+    size_t fadeCount() const { return fades_.size(); }
     // Shows and plays the effect, then hides its object once it has run (plus the delay).
     static void playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay = 0);
 
@@ -86,7 +94,21 @@ public:
     void Awake() override;
 
 private:
+    struct Fade {
+        engine::Ref<engine::SpriteRenderer> sprite;
+        engine::Color start;
+        double from;  // game time at the start
+        float length;
+        int frame;  // started in this frame: its first step is the next frame's
+        std::shared_ptr<const engine::AnimationCurve> curve;
+    };
     bool staying_ = false;  // survived its own duplicate check
+    std::vector<Fade> fades_;
+    engine::RoutineHandle fadeDriver_;
+    // The ease-in-out curve as the last fade took it: fades keep the shape they began with.
+    std::shared_ptr<const engine::AnimationCurve> fadeCurve_;
+    void advanceFades();
+    engine::Routine driveFades();
     static engine::Component* hostFor(engine::Component* script);
     static engine::RoutineHandle startLerp(engine::Component* script, float time, LerpAction lerpAction,
                                            Completion completion, const engine::AnimationCurve* shape,

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
 
 namespace {
 
@@ -352,6 +353,76 @@ TEST_F(AnimationHelper, EffectPlaysThenHidesItsObject) {
     eng.Run(90, dt);
     CustomUtils::AnimationHelper::playThenDeactivate(nullptr);
     EXPECT_TRUE(log.contains("playThenDeactivate: no particle system given"));
+}
+
+// Starts a fade from its Update, as the game's cuts do, with the tween that fades
+// used to be beside it writing the same formula into `reference`.
+struct Fader : engine::Component {
+    engine::SpriteRenderer* sprite = nullptr;
+    float length = 0;
+    int startFrame = 0;
+    engine::Color reference;
+    void Update() override {
+        if (engine::Time::frameCount() != startFrame) return;
+        const engine::Color start = sprite->color;
+        reference = start;
+        CustomUtils::AnimationHelper::lerpMe(length, [this, start](float p) {
+            reference = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
+        });
+        CustomUtils::AnimationHelper::fadeOut(sprite, length);
+    }
+};
+
+TEST_F(AnimationHelper, FadesStepFrameByFrameAsTheirOwnTweenWouldAndEndWithTheirSprite) {
+    struct Case {
+        float length;
+        int startIn;  // frames from now
+        bool destroyMidway;
+    };
+    const Case cases[] = {{0.5f, 1, false}, {0.3f, 4, false}, {1.0f, 2, true}, {0.25f, 20, false}};
+    std::vector<Fader*> faders;
+    for (const Case& c : cases) {
+        auto* go = engine::GameObject::Create("sprite");
+        auto* sr = go->AddComponent<engine::SpriteRenderer>();
+        sr->color = engine::Color(0.2f, 0.4f, 0.6f, 1);
+        auto* f = go->AddComponent<Fader>();
+        f->sprite = sr;
+        f->length = c.length;
+        f->startFrame = frame() + c.startIn;
+        f->reference = sr->color;
+        faders.push_back(f);
+    }
+    for (int n = 0; n < 80; ++n) {
+        eng.Step(dt);
+        if (n == 30) engine::Destroy(&faders[2]->gameObject());
+        for (size_t i = 0; i < faders.size(); ++i) {
+            if (cases[i].destroyMidway && n >= 30) continue;
+            const engine::Color a = faders[i]->sprite->color, b = faders[i]->reference;
+            ASSERT_EQ(a.a, b.a) << "fade " << i << " in frame " << n;
+            ASSERT_EQ(a.r, b.r);
+            ASSERT_EQ(a.b, b.b);
+        }
+    }
+    EXPECT_EQ(faders[0]->sprite->color.a, 0.0f) << "faded out";
+    EXPECT_EQ(helper->fadeCount(), 0u) << "finished fades and the destroyed sprite's leave the list";
+}
+
+TEST_F(AnimationHelper, FadesStopWithADeactivatedHelperAndLaterOnesRunAgain) {
+    auto* a = engine::GameObject::Create("a")->AddComponent<engine::SpriteRenderer>();
+    auto* b = engine::GameObject::Create("b")->AddComponent<engine::SpriteRenderer>();
+    CustomUtils::AnimationHelper::fadeOut(a, 0.5f);
+    eng.Run(5, dt);
+    const float held = a->color.a;
+    EXPECT_LT(held, 1.0f);
+    helper->gameObject().SetActive(false);
+    helper->gameObject().SetActive(true);
+    eng.Run(5, dt);
+    EXPECT_EQ(a->color.a, held) << "its tween would have stopped with the helper";
+    CustomUtils::AnimationHelper::fadeOut(b, 0.5f);
+    EXPECT_EQ(helper->fadeCount(), 1u);
+    eng.Run(40, dt);
+    EXPECT_EQ(b->color.a, 0.0f);
+    EXPECT_EQ(a->color.a, held);
 }
 
 TEST_F(AnimationHelper, EnumValues) {

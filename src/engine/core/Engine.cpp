@@ -380,6 +380,7 @@ void Engine::processDestroysNow() {
         std::vector<Transform*> parents;
         for (GameObject* go : roots) {
             if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
+                if (const uint32_t n = go->transform().physicsBelow_) p->addPhysicsBelow(-static_cast<int64_t>(n));
                 go->transform().parent_ = nullptr;
                 go->transform().detached_ = true;
                 if (!p->pruneChildren_) {

@@ -26,7 +26,7 @@ public:
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) {
-        if (l != layer_) Transform::NoteChange();
+        if (l != layer_) transform_->NoteChangeHere();
         layer_ = l;
     }
 

@@ -15,6 +15,9 @@ class GameObject;
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform() override;
+    Transform(const Transform&) = delete;  // parents and the physics point at it
+    Transform& operator=(const Transform&) = delete;
     const std::string& name() const override;
     GameObject& gameObject() const { return *owner_; }
 
@@ -66,11 +69,39 @@ public:
     // still, nothing the world mirrors has moved.
     static uint64_t changeCount() { return changeCount_; }
     static void NoteChange() { ++changeCount_; }
+    // A change to this object that the physics reads (a layer, a collider setting).
+    void NoteChangeHere() { changed(); }
+
+    // What the physics world mirrors of this object, opaque here. A change to a
+    // transform with any such object at or below it queues the transform, once,
+    // so the world's next sync visits what moved and nothing else.
+    void* physicsNode() const { return physicsNode_; }
+    void setPhysicsNode(void* node);
+    uint32_t physicsNodesBelow() const { return physicsBelow_; }  // this one included
+    bool queuedForPhysics() const { return queuedAt_ != kNotQueued; }
+    // The physics itself made the change and has seen it.
+    void leavePhysicsQueue() {
+        if (queuedAt_ == kNotQueued) return;
+        queued_[queuedAt_] = nullptr;
+        queuedAt_ = kNotQueued;
+    }
+    // Hands over the transforms queued since the last call (nulls where one was freed).
+    static void TakeQueued(std::vector<Transform*>& out);
 
 private:
     friend class Engine;
-    void changed() { ++changeCount_; }
+    void changed() {
+        ++changeCount_;
+        if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
+    }
+    void queue();
+    void addPhysicsBelow(int64_t delta);  // this transform and its parents
+    static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
+    static inline std::vector<Transform*> queued_;
+    void* physicsNode_ = nullptr;
+    uint32_t physicsBelow_ = 0;
+    size_t queuedAt_ = kNotQueued;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -51,7 +51,8 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
     Body* raw = body.release();
     bodies.push(raw);
     if (rb) rbBodies.push(raw);
-    Transform::NoteChange();
+    nodeOf(*raw->tf).bodies.push_back(raw);
+    markBody(*raw);  // weighed at the next sync
     return raw;
 }
 
@@ -110,13 +111,15 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
         f->pieces.clear();
         f->body = nullptr;
         f->dirty = true;
+        markFixture(*f);
     }
     body->attached.clear();
     world.DestroyBody(body->b);
     bodies.erase(body);
     rbBodies.erase(body);
+    dirtyBodies.erase(body);
+    leaveNode(*body->tf, &Node::bodies, body);
     delete body;
-    Transform::NoteChange();
 }
 
 void PhysicsWorld::Impl::applySettings(Body& body) {
@@ -132,7 +135,7 @@ void PhysicsWorld::Impl::applySettings(Body& body) {
             b->SetLinearVelocity(toB2(rb->velocity_));
             b->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
         }
-        body.massDirty = true;
+        markMass(body);
         updateFree(body);
     }
     b->SetGravityScale(rb->gravityScale_);
@@ -140,7 +143,7 @@ void PhysicsWorld::Impl::applySettings(Body& body) {
     b->SetAngularDamping(rb->angularDamping_);
     if (b->IsFixedRotation() != rb->freezeRotation_) {
         b->SetFixedRotation(rb->freezeRotation_);
-        body.massDirty = true;
+        markMass(body);
     }
     b->SetBullet(type == b2_dynamicBody && rb->detectionMode_ == CollisionDetectionMode2D::Continuous);
     for (Fixture* f : body.attached) applyFilter(*f);
@@ -197,6 +200,7 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
     const float angle = body.b->GetAngle();
     if (bp == body.b2Pos && angle == body.b2Angle) return;  // the solver left it where it was
     Transform& t = body.transform();
+    const bool wasQueued = t.queuedForPhysics();
     const Vector2 p = fromB2(bp);
     if (p != body.syncedPos) {
         t.setPosition(Vector3(p.x, p.y, body.syncedZ));
@@ -210,6 +214,11 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
         body.syncedAngle = t.eulerAngles().z;
     }
     noteSynced(body);
+    // A body alone in its subtree with no shapes of its own (a flying bubble) was
+    // moved by the solver and is seen: the next sync need not visit it.
+    if (!wasQueued && t.physicsNodesBelow() == 1)
+        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->fixtures.empty() && n->bodies.size() == 1)
+            t.leavePhysicsQueue();
 }
 
 }  // namespace engine

@@ -82,7 +82,7 @@ void PhysicsWorld::Impl::bodySpacePieces(Fixture& f, Body& body, std::vector<Pie
 void PhysicsWorld::Impl::destroyParts(Fixture& f) {
     if (f.body)
         for (b2Fixture* part : f.parts) f.body->b->DestroyFixture(part);
-    if (f.body && !f.parts.empty()) f.body->massDirty = true;
+    if (f.body && !f.parts.empty()) markMass(*f.body);
     f.parts.clear();
     f.pieces.clear();
 }
@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.friction = c.friction_;
         f.bounciness = c.bounciness_;
         f.dirty = false;
-        f.body->massDirty = true;
+        markMass(*f.body);
         return;
     }
     if (!sameGeometry) {
@@ -171,7 +171,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         for (size_t i = 0; i < pieces.size(); ++i) setShape(f.parts[i]->GetShape(), pieces[i]);
         f.pieces.swap(pieces);
         f.body->b->SetTransform(f.body->b->GetPosition(), f.body->b->GetAngle());
-        f.body->massDirty = true;
+        markMass(*f.body);
     }
 }
 
@@ -185,7 +185,7 @@ void PhysicsWorld::Impl::syncSettings(Fixture& f) {
     if (f.density != c.density_) {
         f.density = c.density_;
         for (auto* part : f.parts) part->SetDensity(f.density);
-        f.body->massDirty = true;
+        markMass(*f.body);
     }
     if (f.friction != c.friction_ || f.bounciness != c.bounciness_) {
         f.friction = c.friction_;

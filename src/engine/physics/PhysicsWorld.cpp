@@ -10,6 +10,7 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
+    impl_->dropNodes();
     for (auto* rb : impl_->rbs.slots()) {
         if (!rb) continue;
         rb->world_ = nullptr;
@@ -26,7 +27,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     impl_->attachPending = true;
-    Transform::NoteChange();
+    rb.transform().NoteChangeHere();  // colliders below look for their body again
     if (!impl_->rbs.contains(&rb)) impl_->rbs.push(&rb);
     if (rb.body_) return;
     if (impl_->world.IsLocked())
@@ -38,7 +39,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     impl_->attachPending = true;
-    Transform::NoteChange();
+    rb.transform().NoteChangeHere();
     impl_->rbs.erase(&rb);
     if (!impl_->pendingRbs.empty()) std::erase(impl_->pendingRbs, &rb);
     if (rb.body_) {
@@ -50,18 +51,20 @@ void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
-    Transform::NoteChange();
+    rb.transform().NoteChangeHere();
     if (rb.body_) impl_->applySettings(*rb.body_);
 }
 
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
     impl_->attachPending = true;
-    Transform::NoteChange();
     auto f = std::make_unique<Fixture>();
     f->collider = &c;
     f->ct = &c.transform();
+    f->serial = ++impl_->fixtureSerial;
     c.fixture_ = f.get();
+    impl_->nodeOf(c.transform()).fixtures.push_back(f.get());
+    impl_->markFixture(*f);
     impl_->fixtures.push_back(std::move(f));
 }
 
@@ -73,6 +76,8 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     impl_->destroyParts(*f);
     Impl::attach(*f, nullptr);
     if (old && old->lone == &c) impl_->destroyBody(old);
+    impl_->dirtyFixtures.erase(f);
+    Impl::leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;
     auto it = std::find_if(impl_->fixtures.begin(), impl_->fixtures.end(), [&](auto& p) { return p.get() == f; });
     if (it != impl_->fixtures.end()) impl_->fixtures.erase(it);
@@ -84,25 +89,42 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
 void PhysicsWorld::Sync() {
     Impl& m = *impl_;
     if (m.world.IsLocked()) return;
-    // Nothing moved, switched or changed since the last sync: nothing to do.
-    const uint64_t now = Transform::changeCount();
-    if (now == m.syncedAt && m.pendingRbs.empty()) return;
+    // Only what moved, switched or changed since the last sync is visited.
+    Transform::TakeQueued(m.queuedScratch);
+    for (Transform* t : m.queuedScratch)
+        if (t) m.collect(*t);
+    if (m.pendingRbs.empty() && m.dirtyFixtures.empty() && m.dirtyBodies.empty()) return;
     for (auto* rb : m.pendingRbs)
         if (!rb->body_) rb->body_ = m.makeBody(rb, nullptr);
     m.pendingRbs.clear();
-    // Indexing: syncing may add lone bodies but never fixture records.
-    for (size_t i = 0; i < m.fixtures.size(); ++i) m.syncFixture(*m.fixtures[i]);
+    // In the order they were made, so the solver meets the changes as a visit of
+    // every collider and body would hand them over. Most of the world changed (a
+    // crowd falling): walk it in order; a few: sort them.
+    auto take = [](auto& list, const auto& all, auto& out, auto before) {
+        list.compact();
+        out.clear();
+        if (list.size() * 4 > all.size()) {
+            for (const auto& x : all)
+                if (x && list.contains(&*x)) out.push_back(&*x);
+        } else {
+            out.assign(list.slots().begin(), list.slots().end());
+            std::sort(out.begin(), out.end(), before);
+        }
+        list.clear();
+    };
+    take(m.dirtyFixtures, m.fixtures, m.fixtureScratch,
+         [](const Fixture* a, const Fixture* b) { return a->serial < b->serial; });
+    for (Fixture* f : m.fixtureScratch) m.syncFixture(*f);
     m.attachPending = false;
     m.bodies.compact();
-    const std::vector<Body*>& bodies = m.bodies.slots();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        Body* b = bodies[i];
-        if (!b) continue;
+    take(m.dirtyBodies, m.bodies.slots(), m.bodyScratch,
+         [](const Body* a, const Body* b) { return a->slot < b->slot; });
+    for (Body* b : m.bodyScratch) {
         if (b->massDirty) m.applyMass(*b);
         m.pushPose(*b);
     }
-    // What the sync itself made or moved counts as seen.
-    m.syncedAt = Transform::changeCount();
+    // What the sync itself made (a collider's own static body) counts as seen.
+    Transform::TakeQueued(m.queuedScratch);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -88,6 +88,7 @@ constexpr size_t kAllLevels = static_cast<size_t>(-1);
 
 struct Body {
     size_t slot = SIZE_MAX, rbSlot = SIZE_MAX;  // places in the world's lists
+    size_t dirtySlot = SIZE_MAX;                // place in the next sync's list
     b2Body* b = nullptr;
     Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
     Collider2D* lone = nullptr;
@@ -129,6 +130,8 @@ struct Piece {
 };
 
 struct Fixture {
+    size_t dirtySlot = SIZE_MAX;  // place in the next sync's list
+    uint64_t serial = 0;          // the order made: syncs visit in it, as the solver saw them made
     Collider2D* collider = nullptr;
     Body* body = nullptr;
     std::vector<b2Fixture*> parts;
@@ -153,6 +156,14 @@ struct Fixture {
     bool swept() const { return trigger && body && body->sweeps(); }
 };
 
+// What the world mirrors of one object: the bodies whose pose is its transform
+// and the colliders on it. The transform points here.
+struct Node {
+    const void* world = nullptr;  // the world's Impl
+    std::vector<Body*> bodies;
+    std::vector<Fixture*> fixtures;
+};
+
 inline Fixture* recordOf(b2Fixture* f) { return reinterpret_cast<Fixture*>(f->GetUserData().pointer); }
 
 }  // namespace detail
@@ -163,6 +174,7 @@ using detail::fromB2;
 using detail::kAllLevels;
 using detail::kDegToRad;
 using detail::kRadToDeg;
+using detail::Node;
 using detail::Piece;
 using detail::recordOf;
 using detail::toB2;
@@ -195,9 +207,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // body never moves on its own).
     SlotList<Body, &Body::slot> bodies;
     SlotList<Body, &Body::rbSlot> rbBodies;
-    // Transform::changeCount() when the world last caught up with its objects:
-    // while it stands, a sync has nothing to do.
-    uint64_t syncedAt = ~uint64_t{0};
     uint64_t steps = 0;
     // The last point query: a frame's taps ask the same point once per virus.
     struct PointQuery {
@@ -206,6 +215,62 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         uint64_t at = 0, steps = 0;
         std::vector<Collider2D*> hits;
     } lastPointQuery;
+    // What changed since the last sync: only these are visited.
+    SlotList<Fixture, &Fixture::dirtySlot> dirtyFixtures;
+    SlotList<Body, &Body::dirtySlot> dirtyBodies;
+    uint64_t fixtureSerial = 0;
+    std::vector<Transform*> queuedScratch;
+    std::vector<Fixture*> fixtureScratch;
+    std::vector<Body*> bodyScratch;
+    void markFixture(Fixture& f) {
+        if (!dirtyFixtures.contains(&f)) dirtyFixtures.push(&f);
+    }
+    void markBody(Body& b) {
+        if (!dirtyBodies.contains(&b)) dirtyBodies.push(&b);
+    }
+    void markMass(Body& b) {
+        b.massDirty = true;
+        markBody(b);
+    }
+    Node& nodeOf(Transform& t) {
+        if (!t.physicsNode()) {
+            auto* n = new Node;
+            n->world = this;
+            t.setPhysicsNode(n);
+        }
+        return *static_cast<Node*>(t.physicsNode());
+    }
+    template <class T>
+    static void leaveNode(Transform& t, std::vector<T*> Node::*list, T* item) {
+        auto* n = static_cast<Node*>(t.physicsNode());
+        if (!n) return;
+        std::erase(n->*list, item);
+        if (n->bodies.empty() && n->fixtures.empty()) {
+            t.setPhysicsNode(nullptr);
+            delete n;
+        }
+    }
+    // Marks what a changed transform's subtree holds.
+    void collect(Transform& t) {
+        if (!t.physicsNodesBelow()) return;
+        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->world == this) {
+            for (Body* b : n->bodies) markBody(*b);
+            for (Fixture* f : n->fixtures) markFixture(*f);
+        }
+        for (Transform* c : t.children()) collect(*c);
+    }
+    // The objects outlive the world: they must not point into it.
+    void dropNodes() {
+        auto drop = [](Transform* t) {
+            if (auto* n = static_cast<Node*>(t->physicsNode())) {
+                t->setPhysicsNode(nullptr);
+                delete n;
+            }
+        };
+        for (Body* b : bodies.slots())
+            if (b) drop(b->tf);
+        for (auto& f : fixtures) drop(f->ct);
+    }
     ~Impl() override {
         for (Body* b : bodies.slots()) delete b;
     }

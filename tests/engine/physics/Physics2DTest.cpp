@@ -107,3 +107,48 @@ TEST(Physics2D, RepeatedPointQueriesSeeEveryChangeInBetween) {
     c->setEnabled(true);
     EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), c) << "back on";
 }
+
+// Syncs visit only what changed: a change anywhere above a collider, or a new
+// parent, still reaches it, however many idle colliders sit beside it.
+TEST(Physics2D, ChangesAboveAColliderReachItAmongIdleOnes) {
+    PhysicsScene s;
+    for (int i = 0; i < 50; ++i) s.Box(s.Make("idle", {100.0f + static_cast<float>(i) * 2, 0}), {1, 1});
+    auto* top = s.Make("top", {0, 0});
+    auto* mid = s.Make("mid", {0, 0});
+    mid->transform().SetParent(&top->transform());
+    auto* leaf = s.Make("leaf", {0, 0});
+    leaf->transform().SetParent(&mid->transform());
+    CircleCollider2D* c = s.Circle(leaf, 0.5f);
+    s.Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), c);
+
+    top->transform().setPosition({5, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), c) << "the grandparent moved";
+    mid->transform().setLocalScale({3, 3, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({6.2f, 0}), c) << "the parent grew";
+
+    auto* other = s.Make("other", {-5, 0});
+    leaf->transform().SetParent(&other->transform(), false);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), nullptr) << "moved to a new parent";
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 0}), c);
+    top->transform().setPosition({0, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 0}), c) << "its old parent no longer carries it";
+
+    // A body switched on above it takes it along as it falls.
+    Rigidbody2D* rb = s.Body(other);
+    s.Steps(25);
+    EXPECT_LT(rb->position().y, -0.5f);
+    EXPECT_EQ(Physics2D::OverlapPoint(rb->position()), c);
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 0}), nullptr);
+
+    auto* idle = Physics2D::OverlapPoint({100, 0});
+    ASSERT_NE(idle, nullptr);
+    const Vector2 fell = rb->position();
+    Destroy(other);
+    s.Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint(fell), nullptr) << "gone with its parent";
+    other = s.Make("again", {0, 0});
+    other->transform().SetParent(&top->transform());
+    top->transform().setPosition({1, 1, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({100, 0}), idle) << "idle ones stay where they were";
+}
