@@ -15,11 +15,16 @@ std::mutex& artMutex() {
     return m;
 }
 
+template <class T>
+std::map<std::string, std::shared_ptr<T>>& table() {
+    static std::map<std::string, std::shared_ptr<T>> t;
+    return t;
+}
+
 template <class T, class Make>
 std::shared_ptr<T> named(const std::string& name, Make make) {
-    static std::map<std::string, std::shared_ptr<T>> table;
     std::lock_guard lock(artMutex());
-    auto& slot = table[name];
+    auto& slot = table<T>()[name];
     if (!slot) slot = make();
     return slot;
 }
@@ -34,10 +39,13 @@ engine::SpriteRef ArtSprite(const std::string& name) {
 }
 
 engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color) {
+    // A material named like a drawing draws with that drawing (a trail's strip).
+    engine::SpriteRef picture = ArtSprite(name);
     return named<engine::Material>(name, [&] {
         auto m = std::make_shared<engine::Material>();
         m->name = name;
         m->color = color;
+        m->texture = picture->texture;
         return m;
     });
 }
@@ -67,6 +75,11 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
         sprite->texture = art.texture;
         sprite->pixelsPerUnit = art.pixelsPerUnit;
         sprite->pivot = art.entry.pivot;
+        {
+            std::lock_guard lock(artMutex());
+            auto& materials = table<engine::Material>();
+            if (auto it = materials.find(art.entry.key); it != materials.end()) it->second->texture = art.texture;
+        }
         ++filled;
     }
     return filled;

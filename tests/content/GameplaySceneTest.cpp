@@ -136,7 +136,7 @@ TEST(GameplayScene, WorldLayoutAndWiring) {
     EXPECT_TRUE(blade.rb->isKinematic());
     EXPECT_EQ(blade.rb->collisionDetectionMode(), engine::CollisionDetectionMode2D::Continuous);
     EXPECT_TRUE(blade.circleCollider->isTrigger());
-    EXPECT_NEAR(blade.circleCollider->radius(), 0.25f, 0.05f);
+    EXPECT_FLOAT_EQ(blade.circleCollider->radius(), content::kBladeRadius) << "the reach the trail shows";
     EXPECT_TRUE(blade.bladeTemplate);
     EXPECT_TRUE(blade.echoEffect->echo);
     EXPECT_GT(blade.echoEffect->startTimeBtwSpawns, 0);

@@ -72,7 +72,7 @@ void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src,
     }
 }
 
-void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
+void paintTrail(const TrailRenderer& tr, const View& view, TextureSource& src, Painter& out) {
     std::vector<Vector2> pts;
     for (int i = 0; i < tr.positionCount(); ++i) pts.push_back(tr.GetPosition(i).xy());
     // The head follows the object between recorded points.
@@ -80,6 +80,9 @@ void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
     if (tr.emitting && (pts.empty() || Vector2::Distance(pts.back(), head) > 1e-4f)) pts.push_back(head);
     if (pts.size() < 2) return;
     const Color tint = tr.material ? tr.material->color : Color::White();
+    // A strip picture runs along the trail (its left edge at the head) and across its width.
+    const bool strip = tr.material && tr.material->texture;
+    const TexRegion region = strip ? src.Picture(*tr.material->texture) : TexRegion{};
     const size_t n = pts.size();
     std::vector<DrawVertex> verts;
     std::vector<int> idx;
@@ -90,14 +93,15 @@ void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
         const Vector2 normal = len > 1e-6f ? Vector2(-d.y / len, d.x / len) : Vector2(0, 1);
         const float half = math::Lerp(tr.startWidth, tr.endWidth, u) / 2;
         const Color c = mul(lerp(tr.startColor, tr.endColor, u), tint);
-        verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, 0, 0));
-        verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, 0, 0));
+        const float tu = math::Lerp(region.u0, region.u1, u);
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, tu, region.v0));
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, tu, region.v1));
         if (i + 1 < n) {
             const int k = static_cast<int>(2 * i);
             for (int j : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) idx.push_back(j);
         }
     }
-    out.Triangles(verts, idx, -1);
+    out.Triangles(verts, idx, strip ? region.texture : -1);
 }
 
 void paintText(const TextMesh& tm, const View& view, TextureSource& src, Painter& out) {
@@ -140,7 +144,7 @@ void PaintWorld(const RendererModule& renderers, const Camera& camera, const Let
         else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
             paintSkeleton(*mr, view, source, out);
         else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
-            paintTrail(*tr, view, out);
+            paintTrail(*tr, view, source, out);
         else if (auto* tm = dynamic_cast<const TextMesh*>(r))
             paintText(*tm, view, source, out);
     }
