@@ -1,5 +1,6 @@
 #include "content/Templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -111,8 +112,15 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         nameSprite->sortingOrder = 30;
         auto* nameAnim = nameGo->AddComponent<engine::Animation>();
         nameAnim->playAutomatically = false;
-        nameAnim->clipLength = 0.35f;
-        nameAnim->clip = PopClip(0.4f, 1.0f, false);
+        // Pops up over the cut, floats a little and fades before the remains fall away with it.
+        nameAnim->clipLength = 1.0f;
+        nameAnim->clip = [nameY = radius + 0.35f](GameObject& go, float t) {
+            const float pop = std::min(t / 0.35f, 1.0f);
+            const float s = 0.4f + 0.6f * pop;
+            go.transform().setLocalScale(Vector3(s, s, 1));
+            go.transform().setLocalPosition(Vector3(0, nameY + 0.6f * t, 0));
+            if (auto* sr = go.GetComponent<engine::SpriteRenderer>()) sr->color.a = t < 0.6f ? 1 : (1 - t) / 0.4f;
+        };
         virus->virusNameSprite = nameSprite;
 
         GameObject* nameText = Child(root, "Name Text", Vector3(0, -radius - 0.2f, 0));

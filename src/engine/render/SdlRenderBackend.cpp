@@ -98,8 +98,10 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     if (it != pictures_.end()) return it->second;
     TexRegion r;
     if (texture.width > 0 && texture.height > 0 &&
-        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4)
+        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
         r = upload(texture.rgba.data(), texture.width, texture.height);
+        MarkClearBorder(texture, r);
+    }
     pictures_.emplace(&texture, r);
     return r;
 }
@@ -165,12 +167,19 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
     if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(w, &ww, &wh);
     box_ = Letterbox::Fit(dw, dh, static_cast<float>(ww), static_cast<float>(wh));
 
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // A clear costs next to nothing where a filled rectangle is drawn pixel by pixel:
+    // clear to the play's colour, then black only on the bars.
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
     SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
     const SDL_Rect view{box_.viewX, box_.viewY, box_.viewWidth, box_.viewHeight};
-    SDL_RenderFillRect(renderer_, &view);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Rect bars[4] = {{0, 0, view.x, dh},
+                              {view.x + view.w, 0, dw - view.x - view.w, dh},
+                              {view.x, 0, view.w, view.y},
+                              {view.x, view.y + view.h, view.w, dh - view.y - view.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     SDL_RenderSetClipRect(renderer_, &view);
 
     // Plain-colour batches blend with the renderer's draw mode.
