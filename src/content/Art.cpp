@@ -1,6 +1,8 @@
 #include "content/Art.h"
 
+#include <malloc.h>
 #include <algorithm>
+
 #include <map>
 #include <mutex>
 #include <thread>
@@ -82,6 +84,8 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
         }
         ++filled;
     }
+    // The rasterising threads leave their scratch memory behind; hand it back.
+    malloc_trim(0);
     return filled;
 }
 
