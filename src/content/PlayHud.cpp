@@ -86,12 +86,12 @@ void PlayHud::build() {
     });
     pauseIcon_ = Picture(*Element("Icon", *pause, {27, 24}, {96, 96}), "ui_icon_pause");
 
-    // The gauge lies under the character's feet: fill, then the frame with its window, then the bulb.
+    // The gauge lies under the character's feet: the frame with its empty tube, the fill over the tube, the bulb.
     GameObject* gauge = Element("Temperature Gauge", root, {150, 1776}, {640, 120});
+    Picture(*Element("Frame", *gauge, {0, 0}, {640, 120}), "ui_gauge_frame");
     gaugeFill_ = Picture(*Element("Fill", *gauge, {96, 42}, {520, 40}), "ui_gauge_fill");
     gaugeFill_->type = ImageType::Filled;
     gaugeFill_->fillMethod = FillMethod::Horizontal;
-    Picture(*Element("Frame", *gauge, {0, 0}, {640, 120}), "ui_gauge_frame");
     Picture(*Element("Bulb", *gauge, {0, -8}, {140, 140}), "ui_gauge_bulb");
     GameObject* tempBox = Element("Temperature", *gauge, {660, 12}, {240, 96});
     Picture(*tempBox, "ui_panel_dark", true)->color = Color(1, 1, 1, 0.92f);

@@ -137,6 +137,10 @@ TEST(PlayHud, ShowsWhatItIsToldOnTheCanvas) {
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->fill, engine::ui::FillMethod::Horizontal);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.6f);
+    // The frame's tube is opaque: the fill must be drawn over it.
+    const auto* frame = find("ui_gauge_frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(fill, frame) << "drawn after the frame";
     EXPECT_NE(find("ui_icon_play"), nullptr) << "paused: the button offers to play on";
     EXPECT_EQ(find("ui_icon_pause"), nullptr);
     EXPECT_TRUE(text("Stage 4") && text("120 / 300") && text("38.2\xC2\xB0") && text("Paused"));
