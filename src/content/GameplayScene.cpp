@@ -4,6 +4,7 @@
 #include "content/Art.h"
 #include "content/Catalogues.h"
 #include "content/Connections.h"
+#include "content/FeverFace.h"
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
 #include "content/Skeletons.h"
@@ -159,6 +160,7 @@ WorldRefs BuildPlay() {
     auto* mesh = playerGo->AddComponent<engine::MeshRenderer>();
     mesh->material = ArtMaterial("character");
     mesh->sortingOrder = 10;
+    playerGo->AddComponent<FeverFace>();
     auto* anim = playerGo->AddComponent<PlayerSkeletonAnimController>();
     anim->idleAnimationName = "idle";
     anim->blinkEyeAnimationName = "blink";

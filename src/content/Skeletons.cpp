@@ -101,6 +101,13 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
         attach(skin, sEyes, "eyes_open", 0, 0.3f, 0.36f, 0.1f, "char_eyes_open");
         attach(skin, sEyes, "eyes_closed", 0, 0.3f, 0.36f, 0.1f, "char_eyes_closed");
         attach(skin, sMouth, "mouth", 0, 0.1f, 0.16f, 0.05f, "char_mouth");
+        // The fever's faces and the face of a hit.
+        attach(skin, sHead, "head_warm", 0, 0.25f, 0.62f, 0.6f, "char_head_warm");
+        attach(skin, sHead, "head_hot", 0, 0.25f, 0.62f, 0.6f, "char_head_hot");
+        attach(skin, sEyes, "eyes_tired", 0, 0.3f, 0.36f, 0.1f, "char_eyes_tired");
+        attach(skin, sEyes, "eyes_dizzy", 0, 0.3f, 0.36f, 0.1f, "char_eyes_dizzy");
+        attach(skin, sMouth, "mouth_sick", 0, 0.1f, 0.16f, 0.05f, "char_mouth_sick");
+        attach(skin, sMouth, "mouth_ouch", 0, 0.1f, 0.16f, 0.05f, "char_mouth_ouch");
         attach(skin, sAccessory, "accessory", 0, 0.54f, 0.74f, 0.42f, own + "accessory");
         d->skins.push_back(std::move(skin));
     }
@@ -129,7 +136,8 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
         timeline(armR, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 110, 0}, {0.25f, -40, 0}, {0.4f, 0, 0}}));
     hit.bones.push_back(
         timeline(torso, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 8, 0}, {0.25f, -6, 0}, {0.4f, 0, 0}}));
-    hit.attachments.push_back(AttachmentTimeline{sEyes, {{0, "eyes_closed"}, {0.2f, "eyes_open"}}});
+    hit.attachments.push_back(AttachmentTimeline{sEyes, {{0, "eyes_dizzy"}, {0.35f, "eyes_open"}}});
+    hit.attachments.push_back(AttachmentTimeline{sMouth, {{0, "mouth_ouch"}, {0.35f, "mouth"}}});
     d->animations.push_back(hit);
 
     // Two steps a cycle: legs and arms swing opposite, the hip bobs twice.
