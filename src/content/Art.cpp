@@ -40,14 +40,21 @@ engine::SpriteRef ArtSprite(const std::string& name) {
     });
 }
 
+std::vector<std::string> ArtSpriteNames() {
+    std::lock_guard lock(artMutex());
+    std::vector<std::string> names;
+    for (const auto& [name, sprite] : table<engine::Sprite>()) names.push_back(name);
+    return names;
+}
+
 engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color) {
-    // A material named like a drawing draws with that drawing (a trail's strip).
-    engine::SpriteRef picture = ArtSprite(name);
     return named<engine::Material>(name, [&] {
         auto m = std::make_shared<engine::Material>();
         m->name = name;
         m->color = color;
-        m->texture = picture->texture;
+        // A material named like a drawing draws with that drawing (a trail's strip); the lock is held.
+        const auto& sprites = table<engine::Sprite>();
+        if (auto it = sprites.find(name); it != sprites.end()) m->texture = it->second->texture;
         return m;
     });
 }

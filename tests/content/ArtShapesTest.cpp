@@ -11,6 +11,7 @@
 #include "common/GameplayWorld.h"
 #include "common/ScriptedTouch.h"
 #include "common/StageRows.h"
+#include "content/Art.h"
 #include "content/BubbleBurst.h"
 #include "content/Skeletons.h"
 #include "content/Templates.h"
@@ -217,4 +218,24 @@ TEST(ArtShapes, BloodBubblesBurstUpAndOutAndFadeInView) {
     EXPECT_LT(farthest, 2.0f);
     EXPECT_GT(sumY / static_cast<float>(bubbles.size()), 0.1f) << "the burst rises on the whole";
     EXPECT_FLOAT_EQ(content::BubbleBurst::AlphaAt(0), 1);
+}
+
+TEST(ArtShapes, EveryPictureTheSceneAsksForIsADrawingOfTheArt) {
+    testing_support::GameplayWorld w;
+    // Everything the play makes: every kind with its effects, the blade's trail and echoes, each skin.
+    for (int kind = content::kFirstVirusKind; kind <= content::kLastVirusKind; ++kind) {
+        engine::Instantiate(content::VirusTemplate(kind));
+        engine::Instantiate(content::BloodTemplate(kind));
+    }
+    engine::Instantiate(content::BloodBubbleTemplate());
+    engine::Instantiate(content::BladeTrailTemplate());
+    engine::Instantiate(content::EchoTemplate());
+    w.Step();
+    const json& drawings = Manifest()["drawings"];
+    int names = 0;
+    for (const std::string& name : content::ArtSpriteNames()) {
+        EXPECT_TRUE(drawings.contains(name)) << name << " has no drawing";
+        ++names;
+    }
+    EXPECT_GT(names, 11 * 5) << "every kind's parts at least";
 }

@@ -28,10 +28,15 @@ void Painter::Quad(const Vector2 (&c)[4], int texture, float u0, float v0, float
     if (color.a <= 0) return;
     beginBatch(texture);
     const int base = static_cast<int>(vertices_.size()) - batches_.back().firstVertex;
-    vertices_.push_back(Vertex(c[0], color, u0, v0));
-    vertices_.push_back(Vertex(c[1], color, u1, v0));
-    vertices_.push_back(Vertex(c[2], color, u1, v1));
-    vertices_.push_back(Vertex(c[3], color, u0, v1));
+    // One colour for the four corners, worked out once.
+    DrawVertex v = Vertex(c[0], color, u0, v0);
+    vertices_.push_back(v);
+    v.x = c[1].x, v.y = c[1].y, v.u = u1;
+    vertices_.push_back(v);
+    v.x = c[2].x, v.y = c[2].y, v.v = v1;
+    vertices_.push_back(v);
+    v.x = c[3].x, v.y = c[3].y, v.u = u0;
+    vertices_.push_back(v);
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     batches_.back().indexCount += 6;
     batches_.back().vertexCount += 4;

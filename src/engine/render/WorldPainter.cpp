@@ -1,6 +1,8 @@
 // The world's renderers as triangles: sprites, skeleton meshes, trails, text, particles.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
@@ -73,7 +75,12 @@ void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src,
 }
 
 void paintTrail(const TrailRenderer& tr, const View& view, TextureSource& src, Painter& out) {
-    std::vector<Vector2> pts;
+    thread_local std::vector<Vector2> pts;
+    thread_local std::vector<DrawVertex> verts;
+    thread_local std::vector<int> idx;
+    pts.clear();
+    verts.clear();
+    idx.clear();
     for (int i = 0; i < tr.positionCount(); ++i) pts.push_back(tr.GetPosition(i).xy());
     // The head follows the object between recorded points.
     const Vector2 head = tr.transform().position().xy();
@@ -84,8 +91,6 @@ void paintTrail(const TrailRenderer& tr, const View& view, TextureSource& src, P
     const bool strip = tr.material && tr.material->texture;
     const TexRegion region = strip ? src.Picture(*tr.material->texture) : TexRegion{};
     const size_t n = pts.size();
-    std::vector<DrawVertex> verts;
-    std::vector<int> idx;
     for (size_t i = 0; i < n; ++i) {
         const float u = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);  // 0 at the head
         const Vector2 d = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
@@ -135,14 +140,23 @@ void paintParticles(const ParticleSystem& ps, const View& view, TextureSource& s
 void PaintWorld(const RendererModule& renderers, const Camera& camera, const Letterbox& box, TextureSource& source,
                 Painter& out) {
     const View view{box, camera.transform().position().xy(), camera.orthographicSize};
-    for (Renderer* r : renderers.SortedForDrawing()) {
-        if (!r->isActiveAndEnabled() || r->isMarkedForDestroy()) continue;
-        if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
-            paintParticles(*ps, view, source, out);
-        else if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
+    // Drawn every frame: what is shown is sorted (by order, then as registered) in a
+    // list kept between frames, so a crowded frame allocates nothing.
+    thread_local std::vector<std::pair<int, size_t>> order;
+    order.clear();
+    const auto& all = renderers.renderers();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->isActiveAndEnabled() && !all[i]->isMarkedForDestroy()) order.emplace_back(all[i]->sortingOrder, i);
+    std::sort(order.begin(), order.end());
+    for (const auto& [sortingOrder, i] : order) {
+        Renderer* r = all[i];
+        // The commonest first.
+        if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
             paintSprite(*sr, view, source, out);
         else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
             paintSkeleton(*mr, view, source, out);
+        else if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
+            paintParticles(*ps, view, source, out);
         else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
             paintTrail(*tr, view, source, out);
         else if (auto* tm = dynamic_cast<const TextMesh*>(r))
