@@ -1,6 +1,7 @@
 // The game window's costs, under a real display (run it with xvfb-run when there is none):
 //   startup_ms      exec of the game to its first drawn frame, the art rasterised
 //   drawn_frame_ms  one drawn Gameplay frame: 100 viruses, 10 trails, 2,000 effect sprites at 540 x 960
+//                   (frame_cpu_ms: the processor time of all threads for it; batches: its draw calls)
 //   peak_mb         the game's peak resident memory while the scripted player plays in the window
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -163,6 +164,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     }
     content::LoadArt(artDir(), window->letterbox().PixelsPerUnit(5));
     auto backend = std::make_unique<engine::SdlRenderBackend>(window->renderer());
+    const engine::SdlRenderBackend* drawer = backend.get();
     eng.module<engine::RenderOutput>().SetBackend(std::move(backend));
     content::RegisterScenes(eng.scenes());
     engine::SceneManager::LoadScene(content::kGameplaySceneName);
@@ -203,7 +205,16 @@ void BM_DrawnFrame(benchmark::State& state) {
         window->PumpEvents();
         eng.Step(1.0f / 60);
     }
+    // The processor time of every thread (the software rasteriser's too): the frame's
+    // work, which a busy machine does not inflate the way it does the wall time.
+    auto cpuMs = [] {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        return (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
+    };
     double total = 0;
+    const double cpu0 = cpuMs();
     for (auto _ : state) {
         moveTrails();
         const auto t0 = Clock::now();
@@ -212,7 +223,9 @@ void BM_DrawnFrame(benchmark::State& state) {
         total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     state.counters["drawn_frame_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["frame_cpu_ms"] = (cpuMs() - cpu0) / static_cast<double>(state.iterations());
     state.counters["renderers"] = static_cast<double>(eng.module<engine::RendererModule>().renderers().size());
+    state.counters["batches"] = drawer->lastBatchCount();
 }
 BENCHMARK(BM_DrawnFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
@@ -23,6 +25,23 @@ void PlayDirector::logScore() {
     lastScore_ = score;
 }
 
+void PlayDirector::Start() {
+    content::PlayHud* hud = content::PlayHud::Create();
+    engine::DontDestroyOnLoad(&hud->gameObject());
+    hud->onPause = [this] { TogglePause(); };
+    hud_ = hud;
+}
+
+void PlayDirector::LateUpdate() {
+    auto* view = UIManager::Instance()->gameplayView.get();
+    // The HUD draws these on the canvas; the world copies would only be drawn twice.
+    if (view)
+        for (engine::TextMesh* t :
+             {view->txtStageDesc.get(), view->txtStage.get(), view->txtScore.get(), view->txtTemperature.get()})
+            if (t && t->enabled()) t->setEnabled(false);
+    if (auto* h = hud_.get()) h->Show(hud());
+}
+
 void PlayDirector::Update() {
     auto* gm = GameManager::Instance();
     auto* ui = UIManager::Instance();
@@ -31,6 +50,7 @@ void PlayDirector::Update() {
         if (resultShownFor_ < resultSeconds) return;
         resultShownFor_ = -1;
         banner_.clear();
+        stars_ = -1;
         while (ui->isShowingDialog) ui->CloseDialog();
     }
     if (gm->GameManagerState == GameState::Ready || (waitingForResult_ && !ui->isShowingDialog && !playing())) {
@@ -50,8 +70,8 @@ void PlayDirector::Update() {
             engine::Log::Info("Play: stage " +
                               (won ? "won with " + std::to_string(stage->EarnStar) + " star(s)" : std::string("lost")) +
                               ", score " + std::to_string(score));
-            banner_ = won ? "Won! " + std::to_string(stage->EarnStar) + (stage->EarnStar == 1 ? " star" : " stars")
-                          : std::string("Fever! Try again");
+            banner_ = won ? std::string("Stage cleared!") : std::string("Fever! Try again");
+            stars_ = won ? stage->EarnStar : -1;
         }
         resultShownFor_ = 0;
     }
@@ -73,11 +93,19 @@ void PlayDirector::OnApplicationPause(bool paused) {
     if (paused && GameManager::Instance()->GameManagerState == GameState::Playing) TogglePause();
 }
 
-HudState PlayDirector::hud() const {
-    HudState s;
-    if (auto* view = UIManager::Instance()->gameplayView.get()) s.temperatureFill = view->tempFillAmount;
+content::HudState PlayDirector::hud() const {
+    content::HudState s;
+    if (auto* view = UIManager::Instance()->gameplayView.get()) {
+        s.temperatureFill = view->tempFillAmount;
+        const std::string desc = view->txtStageDesc ? view->txtStageDesc->text : "";
+        const std::string number = view->txtStage ? view->txtStage->text : "";
+        s.stage = number.empty() || desc == "Endless" ? desc : desc + " " + number;
+        if (view->txtScore) s.score = view->txtScore->text;
+        if (view->txtTemperature) s.temperature = view->txtTemperature->text;
+    }
     s.paused = GameManager::Instance()->GameManagerState == GameState::Pause;
     s.banner = banner_;
+    s.stars = stars_;
     return s;
 }
 

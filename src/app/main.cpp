@@ -11,7 +11,6 @@
 #include "app/CommandLine.h"
 #include "app/DemoDirector.h"
 #include "app/PlayDirector.h"
-#include "app/PlayHud.h"
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
@@ -19,6 +18,7 @@
 #include "engine/io/Files.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/ui/UiModule.h"
 #include "engine/window/SdlWindow.h"
 
 namespace {
@@ -105,14 +105,16 @@ int runWindow(const Flags& f, Clock::time_point started) {
     engine::DontDestroyOnLoad(&director->gameObject());
     engine::Ref<Quellora::app::PlayDirector> playRef(director);
     if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
-    output.AddUiProvider([playRef](engine::ui::UiDrawList& list) {
-        if (auto* d = playRef.get()) Quellora::app::BuildPlayHud(d->hud(), list);
-    });
-    window->pointers().uiPointerFilter = [playRef](engine::Vector2 canvas, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Began || !Quellora::app::HitsPauseButton(canvas)) return false;
-        if (auto* d = playRef.get()) d->TogglePause();
-        return true;
+    // The UI sees every press first; one it takes (a button) never reaches the blade.
+    auto& ui = engine.module<engine::ui::UiModule>();
+    ui.SetPointersRouted(true);
+    window->pointers().uiPointerFilter = [&ui](engine::Vector2 canvas, engine::TouchPhase phase) {
+        return ui.HandlePointer(phase, canvas);
     };
+    output.AddUiProvider([&ui](engine::ui::UiDrawList& list) {
+        const auto& items = ui.drawList();
+        list.insert(list.end(), items.begin(), items.end());
+    });
     window->onBack = [playRef] {
         if (auto* d = playRef.get()) d->TogglePause();
     };

@@ -1,6 +1,8 @@
 #include "content/Art.h"
 
+#include <malloc.h>
 #include <algorithm>
+
 #include <map>
 #include <mutex>
 #include <thread>
@@ -15,11 +17,16 @@ std::mutex& artMutex() {
     return m;
 }
 
+template <class T>
+std::map<std::string, std::shared_ptr<T>>& table() {
+    static std::map<std::string, std::shared_ptr<T>> t;
+    return t;
+}
+
 template <class T, class Make>
 std::shared_ptr<T> named(const std::string& name, Make make) {
-    static std::map<std::string, std::shared_ptr<T>> table;
     std::lock_guard lock(artMutex());
-    auto& slot = table[name];
+    auto& slot = table<T>()[name];
     if (!slot) slot = make();
     return slot;
 }
@@ -33,11 +40,21 @@ engine::SpriteRef ArtSprite(const std::string& name) {
     });
 }
 
+std::vector<std::string> ArtSpriteNames() {
+    std::lock_guard lock(artMutex());
+    std::vector<std::string> names;
+    for (const auto& [name, sprite] : table<engine::Sprite>()) names.push_back(name);
+    return names;
+}
+
 engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color) {
     return named<engine::Material>(name, [&] {
         auto m = std::make_shared<engine::Material>();
         m->name = name;
         m->color = color;
+        // A material named like a drawing draws with that drawing (a trail's strip); the lock is held.
+        const auto& sprites = table<engine::Sprite>();
+        if (auto it = sprites.find(name); it != sprites.end()) m->texture = it->second->texture;
         return m;
     });
 }
@@ -67,8 +84,15 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
         sprite->texture = art.texture;
         sprite->pixelsPerUnit = art.pixelsPerUnit;
         sprite->pivot = art.entry.pivot;
+        {
+            std::lock_guard lock(artMutex());
+            auto& materials = table<engine::Material>();
+            if (auto it = materials.find(art.entry.key); it != materials.end()) it->second->texture = art.texture;
+        }
         ++filled;
     }
+    // The rasterising threads leave their scratch memory behind; hand it back.
+    malloc_trim(0);
     return filled;
 }
 

@@ -3,6 +3,7 @@
 // handle for the whole run, so the look (procedural textures, synthesised PCM)
 // can be filled in later without touching the scenes that hold the handles.
 #include <string>
+#include <vector>
 
 #include "engine/core/Assets.h"
 
@@ -10,6 +11,8 @@ namespace Quellora::content {
 
 // A sprite by name; made empty (no texture) on first use.
 engine::SpriteRef ArtSprite(const std::string& name);
+// Every sprite name asked for so far.
+std::vector<std::string> ArtSpriteNames();
 // A material by name; `color` applies only when the material is first made.
 engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color = engine::Color::White());
 // A sound clip by name; `lengthSeconds` applies only when the clip is first made.

@@ -4,6 +4,7 @@
 #include "content/Art.h"
 #include "content/Catalogues.h"
 #include "content/Connections.h"
+#include "content/FeverFace.h"
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
 #include "content/Skeletons.h"
@@ -130,7 +131,7 @@ WorldRefs BuildPlay() {
     bladeBody->setBodyType(engine::RigidbodyType2D::Kinematic);
     bladeBody->setCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
     auto* bladeCircle = bladeGo->AddComponent<engine::CircleCollider2D>();
-    bladeCircle->setRadius(0.25f);
+    bladeCircle->setRadius(kBladeRadius);
     bladeCircle->setIsTrigger(true);
     // A resting blade cuts nothing: the first fast move switches it on.
     bladeCircle->setEnabled(false);
@@ -151,7 +152,8 @@ WorldRefs BuildPlay() {
     // Moved by its patrol, pushed by nothing.
     playerBody->setBodyType(engine::RigidbodyType2D::Kinematic);
     auto* playerBox = playerGo->AddComponent<engine::BoxCollider2D>();
-    playerBox->setSize({0.9f, 1.3f});
+    playerBox->setSize({kCharacterBoxWidth, kCharacterBoxHeight});
+    playerBox->setOffset({0, kCharacterBoxHeight / 2});
     auto* skeleton = playerGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->skeletonDataAsset = CharacterSkeleton();
     skeleton->initialSkinName = "1";
@@ -159,6 +161,7 @@ WorldRefs BuildPlay() {
     auto* mesh = playerGo->AddComponent<engine::MeshRenderer>();
     mesh->material = ArtMaterial("character");
     mesh->sortingOrder = 10;
+    playerGo->AddComponent<FeverFace>();
     auto* anim = playerGo->AddComponent<PlayerSkeletonAnimController>();
     anim->idleAnimationName = "idle";
     anim->blinkEyeAnimationName = "blink";

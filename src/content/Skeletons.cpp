@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "content/Art.h"
 
 namespace Quellora::content {
 
@@ -39,15 +42,17 @@ int addSlot(SkeletonData& d, const std::string& name, int bone, const std::strin
     return static_cast<int>(d.slots.size()) - 1;
 }
 
-void attach(SkeletonSkin& skin, int slot, const std::string& name, float x, float y, float w, float h, Color c) {
+// `picture`: the art key of the part; its drawing carries its own colours, so the tint is white.
+void attach(SkeletonSkin& skin, int slot, const std::string& name, float x, float y, float w, float h,
+            const std::string& picture) {
     engine::SkinAttachment a;
     a.slot = slot;
     a.attachment.name = name;
+    a.attachment.sprite = ArtSprite(picture);
     a.attachment.x = x;
     a.attachment.y = y;
     a.attachment.width = w;
     a.attachment.height = h;
-    a.attachment.color = c;
     skin.attachments.push_back(a);
 }
 
@@ -58,13 +63,6 @@ BoneTimeline timeline(int bone, BoneTimelineType type, std::vector<BoneKeyframe>
     t.frames = std::move(frames);
     return t;
 }
-
-// The character's skins differ by the colour of the fever suit; the art that
-// replaces these tints arrives with the content pictures.
-const Color kSkinColors[10] = {
-    Color::Hex(0x4FA3E0), Color::Hex(0xE0604F), Color::Hex(0x5CC46A), Color::Hex(0xF2C14E), Color::Hex(0x9C6ADE),
-    Color::Hex(0xF28BB8), Color::Hex(0x3FC7C0), Color::Hex(0xF2994A), Color::Hex(0x7A8899), Color::Hex(0xD4AF37),
-};
 
 std::shared_ptr<const SkeletonData> buildCharacter() {
     auto d = std::make_shared<SkeletonData>();
@@ -86,22 +84,31 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
     const int sHead = addSlot(*d, "head", head, "head");
     const int sEyes = addSlot(*d, "eyes", head, "eyes_open");
     const int sMouth = addSlot(*d, "mouth", head, "mouth");
+    const int sAccessory = addSlot(*d, "accessory", head, "accessory");
     const int sArmR = addSlot(*d, "arm_right", armR, "arm");
 
-    const Color skinTone = Color::Hex(0xF5D0B0);
-    for (int i = 0; i < 10; ++i) {
+    // Each skin has its own suit, limbs and accessory; the head and face are shared.
+    for (int i = 1; i <= 10; ++i) {
         SkeletonSkin skin;
-        skin.name = std::to_string(i + 1);
-        const Color suit = kSkinColors[i];
-        attach(skin, sLegL, "leg", 0.27f, 0, 0.55f, 0.16f, suit);
-        attach(skin, sLegR, "leg", 0.27f, 0, 0.55f, 0.16f, suit);
-        attach(skin, sArmL, "arm", 0.22f, 0, 0.45f, 0.13f, skinTone);
-        attach(skin, sArmR, "arm", 0.22f, 0, 0.45f, 0.13f, skinTone);
-        attach(skin, sBody, "body", 0, 0.3f, 0.6f, 0.7f, suit);
-        attach(skin, sHead, "head", 0, 0.25f, 0.62f, 0.6f, skinTone);
-        attach(skin, sEyes, "eyes_open", 0, 0.3f, 0.36f, 0.1f, Color::Hex(0x222222));
-        attach(skin, sEyes, "eyes_closed", 0, 0.28f, 0.36f, 0.03f, Color::Hex(0x222222));
-        attach(skin, sMouth, "mouth", 0, 0.1f, 0.16f, 0.05f, Color::Hex(0xC0504D));
+        skin.name = std::to_string(i);
+        const std::string own = "char_" + skin.name + "_";
+        attach(skin, sLegL, "leg", 0.27f, 0, 0.55f, 0.16f, own + "leg");
+        attach(skin, sLegR, "leg", 0.27f, 0, 0.55f, 0.16f, own + "leg");
+        attach(skin, sArmL, "arm", 0.22f, 0, 0.45f, 0.13f, own + "arm");
+        attach(skin, sArmR, "arm", 0.22f, 0, 0.45f, 0.13f, own + "arm");
+        attach(skin, sBody, "body", 0, 0.3f, 0.6f, 0.7f, own + "body");
+        attach(skin, sHead, "head", 0, 0.25f, 0.62f, 0.6f, "char_head");
+        attach(skin, sEyes, "eyes_open", 0, 0.3f, 0.36f, 0.1f, "char_eyes_open");
+        attach(skin, sEyes, "eyes_closed", 0, 0.3f, 0.36f, 0.1f, "char_eyes_closed");
+        attach(skin, sMouth, "mouth", 0, 0.1f, 0.16f, 0.05f, "char_mouth");
+        // The fever's faces and the face of a hit.
+        attach(skin, sHead, "head_warm", 0, 0.25f, 0.62f, 0.6f, "char_head_warm");
+        attach(skin, sHead, "head_hot", 0, 0.25f, 0.62f, 0.6f, "char_head_hot");
+        attach(skin, sEyes, "eyes_tired", 0, 0.3f, 0.36f, 0.1f, "char_eyes_tired");
+        attach(skin, sEyes, "eyes_dizzy", 0, 0.3f, 0.36f, 0.1f, "char_eyes_dizzy");
+        attach(skin, sMouth, "mouth_sick", 0, 0.1f, 0.16f, 0.05f, "char_mouth_sick");
+        attach(skin, sMouth, "mouth_ouch", 0, 0.1f, 0.16f, 0.05f, "char_mouth_ouch");
+        attach(skin, sAccessory, "accessory", 0, 0.54f, 0.74f, 0.42f, own + "accessory");
         d->skins.push_back(std::move(skin));
     }
     d->defaultSkinName = "1";
@@ -129,7 +136,8 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
         timeline(armR, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 110, 0}, {0.25f, -40, 0}, {0.4f, 0, 0}}));
     hit.bones.push_back(
         timeline(torso, BoneTimelineType::Rotate, {{0, 0, 0}, {0.1f, 8, 0}, {0.25f, -6, 0}, {0.4f, 0, 0}}));
-    hit.attachments.push_back(AttachmentTimeline{sEyes, {{0, "eyes_closed"}, {0.2f, "eyes_open"}}});
+    hit.attachments.push_back(AttachmentTimeline{sEyes, {{0, "eyes_dizzy"}, {0.35f, "eyes_open"}}});
+    hit.attachments.push_back(AttachmentTimeline{sMouth, {{0, "mouth_ouch"}, {0.35f, "mouth"}}});
     d->animations.push_back(hit);
 
     // Two steps a cycle: legs and arms swing opposite, the hip bobs twice.
@@ -147,11 +155,24 @@ std::shared_ptr<const SkeletonData> buildCharacter() {
     return d;
 }
 
-std::shared_ptr<const SkeletonData> buildVirus() {
+// Each kind's spike picture: its size in skeleton units and where its pivot
+// (which sits on the body's edge) lies across its length.
+struct SpikeArt {
+    float width, height, pivotX;
+};
+constexpr SpikeArt kSpikeArt[] = {
+    {0.28f, 0.18f, 0.3036f},  {0.28f, 0.18f, 0.3036f}, {0.27f, 0.21f, 0.3148f}, {0.24f, 0.33f, 0.3542f},
+    {0.32f, 0.304f, 0.2656f}, {0.32f, 0.24f, 0.2656f}, {0.29f, 0.23f, 0.2931f}, {0.34f, 0.23f, 0.25f},
+    {0.25f, 0.16f, 0.34f},    {0.22f, 0.22f, 0.3864f}, {0.34f, 0.22f, 0.25f},   {0.38f, 0.2f, 0.2237f},
+};
+
+std::shared_ptr<const SkeletonData> buildVirus(int kind) {
     constexpr int kSpikes = 8;
     auto d = std::make_shared<SkeletonData>();
-    d->name = "virus";
+    d->name = "virus " + std::to_string(kind);
     const int root = addBone(*d, "root", -1, 0, 0);
+    // The kind's size is its whole drawing scaled about the centre.
+    d->bones[static_cast<size_t>(root)].scaleX = d->bones[static_cast<size_t>(root)].scaleY = VirusSkeletonScale(kind);
     const int body = addBone(*d, "body", root, 0, 0, 0, 0.4f);
     std::vector<int> spikes;
     for (int i = 0; i < kSpikes; ++i) {
@@ -170,9 +191,14 @@ std::shared_ptr<const SkeletonData> buildVirus() {
 
     SkeletonSkin skin;
     skin.name = "default";
-    for (int s : spikeSlots) attach(skin, s, "spike", 0.07f, 0, 0.16f, 0.1f, Color::Hex(0x6DBE45));
-    attach(skin, sBody, "body", 0, 0, 0.8f, 0.8f, Color::Hex(0x8ED462));
-    attach(skin, sFace, "face", 0, 0, 0.45f, 0.3f, Color::Hex(0x2B2B2B));
+    const std::string k = "virus_" + std::to_string(kind) + "_";
+    const SpikeArt spike = kSpikeArt[kind >= 1 && kind <= 11 ? kind : 0];
+    for (int s : spikeSlots)
+        attach(skin, s, "spike", (0.5f - spike.pivotX) * spike.width, 0, spike.width, spike.height, k + "spike");
+    attach(skin, sBody, "body", 0, 0, 0.8f, 0.8f, k + "body");
+    attach(skin, sFace, "face", 0, 0, 0.45f, 0.3f, k + "face");
+    attach(skin, sFace, "face_blink", 0, 0, 0.45f, 0.3f, k + "face_blink");
+    attach(skin, sFace, "face_hit", 0, 0, 0.45f, 0.3f, k + "face_hit");
     d->skins.push_back(std::move(skin));
 
     SkeletonAnimationClip idle;
@@ -198,7 +224,7 @@ std::shared_ptr<const SkeletonData> buildVirus() {
     for (int s : spikeSlots)
         die.colors.push_back(engine::ColorTimeline{s, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
     die.colors.push_back(engine::ColorTimeline{sBody, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
-    die.attachments.push_back(AttachmentTimeline{sFace, {{0, "face"}, {0.1f, ""}}});
+    die.attachments.push_back(AttachmentTimeline{sFace, {{0, "face_hit"}, {0.12f, ""}}});
     d->animations.push_back(die);
     return d;
 }
@@ -210,9 +236,20 @@ std::shared_ptr<const engine::SkeletonData> CharacterSkeleton() {
     return data;
 }
 
-std::shared_ptr<const engine::SkeletonData> VirusSkeleton() {
-    static const std::shared_ptr<const SkeletonData> data = buildVirus();
-    return data;
+std::shared_ptr<const engine::SkeletonData> VirusSkeleton(int kind) {
+    static const std::vector<std::shared_ptr<const SkeletonData>> all = [] {
+        std::vector<std::shared_ptr<const SkeletonData>> list;
+        for (int k = 1; k <= 11; ++k) list.push_back(buildVirus(k));
+        return list;
+    }();
+    return all[static_cast<size_t>(kind >= 1 && kind <= 11 ? kind - 1 : 0)];
+}
+
+float VirusSkeletonScale(int kind) {
+    // Chosen so that the drawn body plus the inner half of its spikes is the kind's hit circle.
+    static constexpr float kScale[] = {0.75f,  0.75f,  0.8f,    0.8696f, 0.8f,    0.88f,
+                                       0.866f, 0.902f, 0.7312f, 1.0222f, 0.9804f, 0.9811f};
+    return kScale[kind >= 1 && kind <= 11 ? kind : 0];
 }
 
 }  // namespace Quellora::content

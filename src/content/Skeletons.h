@@ -6,9 +6,13 @@
 
 namespace Quellora::content {
 
-// Animations "idle", "blink", "hit", "run"; skins "1" to "10".
+// Animations "idle", "blink", "hit", "run"; skins "1" to "10", each with its
+// suit, limbs and accessory pictures.
 std::shared_ptr<const engine::SkeletonData> CharacterSkeleton();
-// Animations "idle" and "die"; skin "default".
-std::shared_ptr<const engine::SkeletonData> VirusSkeleton();
+// The virus skeleton drawn as `kind` (1..11; others as kind 1): its parts and
+// faces, at the kind's scale. Animations "idle" and "die"; skin "default".
+std::shared_ptr<const engine::SkeletonData> VirusSkeleton(int kind = 1);
+// How much the kind's drawing is scaled from the shared skeleton's units.
+float VirusSkeletonScale(int kind);
 
 }  // namespace Quellora::content

@@ -1,10 +1,12 @@
 #include "content/Templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/Art.h"
+#include "content/BubbleBurst.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -73,7 +75,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         root.AddComponent<engine::CircleCollider2D>()->setRadius(radius);
 
         auto* skeleton = root.AddComponent<engine::SkeletonAnimation>();
-        skeleton->skeletonDataAsset = VirusSkeleton();
+        skeleton->skeletonDataAsset = VirusSkeleton(kind);
         skeleton->startingAnimation = "idle";
         auto* mesh = root.AddComponent<engine::MeshRenderer>();
         mesh->material = ArtMaterial("virus_" + KindName(kind));
@@ -81,7 +83,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         root.AddComponent<VirusSkeletonAnimController>()->dieAnimationName = "die";
 
         auto* virus = root.AddComponent<Virus>();
-        virus->bloodTemplate = BloodTemplate();
+        virus->bloodTemplate = BloodTemplate(kind);
         virus->bloodBubblesTemplate = BloodBubbleTemplate();
         virus->isShowVirusName = true;
         virus->fadeOutDuration = 1.0f;
@@ -110,8 +112,15 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         nameSprite->sortingOrder = 30;
         auto* nameAnim = nameGo->AddComponent<engine::Animation>();
         nameAnim->playAutomatically = false;
-        nameAnim->clipLength = 0.35f;
-        nameAnim->clip = PopClip(0.4f, 1.0f, false);
+        // Pops up over the cut, floats a little and fades before the remains fall away with it.
+        nameAnim->clipLength = 1.0f;
+        nameAnim->clip = [nameY = radius + 0.35f](GameObject& go, float t) {
+            const float pop = std::min(t / 0.35f, 1.0f);
+            const float s = 0.4f + 0.6f * pop;
+            go.transform().setLocalScale(Vector3(s, s, 1));
+            go.transform().setLocalPosition(Vector3(0, nameY + 0.6f * t, 0));
+            if (auto* sr = go.GetComponent<engine::SpriteRenderer>()) sr->color.a = t < 0.6f ? 1 : (1 - t) / 0.4f;
+        };
         virus->virusNameSprite = nameSprite;
 
         GameObject* nameText = Child(root, "Name Text", Vector3(0, -radius - 0.2f, 0));
@@ -124,11 +133,11 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
             shield->setLayer(kLayerShield);
             auto* shieldSprite = shield->AddComponent<engine::SpriteRenderer>();
             shieldSprite->sprite = ArtSprite("virus_shield");
-            shieldSprite->color = engine::Color(0.75f, 0.95f, 1, 0.8f);
+            shieldSprite->color = engine::Color(1, 1, 1, 0.9f);
             shieldSprite->sortingOrder = 25;
-            // Larger than the body, so the bubble takes the blade first; it rides on the virus's body
-            // and meets nothing else.
-            shield->AddComponent<engine::CircleCollider2D>()->setRadius(radius + 0.18f);
+            // The drawn rim: larger than the body, so the bubble takes the blade first; it rides on the
+            // virus's body and meets nothing else.
+            shield->AddComponent<engine::CircleCollider2D>()->setRadius(kShieldRadius);
             auto* pop = shield->AddComponent<engine::Animation>();
             pop->playAutomatically = false;
             pop->clipLength = 0.25f;
@@ -166,31 +175,41 @@ engine::TemplateRef DefaultVirusTemplate() {
     return tpl;
 }
 
-engine::TemplateRef BloodTemplate() {
-    static const engine::TemplateRef tpl = engine::MakeTemplate("Blood", [](GameObject& root) {
-        root.setLayer(kLayerEffect);
-        auto* splash = root.AddComponent<engine::SpriteRenderer>();
-        splash->sprite = ArtSprite("blood_splash");
-        splash->color = engine::Color::Hex(0xC8102E);
-        splash->sortingOrder = 15;
-        // Two drops beside the splash; every sprite of the effect fades with it.
-        for (int i = 0; i < 2; ++i) {
-            GameObject* drop = Child(root, "Drop " + std::to_string(i + 1),
-                                     Vector3(i == 0 ? -0.35f : 0.4f, i == 0 ? 0.2f : -0.25f, 0));
-            auto* sr = drop->AddComponent<engine::SpriteRenderer>();
-            sr->sprite = ArtSprite("blood_drop");
-            sr->color = engine::Color::Hex(0xA50E24);
-            sr->sortingOrder = 15;
+engine::TemplateRef BloodTemplate(int kind) {
+    static const std::vector<engine::TemplateRef> all = [] {
+        std::vector<engine::TemplateRef> list;
+        for (int k = 0; k <= kLastVirusKind; ++k) {
+            // Kind 0 is the neutral splash; each kind splashes in its own colour.
+            const std::string suffix = k == 0 ? "" : "_" + KindName(k);
+            list.push_back(engine::MakeTemplate("Blood" + suffix, [suffix](GameObject& root) {
+                root.setLayer(kLayerEffect);
+                auto* splash = root.AddComponent<engine::SpriteRenderer>();
+                splash->sprite = ArtSprite("blood_splash" + suffix);
+                splash->sortingOrder = 15;
+                // Two drops beside the splash; every sprite of the effect fades with it.
+                for (int i = 0; i < 2; ++i) {
+                    GameObject* drop = Child(root, "Drop " + std::to_string(i + 1),
+                                             Vector3(i == 0 ? -0.35f : 0.4f, i == 0 ? 0.2f : -0.25f, 0));
+                    auto* sr = drop->AddComponent<engine::SpriteRenderer>();
+                    sr->sprite = ArtSprite("blood_drop" + suffix);
+                    sr->sortingOrder = 15;
+                }
+            }));
         }
-    });
-    return tpl;
+        return list;
+    }();
+    return all[static_cast<size_t>(kind >= 0 && kind <= kLastVirusKind ? kind : 0)];
 }
 
 engine::TemplateRef BloodBubbleTemplate() {
     static const engine::TemplateRef tpl = engine::MakeTemplate("Blood Bubble", [](GameObject& root) {
         root.setLayer(kLayerEffect);
         auto* body = root.AddComponent<engine::Rigidbody2D>();
-        body->setMass(1);
+        // Light and buoyant in thick air: the push flings it out, the drag stops it
+        // within a hand's width and it drifts up instead of dropping off the screen.
+        body->setMass(kBubbleMass);
+        body->setGravityScale(kBubbleGravityScale);
+        body->setLinearDamping(kBubbleDamping);
         body->setFreezeRotation(true);
         // No collider: a bubble touches nothing and costs the solver no contacts.
         auto* sr = root.AddComponent<engine::SpriteRenderer>();
@@ -198,6 +217,7 @@ engine::TemplateRef BloodBubbleTemplate() {
         auto* bubble = root.AddComponent<BloodBubble>();
         for (int id = 0; id < kBubblePictures; ++id)
             bubble->listBubbleSprite.push_back(ArtSprite("bubble_" + std::to_string(id)));
+        root.AddComponent<BubbleBurst>();
     });
     return tpl;
 }
@@ -207,7 +227,7 @@ engine::TemplateRef BladeTrailTemplate() {
         auto* trail = root.AddComponent<engine::TrailRenderer>();
         trail->material = ArtMaterial("blade_trail_default");
         trail->time = 0.18f;
-        trail->startWidth = 0.16f;
+        trail->startWidth = kTrailWidth;
         trail->endWidth = 0;
         trail->minVertexDistance = 0.05f;
         trail->sortingOrder = 50;

@@ -136,7 +136,7 @@ TEST(GameplayScene, WorldLayoutAndWiring) {
     EXPECT_TRUE(blade.rb->isKinematic());
     EXPECT_EQ(blade.rb->collisionDetectionMode(), engine::CollisionDetectionMode2D::Continuous);
     EXPECT_TRUE(blade.circleCollider->isTrigger());
-    EXPECT_NEAR(blade.circleCollider->radius(), 0.25f, 0.05f);
+    EXPECT_FLOAT_EQ(blade.circleCollider->radius(), content::kBladeRadius) << "the reach the trail shows";
     EXPECT_TRUE(blade.bladeTemplate);
     EXPECT_TRUE(blade.echoEffect->echo);
     EXPECT_GT(blade.echoEffect->startTimeBtwSpawns, 0);
@@ -483,7 +483,8 @@ TEST(GameplayScene, TheBubbleMeetsNeitherFloorNorWallsNorTheCharacter) {
         const float body = v->GetComponent<engine::CircleCollider2D>()->radius();
         const float bubble = v->blockerObject->GetComponent<engine::CircleCollider2D>()->radius();
         const Vector2 p = player.transform().position().xy();
-        const float playerTop = p.y + player.GetComponent<engine::BoxCollider2D>()->size().y / 2;
+        const auto* box = player.GetComponent<engine::BoxCollider2D>();
+        const float playerTop = p.y + box->offset().y + box->size().y / 2;
         // The centre that puts the body's edge `gap` away from what it meets.
         auto place = [&](float gap) {
             Vector2 at;

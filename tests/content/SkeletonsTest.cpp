@@ -3,8 +3,11 @@
 #include <set>
 #include <string>
 
+#include "common/GameplayWorld.h"
 #include "content/Skeletons.h"
 #include "engine/anim/AnimationState.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "gameplay/PlayerObject.h"
 
 using namespace engine;
 
@@ -42,4 +45,28 @@ TEST(Skeletons, VirusDies) {
     EXPECT_TRUE(e->isComplete());
     EXPECT_NEAR(sk.FindSlot("body")->color.a, 0, 1e-6f) << "faded out at the end";
     EXPECT_LT(sk.FindBone("body")->scaleX, 1);
+}
+
+// The character's face in the scene follows the fever, and every face is one of the art's pictures.
+TEST(Skeletons, CharactersFaceFollowsTheFever) {
+    testing_support::GameplayWorld w;
+    auto* anim = w.gm().playerObject->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_TRUE(anim && anim->skeleton());
+    auto shown = [&](const char* slot) -> std::string {
+        engine::Skeleton& sk = *anim->skeleton();
+        const engine::Attachment* a = sk.GetAttachment(sk.data().FindSlot(slot));
+        return a && a->sprite ? a->sprite->name : "";
+    };
+    struct Case {
+        float temp;
+        const char *head, *mouth;
+    };
+    for (const Case c : {Case{37.0f, "char_head", "char_mouth"}, Case{37.6f, "char_head_warm", "char_mouth_sick"},
+                         Case{38.7f, "char_head_hot", "char_mouth_sick"}, Case{37.2f, "char_head", "char_mouth"}}) {
+        SCOPED_TRACE(c.temp);
+        w.profile().CurrentStagePlayerTemp = c.temp;
+        w.Step();
+        EXPECT_EQ(shown("head"), c.head);
+        EXPECT_EQ(shown("mouth"), c.mouth);
+    }
 }

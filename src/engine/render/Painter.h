@@ -23,7 +23,13 @@ struct TexRegion {
     int texture = -1;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     int width = 0, height = 0;  // pixels of the picture
+    // The picture's fully clear border, as fractions of its width and height: a
+    // sprite's quad leaves it out, so no time is spent filling empty pixels.
+    float clearLeft = 0, clearTop = 0, clearRight = 0, clearBottom = 0;
 };
+
+// Finds the picture's fully clear border (a clear pixel kept round the drawn part) and notes it on its region.
+void MarkClearBorder(const Texture& texture, TexRegion& region);
 
 // Where pictures and text come from. The backend owns the textures behind the ids.
 class TextureSource {
@@ -52,6 +58,7 @@ public:
     // A quad from its corners (top-left, top-right, bottom-right, bottom-left of the
     // picture) over the region's rectangle (u0,v0)-(u1,v1).
     void Quad(const Vector2 (&corners)[4], int texture, float u0, float v0, float u1, float v1, Color color);
+    // The region's clear border is left out: the quad shrinks with the picture's place in it.
     void Quad(const Vector2 (&corners)[4], const TexRegion& region, Color color, bool flipX = false,
               bool flipY = false);
     // Triangles over `vertices` by local indices.

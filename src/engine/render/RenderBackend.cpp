@@ -22,8 +22,9 @@ void RenderOutput::RemoveUiProvider(int id) {
 
 void RenderOutput::Render() {
     frameList_ = uiList_;
-    for (auto& [id, provider] : std::vector(providers_))
-        if (provider) provider(frameList_);
+    // By index: a provider may add or remove providers while it runs.
+    for (size_t i = 0; i < providers_.size(); ++i)
+        if (auto provider = providers_[i].second) provider(frameList_);
     backend_->DrawFrame(engine_.module<RendererModule>(), Camera::main(), frameList_);
     ++framesDrawn_;
 }

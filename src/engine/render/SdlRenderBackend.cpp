@@ -20,6 +20,8 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match S
 namespace {
 constexpr int kPageSize = 2048;
 constexpr int kDiscSize = 64;
+// Clear pixels round each picture in its page, so filtering never reaches a neighbour.
+constexpr int kPadding = 2;
 // Text lines not shown for this many frames give their texture back.
 constexpr int kTextKeepFrames = 120;
 
@@ -41,7 +43,7 @@ FontFiles FontFiles::Find() {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, 2) {
+    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, kPadding) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
     if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
     // A disc with a soft edge, white, so particles and placeholder parts tint it.
@@ -77,12 +79,17 @@ TexRegion SdlRenderBackend::upload(const unsigned char* rgba, int width, int hei
             return {};
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        std::vector<unsigned char> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-        SDL_UpdateTexture(t, nullptr, clear.data(), kPageSize * 4);
+        // Not cleared as a whole: each picture brings its clear ring, and the page's
+        // untouched memory is never made resident.
         pages_.push_back(t);
     }
-    const SDL_Rect dst{slot.x, slot.y, width, height};
-    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)], &dst, rgba, width * 4);
+    const int pw = width + 2 * kPadding, ph = height + 2 * kPadding;
+    std::vector<unsigned char> ringed(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
+                    ringed.data() + (static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw) + kPadding) * 4);
+    const SDL_Rect dst{slot.x - kPadding, slot.y - kPadding, pw, ph};
+    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)], &dst, ringed.data(), pw * 4);
     const float s = 1.0f / kPageSize;
     return {slot.page,
             static_cast<float>(slot.x) * s,
@@ -98,8 +105,10 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     if (it != pictures_.end()) return it->second;
     TexRegion r;
     if (texture.width > 0 && texture.height > 0 &&
-        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4)
+        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
         r = upload(texture.rgba.data(), texture.width, texture.height);
+        MarkClearBorder(texture, r);
+    }
     pictures_.emplace(&texture, r);
     return r;
 }
@@ -165,12 +174,19 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
     if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(w, &ww, &wh);
     box_ = Letterbox::Fit(dw, dh, static_cast<float>(ww), static_cast<float>(wh));
 
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // A clear costs next to nothing where a filled rectangle is drawn pixel by pixel:
+    // clear to the play's colour, then black only on the bars.
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
     SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
     const SDL_Rect view{box_.viewX, box_.viewY, box_.viewWidth, box_.viewHeight};
-    SDL_RenderFillRect(renderer_, &view);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Rect bars[4] = {{0, 0, view.x, dh},
+                              {view.x + view.w, 0, dw - view.x - view.w, dh},
+                              {view.x, 0, view.w, view.y},
+                              {view.x, view.y + view.h, view.w, dh - view.y - view.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     SDL_RenderSetClipRect(renderer_, &view);
 
     // Plain-colour batches blend with the renderer's draw mode.

@@ -1,6 +1,8 @@
 // The world's renderers as triangles: sprites, skeleton meshes, trails, text, particles.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
@@ -72,17 +74,23 @@ void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src,
     }
 }
 
-void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
-    std::vector<Vector2> pts;
+void paintTrail(const TrailRenderer& tr, const View& view, TextureSource& src, Painter& out) {
+    thread_local std::vector<Vector2> pts;
+    thread_local std::vector<DrawVertex> verts;
+    thread_local std::vector<int> idx;
+    pts.clear();
+    verts.clear();
+    idx.clear();
     for (int i = 0; i < tr.positionCount(); ++i) pts.push_back(tr.GetPosition(i).xy());
     // The head follows the object between recorded points.
     const Vector2 head = tr.transform().position().xy();
     if (tr.emitting && (pts.empty() || Vector2::Distance(pts.back(), head) > 1e-4f)) pts.push_back(head);
     if (pts.size() < 2) return;
     const Color tint = tr.material ? tr.material->color : Color::White();
+    // A strip picture runs along the trail (its left edge at the head) and across its width.
+    const bool strip = tr.material && tr.material->texture;
+    const TexRegion region = strip ? src.Picture(*tr.material->texture) : TexRegion{};
     const size_t n = pts.size();
-    std::vector<DrawVertex> verts;
-    std::vector<int> idx;
     for (size_t i = 0; i < n; ++i) {
         const float u = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);  // 0 at the head
         const Vector2 d = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
@@ -90,14 +98,15 @@ void paintTrail(const TrailRenderer& tr, const View& view, Painter& out) {
         const Vector2 normal = len > 1e-6f ? Vector2(-d.y / len, d.x / len) : Vector2(0, 1);
         const float half = math::Lerp(tr.startWidth, tr.endWidth, u) / 2;
         const Color c = mul(lerp(tr.startColor, tr.endColor, u), tint);
-        verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, 0, 0));
-        verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, 0, 0));
+        const float tu = math::Lerp(region.u0, region.u1, u);
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] + normal * half), c, tu, region.v0));
+        verts.push_back(Painter::Vertex(view.toPixels(pts[i] - normal * half), c, tu, region.v1));
         if (i + 1 < n) {
             const int k = static_cast<int>(2 * i);
             for (int j : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) idx.push_back(j);
         }
     }
-    out.Triangles(verts, idx, -1);
+    out.Triangles(verts, idx, strip ? region.texture : -1);
 }
 
 void paintText(const TextMesh& tm, const View& view, TextureSource& src, Painter& out) {
@@ -131,16 +140,25 @@ void paintParticles(const ParticleSystem& ps, const View& view, TextureSource& s
 void PaintWorld(const RendererModule& renderers, const Camera& camera, const Letterbox& box, TextureSource& source,
                 Painter& out) {
     const View view{box, camera.transform().position().xy(), camera.orthographicSize};
-    for (Renderer* r : renderers.SortedForDrawing()) {
-        if (!r->isActiveAndEnabled() || r->isMarkedForDestroy()) continue;
-        if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
-            paintParticles(*ps, view, source, out);
-        else if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
+    // Drawn every frame: what is shown is sorted (by order, then as registered) in a
+    // list kept between frames, so a crowded frame allocates nothing.
+    thread_local std::vector<std::pair<int, size_t>> order;
+    order.clear();
+    const auto& all = renderers.renderers();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->isActiveAndEnabled() && !all[i]->isMarkedForDestroy()) order.emplace_back(all[i]->sortingOrder, i);
+    std::sort(order.begin(), order.end());
+    for (const auto& [sortingOrder, i] : order) {
+        Renderer* r = all[i];
+        // The commonest first.
+        if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
             paintSprite(*sr, view, source, out);
         else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
             paintSkeleton(*mr, view, source, out);
+        else if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
+            paintParticles(*ps, view, source, out);
         else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
-            paintTrail(*tr, view, out);
+            paintTrail(*tr, view, source, out);
         else if (auto* tm = dynamic_cast<const TextMesh*>(r))
             paintText(*tm, view, source, out);
     }

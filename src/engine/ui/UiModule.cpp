@@ -65,7 +65,7 @@ void UiModule::BeginFrame() {
         releaseTaken_ = false;
     }
     auto* in = engine_.findModule<InputModule>();
-    if (!in) return;
+    if (!in || pointersRouted_) return;
     const Letterbox lb = letterbox();
     const auto& touches = in->touches();
     if (trackedFinger_ >= 0 &&

@@ -44,6 +44,11 @@ public:
     bool HandlePointer(TouchPhase phase, Vector2 canvasPos);
     // The UI holds this finger this frame (checked by whatever reads touches for the play).
     bool TouchTaken(int fingerId) const { return takenFinger_ >= 0 && takenFinger_ == fingerId; }
+    // The platform hands every pointer to HandlePointer before it becomes a touch
+    // (a window's pointer router): the frame then stops reading touches for the
+    // UI, so no press is seen twice.
+    void SetPointersRouted(bool routed) { pointersRouted_ = routed; }
+    bool pointersRouted() const { return pointersRouted_; }
 
     // Lays out every canvas now (the frame does it in Effects; presses do it first too).
     void Layout();
@@ -102,6 +107,7 @@ private:
     int trackedFinger_ = -1;
     int takenFinger_ = -1;
     bool releaseTaken_ = false;
+    bool pointersRouted_ = false;
 };
 
 }  // namespace engine::ui

@@ -209,3 +209,46 @@ TEST(UiPainter, FillsAndSlicesOnTheScaledCanvas) {
     EXPECT_NEAR(out.vertices()[1].x - out.vertices()[0].x, 20, 0.01) << "40 canvas px corner, half scale";
     EXPECT_NEAR(out.vertices()[1].u, 40.0f / 200, 1e-4) << "40 texels of the 200 px picture";
 }
+
+// A picture's clear border is not filled: the quad and its texture place shrink to the drawn part.
+TEST(Painter, QuadLeavesOutThePicturesClearBorder) {
+    Texture t;
+    t.width = 10;
+    t.height = 4;
+    t.rgba.assign(10 * 4 * 4, 0);
+    // Opaque pixels only in columns 4..5 and row 2.
+    for (int x = 4; x <= 5; ++x) t.rgba[static_cast<size_t>((2 * 10 + x) * 4 + 3)] = 255;
+    TexRegion r{0, 0.5f, 0.0f, 1.0f, 0.4f, 10, 4};
+    MarkClearBorder(t, r);
+    // One clear pixel kept round the drawn part: columns 3..6, rows 1..3.
+    EXPECT_FLOAT_EQ(r.clearLeft, 0.3f);
+    EXPECT_FLOAT_EQ(r.clearRight, 0.3f);
+    EXPECT_FLOAT_EQ(r.clearTop, 0.25f);
+    EXPECT_FLOAT_EQ(r.clearBottom, 0);
+
+    const Vector2 quad[4] = {{0, 0}, {100, 0}, {100, 40}, {0, 40}};
+    for (bool flipX : {false, true}) {
+        SCOPED_TRACE(flipX ? "flipped" : "plain");
+        Painter p;
+        p.Quad(quad, r, Color::White(), flipX, false);
+        ASSERT_EQ(p.vertices().size(), 4u);
+        const DrawVertex& tl = p.vertices()[0];
+        const DrawVertex& br = p.vertices()[2];
+        EXPECT_FLOAT_EQ(tl.x, 30);
+        EXPECT_FLOAT_EQ(br.x, 70);
+        EXPECT_FLOAT_EQ(tl.y, 10);
+        EXPECT_FLOAT_EQ(br.y, 40);
+        // The same texels land where they did on the whole quad.
+        EXPECT_FLOAT_EQ(tl.u, flipX ? 0.85f : 0.65f);
+        EXPECT_FLOAT_EQ(br.u, flipX ? 0.65f : 0.85f);
+        EXPECT_FLOAT_EQ(tl.v, 0.1f);
+        EXPECT_FLOAT_EQ(br.v, 0.4f);
+    }
+    // A wholly clear picture draws nothing.
+    std::fill(t.rgba.begin(), t.rgba.end(), 0);
+    TexRegion empty{0, 0, 0, 1, 1, 10, 4};
+    MarkClearBorder(t, empty);
+    Painter p;
+    p.Quad(quad, empty, Color::White());
+    EXPECT_TRUE(p.vertices().empty());
+}
