@@ -7,6 +7,7 @@
 #include "audio/AudioHandler.h"
 #include "common/GameplayWorld.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
 #include "screens/UIManager.h"
