@@ -7,6 +7,7 @@
 #include "content/FeverFace.h"
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
+#include "content/ScreensScene.h"
 #include "content/Skeletons.h"
 #include "content/Sounds.h"
 #include "content/Templates.h"
@@ -185,51 +186,7 @@ WorldRefs BuildPlay() {
     return refs;
 }
 
-GameObject* MakeView(const std::string& name, engine::Transform* canvas, ViewType type) {
-    GameObject* go = Make(name, canvas);
-    go->AddComponent<ViewBase>()->viewType = type;
-    // Hidden until the view manager opens it.
-    go->SetActive(false);
-    return go;
-}
-
-void BuildUi(const WorldRefs& refs) {
-    GameObject* canvas = Make("Canvas");
-    auto* ui = canvas->AddComponent<UIManager>();
-    ui->background = refs.background;
-
-    ui->listUIView.push_back(MakeView("Main Menu", &canvas->transform(), ViewType::MAIN_MENU));
-    GameObject* hud = MakeView("Gameplay HUD", &canvas->transform(), ViewType::GAMEPLAY);
-    auto* hudView = hud->AddComponent<GamePlayView>();
-    hudView->txtStageDesc = MakeLabel("Stage Desc", &hud->transform(), Vector3(0, 4.55f, 0), 0.3f);
-    hudView->txtStage = MakeLabel("Stage", &hud->transform(), Vector3(-2.2f, 4.55f, 0), 0.3f);
-    hudView->txtScore = MakeLabel("Score", &hud->transform(), Vector3(2.0f, 4.55f, 0), 0.3f);
-    hudView->txtTemperature = MakeLabel("Temperature", &hud->transform(), Vector3(0, -4.8f, 0), 0.3f);
-    ui->listUIView.push_back(hud);
-    ui->gameplayView = hudView;
-    ui->listUIView.push_back(MakeView("Settings Popup", &canvas->transform(), ViewType::SETTINGS));
-    ui->listUIView.push_back(MakeView("Pause Popup", &canvas->transform(), ViewType::PAUSE_GAME));
-    ui->listUIView.push_back(MakeView("Shop Popup", &canvas->transform(), ViewType::SHOP));
-    ui->listUIView.push_back(MakeView("Rating Popup", &canvas->transform(), ViewType::RATING));
-    ui->listUIView.push_back(MakeView("Win Popup", &canvas->transform(), ViewType::WIN_POPUP));
-    ui->listUIView.push_back(MakeView("Lose Popup", &canvas->transform(), ViewType::LOSE_POPUP));
-
-    // The hand points at the spot where the tutorial pins its virus (0, 0).
-    GameObject* tutorialGo = Make("Tutorial Overlay", &canvas->transform());
-    auto* tutorial = tutorialGo->AddComponent<TutorialComponent>();
-    GameObject* hand = Make("Hand", &tutorialGo->transform(), Vector3(0.35f, -0.45f, 0));
-    auto* handSprite = hand->AddComponent<engine::SpriteRenderer>();
-    handSprite->sprite = ArtSprite("tutorial_hand");
-    handSprite->sortingOrder = 200;
-    tutorial->handObject = hand;
-    tutorial->handWidth = 0.9f;
-    tutorial->handheight = 1.1f;
-    ui->tutorial = tutorial;
-
-    GameObject* loading = Make("Loading Overlay", &canvas->transform());
-    loading->AddComponent<engine::SpriteRenderer>()->sprite = ArtSprite("loading_overlay");
-    ui->loadingPopup = loading;
-}
+void BuildUi(const WorldRefs& refs) { BuildScreens()->background = refs.background; }
 
 void BuildManagers(const WorldRefs& refs) {
     auto* helper = Make("Animation Helper")->AddComponent<CustomUtils::AnimationHelper>();

@@ -1,10 +1,11 @@
 #include "screens/GamePlayView.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "data/GlobalGameplayConfig.h"
 #include "data/StageDataHelper.h"
+#include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
@@ -21,10 +22,10 @@ std::string GamePlayView::ScoreText(float score) {
     return std::to_string(static_cast<long long>(std::trunc(score)));
 }
 
-std::string GamePlayView::TemperatureText(float temp) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(temp));
-    return buf;
+float GamePlayView::GaugeFill(float temperature) {
+    const float fill = (temperature - GlobalGameplayConfig::StarterStageTemp) /
+                       (GlobalGameplayConfig::DeathStageTemp - GlobalGameplayConfig::StarterStageTemp);
+    return std::isnan(fill) ? 0 : std::clamp(fill, 0.0f, 1.0f);
 }
 
 void GamePlayView::OnEnable() {
@@ -64,11 +65,8 @@ void GamePlayView::writeNormalScore() {
 }
 
 void GamePlayView::updatePlayerTemp() {
-    const float temp = PlayerProfileHelper::Instance()->CurrentStagePlayerTemp;
-    const float fill = (temp - GlobalGameplayConfig::StarterStageTemp) /
-                       (GlobalGameplayConfig::DeathStageTemp - GlobalGameplayConfig::StarterStageTemp);
-    tempFillAmount = engine::math::Clamp01(fill);
-    if (txtTemperature) txtTemperature->text = TemperatureText(temp);
+    tempFillAmount = GaugeFill(PlayerProfileHelper::Instance()->CurrentStagePlayerTemp);
+    if (imgTempSlider) imgTempSlider->setFillAmount(tempFillAmount);
 }
 
 void GamePlayView::PressPause() {

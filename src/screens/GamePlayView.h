@@ -1,23 +1,23 @@
 #pragma once
-// The in-game HUD: stage label, score with the stage's target, body temperature.
+// The in-game HUD: stage label, score with the stage's target, body temperature gauge.
 #include <string>
 
 #include "data/GameTypes.h"
 #include "data/StageData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/render/Renderers.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 namespace Quellora {
 
 class GamePlayView : public engine::Component {
 public:
-    engine::Ref<engine::TextMesh> txtStageDesc;
-    engine::Ref<engine::TextMesh> txtStage;
-    engine::Ref<engine::TextMesh> txtScore;
-    // Until the gauge image exists the temperature is written as text, and the
-    // gauge's fill kept here for whoever draws it.
-    engine::Ref<engine::TextMesh> txtTemperature;
+    engine::Ref<engine::ui::Label> txtStageDesc;
+    engine::Ref<engine::ui::Label> txtStage;
+    engine::Ref<engine::ui::Label> txtScore;
+    engine::Ref<engine::ui::Image> imgTempSlider;
+    // The gauge's fill as last set, for a HUD drawn elsewhere (the window's own).
     float tempFillAmount = 0;
     GameMode gameMode = GameMode::Normal;
     StageDataRef stageData;
@@ -32,8 +32,8 @@ public:
 
     // "12" for 12.9: the HUD shows whole points.
     static std::string ScoreText(float score);
-    // "37.5" style: one decimal.
-    static std::string TemperatureText(float temp);
+    // 0 at the starting temperature, 1 at the deadly one, kept within.
+    static float GaugeFill(float temperature);
 
 private:
     void writeNormalScore();

@@ -4,7 +4,10 @@ namespace Quellora {
 
 void NewAdsManager::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
-void NewAdsManager::Start() { RequestInterstitial(); }
+void NewAdsManager::Start() {
+    RequestInterstitial();
+    RequestRewardVideo();
+}
 
 void NewAdsManager::RequestInterstitial() {
     if (showingInterstitial_) return;  // the shown one is still on screen
@@ -34,5 +37,31 @@ void NewAdsManager::CloseInterstitial() {
 }
 
 void NewAdsManager::ShowBanner(bool isShow) { isAllowBanner = isShow; }
+
+}  // namespace Quellora
+
+namespace Quellora {
+
+void NewAdsManager::RequestRewardVideo() {
+    if (showingRewardVideo_) return;
+    isRVLoaded = true;
+}
+
+void NewAdsManager::ShowRewardVideo(std::function<void()> rewarded, AdsPlacement /*placement*/) {
+    if (!isRVLoaded || showingRewardVideo_) return;
+    rewardedVideoSuccess_ = std::move(rewarded);
+    isRVLoaded = false;
+    showingRewardVideo_ = true;
+    engine::Log::Info("NewAdsManager: rewarded video shown");
+}
+
+void NewAdsManager::CloseRewardVideo(bool earned) {
+    if (!showingRewardVideo_) return;
+    showingRewardVideo_ = false;
+    auto reward = std::move(rewardedVideoSuccess_);
+    rewardedVideoSuccess_ = nullptr;
+    if (earned && reward) reward();
+    RequestRewardVideo();
+}
 
 }  // namespace Quellora

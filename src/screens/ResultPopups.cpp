@@ -1,0 +1,148 @@
+#include "screens/ResultPopups.h"
+
+#include "audio/AudioHandler.h"
+#include "data/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/io/Log.h"
+#include "gameplay/GameManager.h"
+#include "profile/PlayerProfileHelper.h"
+#include "screens/UIManager.h"
+
+namespace Quellora {
+
+namespace {
+
+// Result sounds follow the stored switch, like every effect.
+void playEntry(AudioContent AudioSettings::*entry) {
+    if (!PlayerProfileHelper::Instance()->isEnableSound()) return;
+    auto* audio = AudioHandler::Instance();
+    if (!audio->audioSettings) return;
+    const AudioContent& e = (*audio->audioSettings).*entry;
+    audio->Play(e.clip, 0, false, e.volume, e.output, nullptr);
+}
+
+void closeAndGoHome() {
+    UIManager::Instance()->CloseDialog();
+    UIManager::Instance()->ShowMainMenu();
+    GameManager::Instance()->ClearOldData();
+}
+
+}  // namespace
+
+void LittleStarButton::SetSelected(bool selected) {
+    if (starImage) starImage->sprite = selected ? selectedSprite : normalSprite;
+}
+
+void PopupWin::OnEnable() {
+    auto* profile = PlayerProfileHelper::Instance();
+    gameMode = GameManager::Instance()->selectedGameMode;
+    const bool endless = gameMode == GameMode::Endless;
+    engine::GameObject* group = endless ? groupEndlessMode.get() : groupNormalMode.get();
+    if (endless) {
+        if (txtstageEndless) txtstageEndless->text = "Endless";
+        if (scoreNumber) scoreNumber->text = PlayerProfileHelper::RoundHalfEvenText(profile->CurrentStageScore);
+    } else {
+        // The session has already moved the profile on to the next stage.
+        if (stageNumber) stageNumber->text = "STAGE " + std::to_string(profile->GetStageId() - 1);
+        showStars();
+    }
+    anim = group ? group->GetComponent<engine::Animation>() : nullptr;
+    if (groupNormalMode) groupNormalMode->SetActive(!endless);
+    if (groupEndlessMode) groupEndlessMode->SetActive(endless);
+    playEntry(&AudioSettings::victory);
+    if (anim) anim->Play();
+}
+
+void PopupWin::showStars() {
+    earnedStars = PlayerProfileHelper::Instance()->EarnedStar;
+    for (size_t i = 0; i < listStars.size(); ++i) {
+        engine::GameObject* star = listStars[i].get();
+        if (!star) continue;
+        if (auto* s = star->GetComponent<LittleStarButton>()) s->SetSelected(static_cast<int>(i) < earnedStars);
+    }
+}
+
+void PopupWin::PressNextStage() {
+    UIManager::Instance()->PlayPressButtonSound();
+    UIManager::Instance()->CloseDialog();
+    GameManager::Instance()->StartGame();
+}
+
+void PopupWin::PressHome() {
+    UIManager::Instance()->PlayPressButtonSound();
+    closeAndGoHome();
+}
+
+void PopupLose::OnEnable() {
+    // The stage just lost: the profile did not move on.
+    if (stageNumber) stageNumber->text = "STAGE " + std::to_string(PlayerProfileHelper::Instance()->GetStageId());
+    playEntry(&AudioSettings::lose);
+}
+
+void PopupLose::PressRetry() {
+    UIManager::Instance()->PlayPressButtonSound();
+    UIManager::Instance()->CloseDialog();
+    GameManager::Instance()->StartGame();
+}
+
+void PopupLose::PressMainMenu() {
+    UIManager::Instance()->PlayPressButtonSound();
+    closeAndGoHome();
+}
+
+void PopupRating::OnEnable() {
+    updateYes();
+    for (auto& star : listStars)
+        if (star) star->SetSelected(true);
+}
+
+void PopupRating::updateYes() {
+    if (btnYes) btnYes->interactable = ratedStar != 0;
+}
+
+void PopupRating::PressStar(LittleStarButton* starButton) {
+    UIManager::Instance()->PlayPressButtonSound();
+    if (!starButton) return;
+    ratedStar = starButton->starIdx + 1;
+    for (size_t i = 0; i < listStars.size(); ++i)
+        if (listStars[i]) listStars[i]->SetSelected(static_cast<int>(i) <= starButton->starIdx);
+    updateYes();
+}
+
+std::string PopupRating::StorePageUrl(const std::string& storeBaseUrl, const std::string& appId) {
+    if (storeBaseUrl.empty()) return {};
+    const char joint = storeBaseUrl.find('?') == std::string::npos ? '?' : '&';
+    return storeBaseUrl + joint + "id=" + appId;
+}
+
+void PopupRating::PressYes() {
+    UIManager::Instance()->PlayPressButtonSound();
+    const std::string url = StorePageUrl(Settings::Current().storeBaseUrl(), engine::Application::identifier());
+    if (url.empty())
+        engine::Log::Info("PopupRating: no store address set (\"store_base_url\"); the store page is not opened");
+    else
+        engine::Application::OpenURL(url);
+    UIManager::Instance()->CloseDialog();
+}
+
+void PopupRating::PressNo() {
+    UIManager::Instance()->PlayPressButtonSound();
+    UIManager::Instance()->CloseDialog();
+}
+
+void PopupMessage::SetUp(const std::string& _title, const std::string& _message) {
+    title = _title;
+    message = _message;
+}
+
+void PopupMessage::OnEnable() {
+    if (txtTitle) txtTitle->text = title;
+    if (txtMessage) txtMessage->text = message;
+}
+
+void PopupMessage::PressOk() {
+    UIManager::Instance()->PlayPressButtonSound();
+    UIManager::Instance()->CloseDialog();
+}
+
+}  // namespace Quellora

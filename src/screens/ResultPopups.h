@@ -1,0 +1,98 @@
+#pragma once
+// The popups that close a stage (win, lose), the rating prompt, the message
+// popup, and the star widgets they show.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/GameTypes.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/render/SpriteAnimation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+namespace Quellora {
+
+// One star of a row; it shows its normal or selected picture.
+class LittleStarButton : public engine::Component {
+public:
+    int32_t starIdx = 0;
+    std::string normalSprite;
+    std::string selectedSprite;
+    engine::Ref<engine::ui::Image> starImage;
+
+    void SetSelected(bool selected);
+};
+
+// Holds a row of star objects.
+class ResultGroupStar : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> listStars;
+};
+
+class PopupWin : public engine::Component {
+public:
+    engine::Ref<engine::ui::Label> stageNumber;
+    engine::Ref<engine::ui::Label> scoreNumber;
+    int32_t earnedStars = 0;
+    std::vector<engine::Ref<engine::GameObject>> listStars;
+    engine::Ref<engine::Animation> anim;
+    engine::Ref<engine::ui::Button> nextButton;
+    GameMode gameMode = GameMode::Normal;
+    engine::Ref<engine::GameObject> groupNormalMode;
+    engine::Ref<engine::GameObject> groupEndlessMode;
+    engine::Ref<engine::ui::Label> txtstageEndless;
+
+    void OnEnable() override;
+    void PressNextStage();
+    void PressHome();
+
+private:
+    void showStars();
+};
+
+class PopupLose : public engine::Component {
+public:
+    engine::Ref<engine::ui::Label> stageNumber;
+
+    void OnEnable() override;
+    void PressRetry();
+    void PressMainMenu();
+};
+
+class PopupRating : public engine::Component {
+public:
+    std::vector<engine::Ref<LittleStarButton>> listStars;
+    engine::Ref<engine::ui::Button> btnYes;
+    engine::Ref<engine::ui::Button> btnNo;
+    int32_t ratedStar = 5;
+
+    void OnEnable() override;
+    void PressStar(LittleStarButton* starButton);
+    void PressYes();
+    void PressNo();
+
+    // The store's details page for `appId`; empty when no store address is set.
+    static std::string StorePageUrl(const std::string& storeBaseUrl, const std::string& appId);
+
+private:
+    void updateYes();
+};
+
+class PopupMessage : public engine::Component {
+public:
+    engine::Ref<engine::ui::Label> txtTitle;
+    engine::Ref<engine::ui::Label> txtMessage;
+    std::string title = "Dummy title";
+    std::string message = "Dummy Message";
+
+    // Shown the next time the popup is shown.
+    void SetUp(const std::string& _title, const std::string& _message);
+    void OnEnable() override;
+    void PressOk();
+};
+
+}  // namespace Quellora
