@@ -1,6 +1,7 @@
 #include "app/PlayDirector.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -33,12 +34,9 @@ void PlayDirector::Start() {
 }
 
 void PlayDirector::LateUpdate() {
-    auto* view = UIManager::Instance()->gameplayView.get();
-    // The HUD draws these on the canvas; the world copies would only be drawn twice.
-    if (view)
-        for (engine::TextMesh* t :
-             {view->txtStageDesc.get(), view->txtStage.get(), view->txtScore.get(), view->txtTemperature.get()})
-            if (t && t->enabled()) t->setEnabled(false);
+    // Until the menus lead into the play, this HUD stands in for the screens' canvas: the canvas
+    // stays hidden and takes no press, so nothing is drawn twice.
+    content::PlayHud::HideScreensCanvas(UIManager::Instance()->gameplayView.get());
     if (auto* h = hud_.get()) h->Show(hud());
 }
 
@@ -101,7 +99,10 @@ content::HudState PlayDirector::hud() const {
         const std::string number = view->txtStage ? view->txtStage->text : "";
         s.stage = number.empty() || desc == "Endless" ? desc : desc + " " + number;
         if (view->txtScore) s.score = view->txtScore->text;
-        if (view->txtTemperature) s.temperature = view->txtTemperature->text;
+        char temp[16];
+        std::snprintf(temp, sizeof temp, "%.1f",
+                      static_cast<double>(PlayerProfileHelper::Instance()->CurrentStagePlayerTemp));
+        s.temperature = temp;
     }
     s.paused = GameManager::Instance()->GameManagerState == GameState::Pause;
     s.banner = banner_;

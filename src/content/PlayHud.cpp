@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -139,6 +141,18 @@ void PlayHud::Show(const HudState& s) {
         star->sprite = i < s.stars ? "ui_star_big_full" : "ui_star_big_empty";
         star->gameObject().SetActive(s.stars >= 0);
     }
+}
+
+void PlayHud::HideScreensCanvas(engine::Component* view) {
+    engine::ui::Canvas* canvas = nullptr;
+    for (engine::Transform* t = view ? &view->transform() : nullptr; t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<engine::ui::Canvas>();
+    if (!canvas) return;
+    auto* group = canvas->GetComponent<engine::ui::CanvasGroup>();
+    if (!group) group = canvas->gameObject().AddComponent<engine::ui::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
 }
 
 }  // namespace Quellora::content

@@ -33,6 +33,10 @@ public:
     static PlayHud* Create(const std::string& name = "Play HUD");
     void Show(const HudState& state);
 
+    // Keeps the screens' own canvas (the views and popups under `view`'s canvas) hidden and
+    // deaf to presses while this HUD stands in for them.
+    static void HideScreensCanvas(engine::Component* view);
+
     engine::ui::Button* pauseButton() const { return pause_.get(); }
     engine::ui::Button* resumeButton() const { return resume_.get(); }
     const HudState& shown() const { return state_; }

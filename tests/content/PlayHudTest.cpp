@@ -1,6 +1,7 @@
 // The play's HUD on the real scene: its buttons take presses before the blade,
 // so pressing pause never cuts the virus under it.
 #include "content/PlayHud.h"
+#include "screens/GamePlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct HudWorld {
 
     HudWorld() {
         ui.SetPointersRouted(true);
+        content::PlayHud::HideScreensCanvas(UIManager::Instance()->gameplayView.get());
         router.uiPointerFilter = [this](Vector2 canvas, engine::TouchPhase phase) {
             return ui.HandlePointer(phase, canvas);
         };

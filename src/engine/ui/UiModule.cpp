@@ -191,10 +191,11 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
         if (c->isMarkedForDestroy() || !c->enabled()) continue;
         if (auto* img = dynamic_cast<Image*>(c.get())) {
             target = target || img->raycastTarget;
-            if (draw) drawImage(*img, onCanvas, b);
+            // A branch faded out to nothing costs the renderer nothing.
+            if (draw && b.alpha > 0) drawImage(*img, onCanvas, b);
         } else if (auto* label = dynamic_cast<Label*>(c.get())) {
             target = target || label->raycastTarget;
-            if (draw) drawLabel(*label, onCanvas, b, f.scale.y);
+            if (draw && b.alpha > 0) drawLabel(*label, onCanvas, b, f.scale.y);
         }
     }
     if (target && b.blocks) hits_.push_back({onCanvas, b.button});

@@ -135,6 +135,13 @@ TEST_F(UiFixture, GroupsFadeDownTheTreeAndInactiveElementsVanish) {
     eng.Step(kFrame);
     EXPECT_TRUE(Drawn("star").empty()) << "a disabled image is not drawn";
     EXPECT_EQ(Drawn("inside").size(), 1u);
+    // Faded out to nothing: no item reaches the renderer, and the button still answers.
+    popup->GetComponent<CanvasGroup>()->alpha = 0;
+    eng.Step(kFrame);
+    EXPECT_TRUE(ui.drawList().empty());
+    EXPECT_TRUE(ui.HandlePointer(TouchPhase::Began, {50, 50}));
+    ui.HandlePointer(TouchPhase::Ended, {50, 50});
+    popup->GetComponent<CanvasGroup>()->alpha = 0.5f;
     canvas->setEnabled(false);
     eng.Step(kFrame);
     EXPECT_TRUE(ui.drawList().empty());
