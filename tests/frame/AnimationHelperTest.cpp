@@ -366,8 +366,11 @@ struct Fader : engine::Component {
         if (engine::Time::frameCount() != startFrame) return;
         const engine::Color start = sprite->color;
         reference = start;
-        CustomUtils::AnimationHelper::lerpMe(length, [this, start](float p) {
-            reference = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
+        // The tween outlives a fader destroyed midway, so it holds it weakly.
+        engine::Ref<Fader> self(this);
+        CustomUtils::AnimationHelper::lerpMe(length, [self, start](float p) {
+            if (Fader* f = self.get())
+                f->reference = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
         });
         CustomUtils::AnimationHelper::fadeOut(sprite, length);
     }
