@@ -6,6 +6,7 @@
 #include "content/Connections.h"
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
+#include "content/Services.h"
 #include "content/Skeletons.h"
 #include "content/Sounds.h"
 #include "content/Templates.h"
@@ -256,6 +257,7 @@ void BuildManagers(const WorldRefs& refs) {
     if (!audio->defaulChannel) audio->defaulChannel = ArtMixer("Effects");
 
     PlaceManager<NewAdsManager>("Ads Manager");
+    BuildServices();
 }
 
 }  // namespace
