@@ -8,6 +8,7 @@
 #include "content/Layers.h"
 #include "content/OffscreenSettler.h"
 #include "content/ScreensScene.h"
+#include "content/Services.h"
 #include "content/Skeletons.h"
 #include "content/Sounds.h"
 #include "content/Templates.h"
@@ -216,6 +217,7 @@ void BuildManagers(const WorldRefs& refs) {
     if (!audio->defaulChannel) audio->defaulChannel = ArtMixer("Effects");
 
     PlaceManager<NewAdsManager>("Ads Manager");
+    BuildServices();
 }
 
 }  // namespace

@@ -2,16 +2,80 @@
 
 #include <sstream>
 
+#include "data/Settings.h"
+#include "services/ServiceKits.h"
+
 namespace Quellora {
 
-void AnalyticManager::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+namespace {
+platform::ParamValue ToParam(const AnalyticValue& v) {
+    struct Visit {
+        platform::ParamValue operator()(int x) const { return int64_t{x}; }
+        platform::ParamValue operator()(float x) const { return double{x}; }
+        platform::ParamValue operator()(const std::string& x) const { return x; }
+    };
+    return std::visit(Visit{}, v);
+}
+}  // namespace
+
+void AnalyticManager::Awake() {
+    engine::DontDestroyOnLoad(&gameObject());
+    const ServiceKits& kits = ServiceKits::Current();
+    cloudAnalytics = kits.cloudAnalytics;
+    social = kits.social;
+    attribution = kits.attribution;
+    productAnalytics = kits.productAnalytics;
+    if (kits.device && deviceIdentitySink) deviceIdentitySink(kits.device->UniqueIdentifier(), kits.device->Model());
+}
+
+void AnalyticManager::Start() { Initialize(); }
+
+void AnalyticManager::Initialize() {
+    if (isUsingCloudAnalytics && cloudAnalytics) cloudAnalytics->LogLogin();
+    if (isUsingSocialEvents) startSocial();
+    if (isUsingAttribution && attribution) {
+        const std::string& key = Settings::Current().attributionKey();
+        attribution->SetDeveloperKey(key);
+        attribution->Init(key, attributionReceiverName);
+    }
+}
+
+void AnalyticManager::startSocial() {
+    if (!social) return;
+    if (social->IsInitialized()) {
+        social->ActivateApp();
+        return;
+    }
+    social->Init([kit = social] { kit->ActivateApp(); });
+}
+
+// Back in the foreground the social kit is started or reactivated, whatever the switches say.
+void AnalyticManager::OnApplicationPause(bool pause) {
+    if (!pause) startSocial();
+}
+
+void AnalyticManager::LogEvent(const std::string& eventName) { send(AnalyticEvent{eventName, {}, false}); }
 
 void AnalyticManager::LogEvent(const std::string& eventName, const AnalyticParams& param) {
-    AnalyticEvent e{eventName, param};
-    if (isUsingEngineAnalytics) {
-        engine::Log::Info("[Analytics] " + DescribeEvent(e));
-        sent_.push_back(std::move(e));
+    send(AnalyticEvent{eventName, param, true});
+}
+
+void AnalyticManager::send(const AnalyticEvent& e) {
+    engine::Log::Info("[Analytics] " + DescribeEvent(e));
+    sent_.push_back(e);
+    std::optional<platform::ParameterMap> params;
+    if (e.hasParams) {
+        params.emplace();
+        for (const auto& [key, value] : e.params) params->emplace_back(key, ToParam(value));
     }
+    if (isUsingCloudAnalytics && cloudAnalytics) {
+        std::vector<platform::AnalyticsParameter> list;
+        if (params)
+            for (const auto& [key, value] : *params) list.push_back({key, platform::ToText(value)});
+        cloudAnalytics->LogEvent(e.name, list);
+    }
+    if (isUsingSocialEvents && social) social->LogAppEvent(e.name, std::nullopt, params);
+    if (isUsingEngineAnalytics && productAnalytics) productAnalytics->CustomEvent(e.name, params);
 }
 
 std::string DescribeEvent(const AnalyticEvent& e) {

@@ -1,12 +1,20 @@
 #pragma once
-// Every analytics event of the game passes through LogEvent.
+// Every analytics event of the game passes through LogEvent, which hands it to
+// each back-end switched on: the cloud kit's event analytics, the social kit's
+// app events and the engine's product analytics. The attribution kit is only
+// started here; it receives no game events.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "frame/SingletonBehavior.h"
+#include "platform/CloudKit.h"
+#include "platform/DeviceInfo.h"
+#include "platform/SocialKit.h"
 
 namespace Quellora {
 
@@ -17,6 +25,8 @@ using AnalyticParams = std::vector<std::pair<std::string, AnalyticValue>>;
 struct AnalyticEvent {
     std::string name;
     AnalyticParams params;
+    // False for an event logged without a parameter dictionary.
+    bool hasParams = false;
 };
 
 class AnalyticManager : public CustomUtils::SingletonBehavior<AnalyticManager> {
@@ -35,14 +45,35 @@ public:
     bool isUsingCloudAnalytics = false;
     bool isUsingSocialEvents = false;
     bool isUsingAttribution = false;
+    // The scene object the attribution kit sends its callbacks to.
+    std::string attributionReceiverName = "AnalyticManager";
+
+    // The back-ends, taken from the installed kits when the manager is made; an
+    // empty one is skipped even when its switch is on.
+    std::shared_ptr<platform::CloudAnalytics> cloudAnalytics;
+    std::shared_ptr<platform::SocialKit> social;
+    std::shared_ptr<platform::AttributionKit> attribution;
+    std::shared_ptr<platform::ProductAnalytics> productAnalytics;
+
+    // Where the device's identifier and model go when the manager is made (the profile, wired in content/).
+    using DeviceIdentitySink = std::function<void(const std::string& id, const std::string& model)>;
+    static inline DeviceIdentitySink deviceIdentitySink;
 
     void Awake() override;
-    void LogEvent(const std::string& eventName, const AnalyticParams& param = {});
+    void Start() override;
+    void OnApplicationPause(bool pause) override;
 
-    // Events sent in this run, oldest first (what the engine back-end received).
+    void Initialize();
+    // Without parameters: the back-ends get no dictionary (the cloud one an empty array).
+    void LogEvent(const std::string& eventName);
+    void LogEvent(const std::string& eventName, const AnalyticParams& param);
+
+    // Every event logged in this run, oldest first.
     const std::vector<AnalyticEvent>& sentEvents() const { return sent_; }
 
 private:
+    void send(const AnalyticEvent& e);
+    void startSocial();
     std::vector<AnalyticEvent> sent_;
 };
 

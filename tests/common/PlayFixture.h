@@ -27,6 +27,7 @@
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Stage.h"
 #include "gameplay/Virus.h"
+#include "platform/ScriptedAdNetwork.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/UIManager.h"
 #include "services/NewAdsManager.h"
@@ -44,6 +45,8 @@ class PlayFixture {
 public:
     TempFolder dir;
     std::unique_ptr<engine::Engine> eng;
+    // The ads come from here; an interstitial is loaded when the managers have started.
+    std::shared_ptr<platform::ScriptedAdNetwork> adNetwork = std::make_shared<platform::ScriptedAdNetwork>();
 
     // `stageId`: the player's stage when the managers start (the profile as loaded).
     explicit PlayFixture(uint32_t seed = 12345, int stageId = 1) {
@@ -63,7 +66,7 @@ public:
         gmObject->AddComponent<Quellora::GameManager>();
         engine::GameObject::Create("AnimationHelper")->AddComponent<CustomUtils::AnimationHelper>();
         engine::GameObject::Create("UIManager")->AddComponent<Quellora::UIManager>();
-        engine::GameObject::Create("NewAdsManager")->AddComponent<Quellora::NewAdsManager>();
+        engine::GameObject::Create("NewAdsManager")->AddComponent<Quellora::NewAdsManager>()->UseNetwork(adNetwork);
         profile().LoadProfile();
         // Every cut fades unless a test sets rates.
         Quellora::GamePlayTestingConfig::Instance()->gameTestingConfigs = nullptr;
@@ -77,11 +80,20 @@ public:
             go.AddComponent<Quellora::BloodBubble>();
         });
         Step();  // the managers' Start
+        interstitial().RaiseLoaded();
         // GamePlayTestingConfig loads the built-in file in its Start; keep tests on fades.
         Quellora::GamePlayTestingConfig::Instance()->gameTestingConfigs = nullptr;
     }
 
     void Step(int frames = 1) { eng->Run(frames, kFrame); }
+
+    platform::ScriptedInterstitial& interstitial() { return *adNetwork->interstitials.back(); }
+    // The player closes the shown interstitial (taken in on the next frame); the network fills the next one at once.
+    void CloseInterstitial() {
+        interstitial().RaiseClosed();
+        Step();
+        interstitial().RaiseLoaded();
+    }
     void RunSeconds(float seconds) { eng->RunFor(seconds, kFrame); }
 
     Quellora::GameManager& gm() { return *Quellora::GameManager::Instance(); }

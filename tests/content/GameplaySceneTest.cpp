@@ -29,6 +29,7 @@
 #include "gameplay/EchoEffect.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
+#include "platform/ScriptedAdNetwork.h"
 #include "screens/GamePlayView.h"
 #include "screens/TutorialComponent.h"
 #include "screens/UIManager.h"
@@ -424,7 +425,9 @@ int LevelUpValue(const AnalyticEvent& e) {
 TEST(GameplayScene, InterstitialCadenceAndLevelUpValues) {
     GameplayWorld w;
     for (int id = 1; id <= 5; ++id) InsertStageRow(id, {{1, 2}}, {});
-    auto* ads = NewAdsManager::Instance();
+    auto net = std::make_shared<platform::ScriptedAdNetwork>();
+    NewAdsManager::Instance()->UseNetwork(net);
+    net->interstitials.back()->RaiseLoaded();
     AddBot(w);
     w.StartStage(1);
     std::vector<int> shownAfter;
@@ -432,10 +435,11 @@ TEST(GameplayScene, InterstitialCadenceAndLevelUpValues) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         ASSERT_TRUE(PlayToEnd(w, 60));
         ASSERT_EQ(w.stage().state, StageStatus::Win);
-        shownAfter.push_back(ads->interstitialShownCount());
+        shownAfter.push_back(net->interstitials.back()->shows);
         if (stage == 3) {
-            EXPECT_TRUE(ads->isShowingInterstitial());
-            ads->CloseInterstitial();  // the 60 s countdown starts when the ad closes
+            net->interstitials.back()->RaiseClosed();  // the 60 s countdown starts when the ad closes
+            w.Step();
+            net->interstitials.back()->RaiseLoaded();
         }
         if (stage == 4) w.RunSeconds(61);
         NextStage(w);

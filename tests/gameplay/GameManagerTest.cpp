@@ -27,7 +27,6 @@ struct SessionBench {
         for (int id = 1; id <= 12; ++id) f.AddStage(id, 10, 20, 30, 40, {{1, 3}});
         f.Step();
     }
-    NewAdsManager& ads() { return *NewAdsManager::Instance(); }
     // Plays the profile's stage and wins it at once.
     void Win() {
         f.gm().StartGame();
@@ -146,7 +145,7 @@ TEST(GameManager, FirstWinOfAFreshInstallRaisesAndSavesTheStage) {
     EXPECT_FALSE(b.stage->limitCuttingObject->activeSelf());
     EXPECT_FALSE(b.player->IsAllowToMove());
     EXPECT_TRUE(b.player->meshRenderer->enabled()) << "a winner stays on screen";
-    EXPECT_EQ(b.ads().interstitialShownCount(), 0);
+    EXPECT_EQ(b.f.interstitial().shows, 0);
     // Replaying a stage already reported sends no second level-up.
     b.CloseAll();
     b.f.profile().playerData->stage_id = 1;
@@ -174,7 +173,7 @@ TEST(GameManager, EndOfAnEndlessRunIsASuccess) {
     EXPECT_EQ(b.f.profile().GetStageId(), 7);
     EXPECT_EQ(b.f.ui().curShowView, ViewType::WIN_POPUP);
     EXPECT_EQ(b.LevelUps(), 1);
-    EXPECT_EQ(b.ads().interstitialShownCount(), 1) << "stage 6 is past the interstitial threshold";
+    EXPECT_EQ(b.f.interstitial().shows, 1) << "stage 6 is past the interstitial threshold";
 }
 
 TEST(GameManager, WinningStageThreeAsksForTheRatingBeforeTheWinPopup) {
@@ -200,18 +199,18 @@ TEST(GameManager, InterstitialsStartAtStageThreeAndWaitSixtyGameSecondsAfterClos
     SessionBench b;
     b.Win();
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 0) << "stages 1 and 2 show none";
+    EXPECT_EQ(b.f.interstitial().shows, 0) << "stages 1 and 2 show none";
     EXPECT_FALSE(b.f.gm().IsCallScheduleShowAds());
     b.Win();  // stage 3: readiness was true since launch
-    EXPECT_EQ(b.ads().interstitialShownCount(), 1);
+    EXPECT_EQ(b.f.interstitial().shows, 1);
     EXPECT_TRUE(b.f.gm().IsCallScheduleShowAds());
     EXPECT_FALSE(b.f.gm().IsReadyToShowAds());
     b.f.RunSeconds(50);
-    b.ads().CloseInterstitial();  // the countdown started by this win restarts now
+    b.f.CloseInterstitial();  // the countdown started by this win restarts now
     b.f.RunSeconds(30);
     EXPECT_FALSE(b.f.gm().IsReadyToShowAds()) << "60 s from the close, not from the win";
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 1);
+    EXPECT_EQ(b.f.interstitial().shows, 1);
     engine::Time::setTimeScale(0);
     b.f.RunSeconds(100);
     EXPECT_FALSE(b.f.gm().IsReadyToShowAds()) << "paused time does not count";
@@ -221,7 +220,7 @@ TEST(GameManager, InterstitialsStartAtStageThreeAndWaitSixtyGameSecondsAfterClos
     b.f.RunSeconds(1.5f);
     EXPECT_TRUE(b.f.gm().IsReadyToShowAds());
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 2);
+    EXPECT_EQ(b.f.interstitial().shows, 2);
 }
 
 TEST(GameManager, LaunchPastStageTwoStartsTheCountdownAtOnce) {
@@ -230,26 +229,26 @@ TEST(GameManager, LaunchPastStageTwoStartsTheCountdownAtOnce) {
     EXPECT_EQ(b.f.gm().TimeCounterShowAds()->CurrentState(), CustomUtils::TimerCounter::CounterState::RUN);
     EXPECT_TRUE(b.f.gm().IsReadyToShowAds()) << "the first success may still show one at once";
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 1);
+    EXPECT_EQ(b.f.interstitial().shows, 1);
 }
 
 TEST(GameManager, AnInterstitialThatIsNotLoadedIsDroppedUntilTheRunningCountdownEnds) {
     SessionBench b;
     b.f.profile().playerData->stage_id = 3;
-    b.ads().isInterstitialLoaded = false;
+    b.f.interstitial().loaded = false;
     engine::LogCapture log;
     b.Win();  // schedules the countdown, then finds nothing to show
     EXPECT_EQ(log.count(engine::LogLevel::Error, ">>>ShowInterstitial is not ready ..."), 1);
     EXPECT_FALSE(b.f.gm().IsReadyToShowAds());
-    b.ads().RequestInterstitial();
+    b.f.interstitial().RaiseLoaded();
     b.f.RunSeconds(30);
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 0) << "dropped, and no callback to restart anything";
+    EXPECT_EQ(b.f.interstitial().shows, 0) << "dropped, and no callback to restart anything";
     EXPECT_EQ(log.count(engine::LogLevel::Error, ">>>ShowInterstitial is not ready ..."), 1);
     b.f.RunSeconds(31);
     EXPECT_TRUE(b.f.gm().IsReadyToShowAds()) << "the countdown of the first qualifying win still ran out";
     b.Win();
-    EXPECT_EQ(b.ads().interstitialShownCount(), 1);
+    EXPECT_EQ(b.f.interstitial().shows, 1);
 }
 
 TEST(GameManager, BackToTheMenuHidesTheCharacterAndTheCuttingLine) {

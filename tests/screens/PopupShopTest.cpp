@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/GlobalGameplayConfig.h"
+#include "platform/ScriptedAdNetwork.h"
 #include "screens/ScreensFixture.h"
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
@@ -12,6 +13,18 @@ using screens_test::ScreensWorld;
 
 namespace {
 struct ShopWorld : ScreensWorld {
+    // The rewarded videos come from a scripted network; the first one is loaded.
+    std::shared_ptr<platform::ScriptedAdNetwork> net = std::make_shared<platform::ScriptedAdNetwork>();
+    ShopWorld() {
+        NewAdsManager::Instance()->UseNetwork(net);
+        Step();
+        LoadVideo();
+    }
+    platform::ScriptedRewarded& video() { return *net->rewardeds.back(); }
+    void LoadVideo() {
+        video().OnAdLoaded.Raise();
+        Step();
+    }
     std::vector<ShopItem*> Items() {
         std::vector<ShopItem*> out;
         for (engine::Transform* t : Find("Shop Popup/Panel/Skin Page/Items")->transform().children())
@@ -71,7 +84,7 @@ TEST(PopupShop, UnlockWithoutAReadyVideoOnlySendsTheTwoEvents) {
     w.Press(4);
     EXPECT_EQ(w.Events(AnalyticManager::Event_click_view_ad_buy_character), 1);
     EXPECT_EQ(w.Events(AnalyticManager::Event_show_ad_buy_character_start), 1);
-    EXPECT_FALSE(NewAdsManager::Instance()->isShowingRewardVideo());
+    EXPECT_EQ(w.video().shows, 0);
     w.Step(3);
     EXPECT_EQ(w.Label(4), "Unlock");
     EXPECT_FALSE(w.profile().isAvaiableToSwitchSkin(4));
@@ -86,16 +99,23 @@ TEST(PopupShop, APaidOutVideoRentsTheSkinAndWearsIt) {
 
     // A video closed before its reward pays nothing.
     w.Press(3);
-    ASSERT_TRUE(ads->isShowingRewardVideo());
-    ads->CloseRewardVideo(false);
+    ASSERT_EQ(w.video().shows, 1);
+    w.video().OnAdClosed.Raise();
     w.Step(3);
     EXPECT_EQ(w.Label(3), "Unlock");
     EXPECT_EQ(w.Events(AnalyticManager::Event_show_ad_buy_character_done), 0);
 
+    // The next video, watched to its reward.
+    w.LoadVideo();
+    ASSERT_TRUE(ads->IsRewardVideoLoaded());
     w.Press(3);
-    ASSERT_TRUE(ads->isShowingRewardVideo());
-    ads->CloseRewardVideo(true);
-    ads->CloseRewardVideo(true);  // a second close pays nothing more
+    platform::ScriptedRewarded& shown = w.video();
+    ASSERT_EQ(shown.shows, 1);
+    shown.OnUserEarnedReward.Raise(platform::Reward{"skin", 1});
+    shown.OnAdClosed.Raise();
+    w.Step();
+    shown.OnAdClosed.Raise();  // a second close pays nothing more
+    w.Step();
     EXPECT_EQ(w.Events(AnalyticManager::Event_show_ad_buy_character_done), 1);
     w.Step(3);
     EXPECT_EQ(w.Label(3), "Used");

@@ -1,0 +1,84 @@
+#include "content/Services.h"
+
+#include "boot/CloudServicesHelper.h"
+#include "boot/CrashReportingBootstrap.h"
+#include "boot/GeoCountry.h"
+#include "boot/PushNotificationHandler.h"
+#include "data/Settings.h"
+#include "engine/core/Engine.h"
+#include "platform/DesktopCloudKit.h"
+#include "platform/DesktopDeviceInfo.h"
+#include "platform/DesktopShareSheet.h"
+#include "platform/DesktopSocialKit.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticManager.h"
+#include "services/NewAdsManager.h"
+#include "services/ServiceKits.h"
+
+namespace Quellora::content {
+
+namespace {
+
+// The house network of the kits built last, for the window.
+std::weak_ptr<platform::HouseAdNetwork>& houseAds() {
+    static std::weak_ptr<platform::HouseAdNetwork> network;
+    return network;
+}
+
+ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& queue) {
+    const Settings& settings = Settings::Current();
+    const std::string& data = engine::Application::persistentDataPath();
+    ServiceKits kits;
+    kits.mainThread = queue;
+    kits.http = std::make_shared<engine::HttpClient>(queue, settings.httpOptions());
+    kits.cloudApp = std::make_shared<platform::DesktopCloudApp>(queue, data);
+    kits.remoteConfig = std::make_shared<platform::DesktopRemoteConfig>(
+        *kits.http, platform::DesktopCloudOptions{data, settings.remoteConfigUrl(), settings.storageBaseUrl()});
+    kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
+    kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
+    auto push = std::make_shared<platform::DesktopPushMessaging>(data);
+    // A device registers for messages with the cloud project; with no cloud address set there is none.
+    if (!settings.remoteConfigUrl().empty()) push->Start();
+    kits.push = push;
+    auto crash = std::make_shared<platform::DesktopCrashReporting>(data);
+    crash->Start();
+    kits.crashReporting = crash;
+    kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
+    kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
+    kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
+    kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
+    kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
+    if (settings.houseAdsEnabled()) {
+        auto house = std::make_shared<platform::HouseAdNetwork>(settings.houseAdOptions());
+        houseAds() = house;
+        kits.ads = house;
+    } else {
+        houseAds().reset();
+    }
+    return kits;
+}
+
+}  // namespace
+
+void BuildServices() {
+    const auto queue = engine::MainThreadQueue::Of(engine::Engine::current());
+    const ServiceKits& current = ServiceKits::Current();
+    const bool testKits = !current.mainThread && (current.http || current.ads || current.remoteConfig);
+    if (!testKits && current.mainThread != queue) ServiceKits::Install(BuildDesktopKits(queue));
+
+    // Made through Instance() so later askers find them without a search.
+    CrashReportingBootstrap::Instance();
+    CloudServicesHelper::Instance();
+    AnalyticManager::Instance();
+    AdsManager::Instance();
+    PushNotificationHandler::Instance();
+    GeoCountry::Instance();
+}
+
+platform::HouseAdNetwork* HouseAds() {
+    const ServiceKits& kits = ServiceKits::Current();
+    auto house = houseAds().lock();
+    return house && kits.ads == house ? house.get() : nullptr;
+}
+
+}  // namespace Quellora::content

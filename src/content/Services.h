@@ -1,0 +1,18 @@
+#pragma once
+// The service kits of the desktop, built from the settings, and the managers
+// that use them. With the default settings everything stays offline: no
+// address is set, analytics go to files in the data folder, no ads are served.
+#include "platform/HouseAdNetwork.h"
+
+namespace Quellora::content {
+
+// Builds and installs the kits once per engine (kits a test installed are kept),
+// then makes the service managers that are not there yet.
+void BuildServices();
+
+// The house ad network when "house_ads_enabled" is on, else none. The window
+// draws what its state() says (banner, interstitial, rewarded countdown) and
+// hands the player's close press to PressClose().
+platform::HouseAdNetwork* HouseAds();
+
+}  // namespace Quellora::content
