@@ -271,12 +271,20 @@ engine::Routine AnimationHelper::driveFades() {
 void AnimationHelper::advanceFades() {
     const double now = engine::Time::timeAsDouble();
     const int frame = engine::Time::frameCount();
+    // A cut's sprites start fading together: neighbours mostly share their point on the curve.
+    const engine::AnimationCurve* lastCurve = nullptr;
+    float lastP = 0, lastAlpha = 0;
     std::erase_if(fades_, [&](const Fade& f) {
         if (f.frame == frame) return false;
         engine::SpriteRenderer* r = f.sprite.get();
         if (!r) return true;
         const float p = static_cast<float>((now - f.from) / f.length);
-        r->color = engine::Color(f.start.r, f.start.g, f.start.b, fadedAlpha(*f.curve, p));
+        if (f.curve.get() != lastCurve || p != lastP) {
+            lastCurve = f.curve.get();
+            lastP = p;
+            lastAlpha = fadedAlpha(*lastCurve, p);
+        }
+        r->color = engine::Color(f.start.r, f.start.g, f.start.b, lastAlpha);
         // The step just past the end is the last one.
         return p > 1;
     });

@@ -36,13 +36,21 @@ void Transform::setPhysicsNode(void* node) {
     changed();
 }
 
+// Most levels neither turn nor scale (pivots, roots): the rotation and the scale
+// would hand the point back unchanged, so they are left out.
+bool Transform::plain() const {
+    return localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localRotation_.w == 1 &&
+           localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    const Vector3 v = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
+    const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     Vector3 v = parent_ ? parent_->InverseTransformPoint(w) : w;
+    if (plain()) return v - localPosition_;
     v = localRotation_.Inverse() * (v - localPosition_);
     auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
     return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};

@@ -95,6 +95,7 @@ private:
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
+    bool plain() const;
     void addPhysicsBelow(int64_t delta);  // this transform and its parents
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;

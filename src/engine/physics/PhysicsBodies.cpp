@@ -51,6 +51,7 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
     Body* raw = body.release();
     bodies.push(raw);
     if (rb) rbBodies.push(raw);
+    noteSweeps(*raw);
     nodeOf(*raw->tf).bodies.push_back(raw);
     markBody(*raw);  // weighed at the next sync
     return raw;
@@ -117,6 +118,7 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
     world.DestroyBody(body->b);
     bodies.erase(body);
     rbBodies.erase(body);
+    sweepers.erase(body);
     dirtyBodies.erase(body);
     leaveNode(*body->tf, &Node::bodies, body);
     delete body;
@@ -147,6 +149,7 @@ void PhysicsWorld::Impl::applySettings(Body& body) {
     }
     b->SetBullet(type == b2_dynamicBody && rb->detectionMode_ == CollisionDetectionMode2D::Continuous);
     for (Fixture* f : body.attached) applyFilter(*f);
+    noteSweeps(body);
     b->SetAwake(true);
     applyMass(body);
 }

@@ -64,9 +64,13 @@ void PhysicsWorld::Impl::sweep(Body& body) {
     const Vector2 end = frameEnd(body);
     if (end != pts.back()) pts.push_back(end);
     const float angle = body.b->GetAngle();
-    for (auto& fp : fixtures) {
+    sweepHolders.compact();
+    // Its own colliders only, in the order they were made.
+    std::vector<Fixture*> own(body.attached);
+    std::sort(own.begin(), own.end(), [](const Fixture* a, const Fixture* b) { return a->serial < b->serial; });
+    for (Fixture* fp : own) {
         Fixture& f = *fp;
-        if (f.body != &body || !f.swept()) continue;
+        if (!f.swept()) continue;
         std::vector<Fixture*> hits, atEnd;
         for (b2Fixture* part : f.parts) {
             if (pts.size() == 1) sweptHits(f, part->GetShape(), pts[0], pts[0], angle, hits);
@@ -80,6 +84,10 @@ void PhysicsWorld::Impl::sweep(Body& body) {
         }
         f.sweepTouching.clear();
         for (Fixture* h : atEnd) f.sweepTouching.emplace_back(h->collider);
+        if (f.sweepTouching.empty())
+            sweepHolders.erase(&f);
+        else if (!sweepHolders.contains(&f))
+            sweepHolders.push(&f);
     }
 }
 

@@ -17,7 +17,8 @@ PhysicsWorld::~PhysicsWorld() {
         rb->body_ = nullptr;
         rb->worldSlot_ = SIZE_MAX;
     }
-    for (auto& f : impl_->fixtures) {
+    for (Fixture* f : impl_->fixtures.slots()) {
+        if (!f) continue;
         f->collider->world_ = nullptr;
         f->collider->fixture_ = nullptr;
     }
@@ -58,14 +59,14 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
     impl_->attachPending = true;
-    auto f = std::make_unique<Fixture>();
+    auto* f = new Fixture;
     f->collider = &c;
     f->ct = &c.transform();
     f->serial = ++impl_->fixtureSerial;
-    c.fixture_ = f.get();
-    impl_->nodeOf(c.transform()).fixtures.push_back(f.get());
+    c.fixture_ = f;
+    impl_->nodeOf(c.transform()).fixtures.push_back(f);
     impl_->markFixture(*f);
-    impl_->fixtures.push_back(std::move(f));
+    impl_->fixtures.push(f);
 }
 
 void PhysicsWorld::colliderDisabled(Collider2D& c) {
@@ -79,11 +80,12 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     impl_->dirtyFixtures.erase(f);
     Impl::leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;
-    auto it = std::find_if(impl_->fixtures.begin(), impl_->fixtures.end(), [&](auto& p) { return p.get() == f; });
-    if (it != impl_->fixtures.end()) impl_->fixtures.erase(it);
+    impl_->fixtures.erase(f);
+    impl_->sweepHolders.erase(f);
+    delete f;
     // A sweep that touched it meets it anew once it is back.
-    for (auto& other : impl_->fixtures)
-        std::erase_if(other->sweepTouching, [&](const Ref<Collider2D>& r) { return r.get() == &c || !r; });
+    for (Fixture* other : impl_->sweepHolders.slots())
+        if (other) std::erase_if(other->sweepTouching, [&](const Ref<Collider2D>& r) { return r.get() == &c || !r; });
 }
 
 void PhysicsWorld::Sync() {
@@ -112,7 +114,8 @@ void PhysicsWorld::Sync() {
         }
         list.clear();
     };
-    take(m.dirtyFixtures, m.fixtures, m.fixtureScratch,
+    m.fixtures.compact();
+    take(m.dirtyFixtures, m.fixtures.slots(), m.fixtureScratch,
          [](const Fixture* a, const Fixture* b) { return a->serial < b->serial; });
     for (Fixture* f : m.fixtureScratch) m.syncFixture(*f);
     m.attachPending = false;
@@ -181,19 +184,19 @@ void PhysicsWorld::EndFrame() {
     bool synced = false;
     if (m.engine.time().deltaTime <= 0) {
         m.sweptEvents.clear();  // paused: nothing is cut while time stands still
-    } else if (std::any_of(m.rbBodies.slots().begin(), m.rbBodies.slots().end(),
-                           [&](Body* b) { return b && b->sweeps() && (m.attachPending || !b->attached.empty()); })) {
+    } else if (std::any_of(m.sweepers.slots().begin(), m.sweepers.slots().end(),
+                           [&](Body* b) { return b && (m.attachPending || !b->attached.empty()); })) {
         // A sweeping body with no shapes on it (a blade between cuts) has nothing
         // to sweep: the next step's sync is soon enough then.
         Sync();
         synced = !m.world.IsLocked();
-        m.rbBodies.compact();
-        for (Body* bp : std::vector<Body*>(m.rbBodies.slots()))
-            if (m.rbBodies.contains(bp) && bp->sweeps()) m.sweep(*bp);
+        m.sweepers.compact();
+        for (Body* bp : std::vector<Body*>(m.sweepers.slots()))
+            if (m.sweepers.contains(bp)) m.sweep(*bp);
     }
-    // Only a Rigidbody2D's body sweeps or is sent along a path: lone statics are skipped.
-    m.rbBodies.compact();
-    for (Body* bp : m.rbBodies.slots()) {
+    // Only a sweeping body is sent along a path or starts a sweep where the last one ended.
+    m.sweepers.compact();
+    for (Body* bp : m.sweepers.slots()) {
         Body& b = *bp;
         b.path.clear();
         // Right after a sync syncedPos is where the object stands.
@@ -219,8 +222,9 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
-    for (auto& f : impl_->fixtures)
-        for (auto* part : f->parts) part->Refilter();
+    for (Fixture* f : impl_->fixtures.slots())
+        if (f)
+            for (auto* part : f->parts) part->Refilter();
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {

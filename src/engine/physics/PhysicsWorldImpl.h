@@ -89,6 +89,7 @@ constexpr size_t kAllLevels = static_cast<size_t>(-1);
 struct Body {
     size_t slot = SIZE_MAX, rbSlot = SIZE_MAX;  // places in the world's lists
     size_t dirtySlot = SIZE_MAX;                // place in the next sync's list
+    size_t sweepSlot = SIZE_MAX;                // place in the list of sweeping bodies
     b2Body* b = nullptr;
     Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
     Collider2D* lone = nullptr;
@@ -130,7 +131,9 @@ struct Piece {
 };
 
 struct Fixture {
+    size_t slot = SIZE_MAX;       // place in the world's list
     size_t dirtySlot = SIZE_MAX;  // place in the next sync's list
+    size_t sweepSlot = SIZE_MAX;  // place in the list of those holding sweep overlaps
     uint64_t serial = 0;          // the order made: syncs visit in it, as the solver saw them made
     Collider2D* collider = nullptr;
     Body* body = nullptr;
@@ -207,6 +210,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // body never moves on its own).
     SlotList<Body, &Body::slot> bodies;
     SlotList<Body, &Body::rbSlot> rbBodies;
+    // The continuous kinematic ones: the frame's end looks at these alone.
+    SlotList<Body, &Body::sweepSlot> sweepers;
+    // Keeps `body` in or out of the sweepers; one that starts sweeping starts where it stands.
+    void noteSweeps(Body& body) {
+        if (body.sweeps() == sweepers.contains(&body)) return;
+        if (!body.sweeps()) {
+            sweepers.erase(&body);
+            return;
+        }
+        sweepers.push(&body);
+        body.path.clear();
+        body.lastSweepPos = frameEnd(body);
+    }
     uint64_t steps = 0;
     // The last point query: a frame's taps ask the same point once per virus.
     struct PointQuery {
@@ -269,12 +285,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         };
         for (Body* b : bodies.slots())
             if (b) drop(b->tf);
-        for (auto& f : fixtures) drop(f->ct);
+        for (Fixture* f : fixtures.slots())
+            if (f) drop(f->ct);
     }
     ~Impl() override {
+        for (Fixture* f : fixtures.slots()) delete f;
         for (Body* b : bodies.slots()) delete b;
     }
-    std::vector<std::unique_ptr<Fixture>> fixtures;
+    // Every collider's record (owned), in the order made; and those whose last
+    // sweep ended on something, the only ones a leaving collider must be taken out of.
+    SlotList<Fixture, &Fixture::slot> fixtures;
+    SlotList<Fixture, &Fixture::sweepSlot> sweepHolders;
     std::vector<Event> events;
     // Found by the end-of-frame sweep; the sweeping side may have been switched
     // off since (it was on while it moved), so only its object must still be there.

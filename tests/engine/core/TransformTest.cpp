@@ -21,6 +21,39 @@ TEST(Transform, ChildrenKeepTheirWorldPlacementWhenReparented) {
     EXPECT_EQ(parent->transform().Find("nobody"), nullptr);
 }
 
+// Points through a chain of plain, turned and scaled levels, there and back.
+TEST(Transform, PointsPassThroughEveryKindOfLevel) {
+    engine::Engine eng;
+    struct Case {
+        engine::Vector3 euler, scale;
+        engine::Vector3 local, world;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {1, 2, 0}, {11, 2, -1}},    // plain: only moved
+        {{0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {10, 1, -1}},   // turned a quarter
+        {{0, 0, 0}, {2, 3, 1}, {1, 1, 0}, {12, 3, -1}},    // scaled
+        {{0, 0, 180}, {2, 1, 1}, {1, 1, 0}, {8, -1, -1}},  // both
+    };
+    for (const Case& c : cases) {
+        auto* root = engine::GameObject::Create("root");
+        root->transform().setPosition({0, 0, -1});
+        auto* pivot = engine::GameObject::Create("pivot", &root->transform());
+        pivot->transform().setLocalPosition({10, 0, 0});
+        pivot->transform().setLocalEulerAngles(c.euler);
+        pivot->transform().setLocalScale(c.scale);
+        auto* item = engine::GameObject::Create("item", &pivot->transform());
+        item->transform().setLocalPosition(c.local);
+        const engine::Vector3 w = item->transform().position();
+        EXPECT_NEAR(w.x, c.world.x, 1e-5f);
+        EXPECT_NEAR(w.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(w.z, c.world.z, 1e-5f);
+        item->transform().setPosition(c.world + engine::Vector3(1, 0, 0));
+        const engine::Vector3 back = pivot->transform().InverseTransformPoint(c.world + engine::Vector3(1, 0, 0));
+        EXPECT_EQ(item->transform().localPosition(), back);
+        EXPECT_NEAR(item->transform().position().x, c.world.x + 1, 1e-5f);
+    }
+}
+
 TEST(Transform, GetChildOutOfRangeIsNoneWithALogLine) {
     engine::Engine eng;
     engine::Log::SetEchoToStderr(false);

@@ -43,7 +43,7 @@ TEST(PhysicsWorld, FastContinuousTriggerReportsWhatItSweptOver) {
     w.Box(wall, {0.2f, 0.2f});
     auto* wallRec = wall->AddComponent<Recorder>();
     auto* far = w.Make("far", {0, 2});
-    w.Circle(far, 0.1f);
+    auto* farCircle = w.Circle(far, 0.1f);
     auto* farRec = far->AddComponent<Recorder>();
     w.eng.Step(kStep);
     // The frame's moves are swept at its end and reported in the next fixed step.
@@ -105,4 +105,19 @@ TEST(PhysicsWorld, FastContinuousTriggerReportsWhatItSweptOver) {
     virusRec->triggers.clear();
     swing({{3, 0}});
     EXPECT_TRUE(virusRec->triggers.empty());
+
+    // Continuous again: the next sweep starts where the blade stands.
+    bladeRb->setCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+    swing({{-3, 0}});
+    EXPECT_EQ(virusRec->triggers, std::vector<std::string>{"blade"});
+
+    // A collider the blade rests on goes and comes back between two sweeps: it is met anew.
+    swing({{0, 2}}, 4);
+    const size_t before = farRec->triggers.size();
+    swing({{0, 2}});
+    EXPECT_EQ(farRec->triggers.size(), before);
+    farCircle->setEnabled(false);
+    farCircle->setEnabled(true);
+    w.Steps(2);
+    EXPECT_EQ(farRec->triggers.size(), before + 1);
 }
