@@ -27,6 +27,7 @@ float Dc(const std::vector<float>& s) {
 
 TEST(Sounds, EveryEntryHasAClipRenderedOffTheMainThread) {
     EngineInTempFolder env;
+    env.eng->module<engine::AudioModule>().renderWithoutDevice = true;
     AudioSettingsRef settings = MakeSoundSettings();
     std::set<std::string> names;
     for (const auto& e : AudioSettings::kEntries) {

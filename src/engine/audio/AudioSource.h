@@ -70,7 +70,13 @@ public:
     // Fills the clip's samples on the render thread; its length must already be
     // set. A source asked to play it before then starts once it arrives (on a
     // device that hears; the null one books it at once, by its length).
-    void RenderInBackground(const AudioClipRef& clip, ClipRenderer::Job job) { renderer_.Submit(clip, std::move(job)); }
+    // A device that plays no samples (headless) needs only the lengths, so nothing is rendered for
+    // it unless `renderWithoutDevice` asks (tools and tests that look at the samples).
+    void RenderInBackground(const AudioClipRef& clip, ClipRenderer::Job job) {
+        if (!backend_->playsSamples() && !renderWithoutDevice) return;
+        renderer_.Submit(clip, std::move(job));
+    }
+    bool renderWithoutDevice = false;
     ClipRenderer& renderer() { return renderer_; }
 
 private:

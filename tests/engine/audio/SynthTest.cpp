@@ -130,6 +130,7 @@ TEST(ClipRendering, ADeviceWaitsForTheSamplesTheNullOneDoesNot) {
     for (bool hears : {true, false}) {
         Engine eng;
         AudioModule& audio = eng.module<AudioModule>();
+        audio.renderWithoutDevice = true;
         if (hears) audio.SetBackend(std::make_unique<HearingDevice>());
         auto& device = dynamic_cast<NullAudioBackend&>(audio.backend());
         auto clip = std::make_shared<AudioClip>();
@@ -164,6 +165,7 @@ TEST(ClipRendering, ShuttingDownCancelsALongRender) {
     std::atomic<bool> sawCancel{false};
     {
         Engine eng;
+        eng.module<AudioModule>().renderWithoutDevice = true;
         auto clip = std::make_shared<AudioClip>();
         clip->length = 1;
         std::promise<void> started;
@@ -177,4 +179,19 @@ TEST(ClipRendering, ShuttingDownCancelsALongRender) {
         running.wait();
     }  // would hang here if the worker were not told
     EXPECT_TRUE(sawCancel);
+}
+
+TEST(ClipRendering, NothingIsRenderedForADeviceThatPlaysNoSamples) {
+    Engine eng;  // headless: the null device
+    AudioModule& audio = eng.module<AudioModule>();
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 0.5f;
+    bool ran = false;
+    audio.RenderInBackground(clip, [&ran](const std::atomic<bool>&) {
+        ran = true;
+        return std::vector<float>(kRate / 2, 0.25f);
+    });
+    audio.renderer().Finish();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(clip->samples.empty()) << "the length is all the null device needs";
 }
