@@ -69,9 +69,9 @@ GameObject* MakeStaticBox(const std::string& name, const std::string& tag, int l
     return go;
 }
 
-engine::TextMesh* MakeLabel(const std::string& name, engine::Transform* parent, Vector3 localPos, float size) {
+engine::WorldText* MakeLabel(const std::string& name, engine::Transform* parent, Vector3 localPos, float size) {
     GameObject* go = Make(name, parent, localPos);
-    auto* text = go->AddComponent<engine::TextMesh>();
+    auto* text = go->AddComponent<engine::WorldText>();
     text->characterSize = size;
     text->sortingOrder = 100;
     return text;
@@ -121,7 +121,7 @@ WorldRefs BuildPlay() {
     limitLine->sprite = ArtSprite("cutting_limit_line");
     limitLine->color = engine::Color(1, 1, 1, 0.35f);
     limitLine->sortingOrder = 5;
-    engine::TextMesh* limitText = MakeLabel("Cutting Limit Text", &limitGo->transform(), Vector3(2.2f, 0.2f, 0), 0.2f);
+    engine::WorldText* limitText = MakeLabel("Cutting Limit Text", &limitGo->transform(), Vector3(2.2f, 0.2f, 0), 0.2f);
     limitText->gameObject().AddComponent<DebugTextCuttingLine>();
     // Debug aid only: the label stays hidden in a release build of the scene.
     limitText->gameObject().SetActive(false);

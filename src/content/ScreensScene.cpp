@@ -6,7 +6,7 @@
 #include "content/Skeletons.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Template.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -120,7 +120,7 @@ GameObject* MakePanel(GameObject* view, Vector2 size, const std::string& title, 
 
 // Scales a group up from nothing with a small overshoot.
 void PopIn(GameObject* group, float seconds) {
-    auto* anim = group->AddComponent<engine::Animation>();
+    auto* anim = group->AddComponent<engine::ClipAnimation>();
     anim->clipLength = seconds;
     anim->clip = [](GameObject& go, float t) {
         const float s = t >= 1 ? 1 : 1 + 1.7f * (t - 1) * (t - 1) * (t - 1) + 0.7f * (t - 1) * (t - 1);

@@ -12,8 +12,8 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/ClipAnimation.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/SpriteAnimation.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/BloodBubble.h"
 #include "gameplay/Echo.h"
@@ -110,7 +110,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         GameObject* nameGo = Child(root, "Name Picture", Vector3(0, radius + 0.35f, 0));
         auto* nameSprite = nameGo->AddComponent<engine::SpriteRenderer>();
         nameSprite->sortingOrder = 30;
-        auto* nameAnim = nameGo->AddComponent<engine::Animation>();
+        auto* nameAnim = nameGo->AddComponent<engine::ClipAnimation>();
         nameAnim->playAutomatically = false;
         // Pops up over the cut, floats a little and fades before the remains fall away with it.
         nameAnim->clipLength = 1.0f;
@@ -124,9 +124,9 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         virus->virusNameSprite = nameSprite;
 
         GameObject* nameText = Child(root, "Name Text", Vector3(0, -radius - 0.2f, 0));
-        virus->txtVirusName = nameText->AddComponent<engine::TextMesh>();
+        virus->txtVirusName = nameText->AddComponent<engine::WorldText>();
         GameObject* speedText = Child(root, "Speed Text", Vector3(0, -radius - 0.45f, 0));
-        virus->debugSpeedText = speedText->AddComponent<engine::TextMesh>();
+        virus->debugSpeedText = speedText->AddComponent<engine::WorldText>();
 
         if (kind == kShieldedVirusKind) {
             GameObject* shield = Child(root, "Shield");
@@ -138,7 +138,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
             // The drawn rim: larger than the body, so the bubble takes the blade first; it rides on the
             // virus's body and meets nothing else.
             shield->AddComponent<engine::CircleCollider2D>()->setRadius(kShieldRadius);
-            auto* pop = shield->AddComponent<engine::Animation>();
+            auto* pop = shield->AddComponent<engine::ClipAnimation>();
             pop->playAutomatically = false;
             pop->clipLength = 0.25f;
             pop->clip = PopClip(1.0f, 1.6f, true);

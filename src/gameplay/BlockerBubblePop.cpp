@@ -3,12 +3,12 @@
 namespace Quellora {
 
 void BlockerBubblePop::Awake() {
-    anim = GetComponent<engine::Animation>();
+    anim = GetComponent<engine::ClipAnimation>();
     collider = GetComponent<engine::CircleCollider2D>();
 }
 
 void BlockerBubblePop::SubmitCut() {
-    if (!anim) anim = GetComponent<engine::Animation>();
+    if (!anim) anim = GetComponent<engine::ClipAnimation>();
     if (!collider) collider = GetComponent<engine::CircleCollider2D>();
     if (anim) anim->Play();
     if (collider) collider->setEnabled(false);

@@ -3,13 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 
 namespace Quellora {
 
 class BlockerBubblePop : public engine::Component {
 public:
-    engine::Ref<engine::Animation> anim;
+    engine::Ref<engine::ClipAnimation> anim;
     engine::Ref<engine::CircleCollider2D> collider;
     bool isBlockerActive = true;
 

@@ -12,7 +12,7 @@ std::string DebugTextCuttingLine::FloatText(float v) {
     return std::string(buf, res.ptr);
 }
 
-void DebugTextCuttingLine::Start() { text = GetComponent<engine::TextMesh>(); }
+void DebugTextCuttingLine::Start() { text = GetComponent<engine::WorldText>(); }
 
 void DebugTextCuttingLine::Update() {
     if (text) text->text = FloatText(GameManager::Instance()->curLimitCutting);

@@ -10,7 +10,7 @@ namespace Quellora {
 
 class DebugTextCuttingLine : public engine::Component {
 public:
-    engine::Ref<engine::TextMesh> text;
+    engine::Ref<engine::WorldText> text;
 
     void Start() override;
     void Update() override;

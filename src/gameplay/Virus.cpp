@@ -9,7 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 #include "frame/AnimationHelper.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/GameManager.h"
@@ -166,7 +166,7 @@ void Virus::ProcessCut(engine::Vector2 /*direction*/, bool /*isAbove*/) {
         if (data)
             if (engine::SpriteRef sprite = VirusDataHelper::Instance()->GetVirusNameSprite(data->id))
                 virusNameSprite->sprite = sprite;
-        if (auto* anim = virusNameSprite->gameObject().GetComponent<engine::Animation>()) anim->Play();
+        if (auto* anim = virusNameSprite->gameObject().GetComponent<engine::ClipAnimation>()) anim->Play();
     }
     if (droppingType == DroppingPartType::FadeInDuration) {
         engine::Destroy(&gameObject(), 0.5f);

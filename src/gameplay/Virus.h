@@ -45,8 +45,8 @@ public:
     float fallingPower = 0.25f;
     float curSpeed = 0;
     bool isShowVirusName = false;
-    engine::Ref<engine::TextMesh> debugSpeedText;
-    engine::Ref<engine::TextMesh> txtVirusName;
+    engine::Ref<engine::WorldText> debugSpeedText;
+    engine::Ref<engine::WorldText> txtVirusName;
     engine::Ref<engine::SpriteRenderer> virusNameSprite;
     // The protective bubble; carries a BlockerBubblePop.
     engine::Ref<engine::GameObject> blockerObject;

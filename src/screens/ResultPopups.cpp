@@ -46,7 +46,7 @@ void PopupWin::OnEnable() {
         if (stageNumber) stageNumber->text = "STAGE " + std::to_string(profile->GetStageId() - 1);
         showStars();
     }
-    anim = group ? group->GetComponent<engine::Animation>() : nullptr;
+    anim = group ? group->GetComponent<engine::ClipAnimation>() : nullptr;
     if (groupNormalMode) groupNormalMode->SetActive(!endless);
     if (groupEndlessMode) groupEndlessMode->SetActive(endless);
     playEntry(&AudioSettings::victory);

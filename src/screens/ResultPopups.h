@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -39,7 +39,7 @@ public:
     engine::Ref<engine::ui::Label> scoreNumber;
     int32_t earnedStars = 0;
     std::vector<engine::Ref<engine::GameObject>> listStars;
-    engine::Ref<engine::Animation> anim;
+    engine::Ref<engine::ClipAnimation> anim;
     engine::Ref<engine::ui::Button> nextButton;
     GameMode gameMode = GameMode::Normal;
     engine::Ref<engine::GameObject> groupNormalMode;

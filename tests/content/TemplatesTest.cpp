@@ -7,8 +7,8 @@
 #include "data/VirusDataHelper.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/ClipAnimation.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/SpriteAnimation.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/BloodBubble.h"
 #include "gameplay/Echo.h"
@@ -65,7 +65,7 @@ TEST(Templates, EveryVirusKindIsACompleteVirus) {
             auto* shieldCircle = virus->blockerObject->GetComponent<engine::CircleCollider2D>();
             ASSERT_NE(shieldCircle, nullptr);
             EXPECT_GT(shieldCircle->radius(), circle->radius());
-            auto* popAnim = virus->blockerObject->GetComponent<engine::Animation>();
+            auto* popAnim = virus->blockerObject->GetComponent<engine::ClipAnimation>();
             ASSERT_NE(popAnim, nullptr);
             EXPECT_FALSE(popAnim->playAutomatically) << "the pop waits for the first cut";
         }

@@ -10,7 +10,7 @@ using testing_support::PlayFixture;
 TEST(DebugTextCuttingLine, PrintsTheCuttingLimitEveryFrame) {
     PlayFixture f;
     auto* go = engine::GameObject::Create("CuttingLine");
-    auto* label = go->AddComponent<engine::TextMesh>();
+    auto* label = go->AddComponent<engine::WorldText>();
     go->AddComponent<DebugTextCuttingLine>();
     engine::GameObject::Create("NoLabel")->AddComponent<DebugTextCuttingLine>();
     f.gm().curLimitCutting = 4.9f;

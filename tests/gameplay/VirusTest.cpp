@@ -8,7 +8,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 #include "gameplay/BlockerBubblePop.h"
 #include "gameplay/VirusSkeletonAnimController.h"
 
@@ -37,7 +37,7 @@ struct VirusBench {
     static BlockerBubblePop* Shield(Virus* v) {
         auto* go = engine::GameObject::Create("blocker", &v->transform());
         go->AddComponent<engine::CircleCollider2D>()->setIsTrigger(true);
-        auto* clip = go->AddComponent<engine::Animation>();
+        auto* clip = go->AddComponent<engine::ClipAnimation>();
         clip->playAutomatically = false;
         clip->clipLength = 0.3f;
         clip->clip = [](engine::GameObject&, float) {};
@@ -247,10 +247,10 @@ TEST(Virus, CutNamesTheKindAndPlaysTheDeathOnce) {
     }
     Virus* v = b.Release();
     auto* label = engine::GameObject::Create("name", &v->transform());
-    v->txtVirusName = label->AddComponent<engine::TextMesh>();
+    v->txtVirusName = label->AddComponent<engine::WorldText>();
     auto* picture = engine::GameObject::Create("picture", &v->transform());
     v->virusNameSprite = picture->AddComponent<engine::SpriteRenderer>();
-    auto* pop = picture->AddComponent<engine::Animation>();
+    auto* pop = picture->AddComponent<engine::ClipAnimation>();
     pop->playAutomatically = false;
     pop->clip = [](engine::GameObject&, float) {};
     v->isShowVirusName = true;
@@ -281,7 +281,7 @@ TEST(Virus, SpeedChangesReachTheBodyAndTheHiddenSpeedLabel) {
     VirusBench b({.body = true, .pieces = 0, .effects = false});
     Virus* v = b.Release();
     auto* label = engine::GameObject::Create("speed", &v->transform());
-    v->debugSpeedText = label->AddComponent<engine::TextMesh>();
+    v->debugSpeedText = label->AddComponent<engine::WorldText>();
     b.f.Step();
     v->UpdateFallingGravityScale(1.5f);
     EXPECT_FLOAT_EQ(v->rb->gravityScale(), 1.5f);

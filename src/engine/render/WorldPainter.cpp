@@ -109,7 +109,7 @@ void paintTrail(const TrailRenderer& tr, const View& view, TextureSource& src, P
     out.Triangles(verts, idx, strip ? region.texture : -1);
 }
 
-void paintText(const TextMesh& tm, const View& view, TextureSource& src, Painter& out) {
+void paintText(const WorldText& tm, const View& view, TextureSource& src, Painter& out) {
     if (tm.text.empty() || tm.color.a <= 0) return;
     // characterSize is the height of a line in world units at the default font size.
     const float lineWorld = tm.characterSize * (tm.fontSize > 0 ? static_cast<float>(tm.fontSize) / 10.0f : 1.0f);
@@ -159,7 +159,7 @@ void PaintWorld(const RendererModule& renderers, const Camera& camera, const Let
             paintParticles(*ps, view, source, out);
         else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
             paintTrail(*tr, view, source, out);
-        else if (auto* tm = dynamic_cast<const TextMesh*>(r))
+        else if (auto* tm = dynamic_cast<const WorldText*>(r))
             paintText(*tm, view, source, out);
     }
 }

@@ -80,7 +80,7 @@ TEST(Painter, DrawsBackToFrontBySortingOrderAndBatchesSharedTextures) {
         sr->sortingOrder = orders[i];
         sr->color = Color(static_cast<float>(reds[i]) / 255, 0, 0, 1);
     }
-    auto* text = GameObject::Create("t")->AddComponent<TextMesh>();
+    auto* text = GameObject::Create("t")->AddComponent<WorldText>();
     text->text = "hi";
     text->sortingOrder = 0;
     text->characterSize = 0.5f;

@@ -15,7 +15,7 @@ TEST(Renderers, ModuleListsEnabledRenderersOnly) {
     Engine eng;
     auto* a = GameObject::Create("a")->AddComponent<SpriteRenderer>();
     a->sortingOrder = 5;
-    auto* b = GameObject::Create("b")->AddComponent<TextMesh>();
+    auto* b = GameObject::Create("b")->AddComponent<WorldText>();
     b->sortingOrder = -1;
     auto* c = GameObject::Create("c")->AddComponent<MeshRenderer>();
     c->sortingOrder = 5;

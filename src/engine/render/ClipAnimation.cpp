@@ -1,4 +1,4 @@
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void Animation::apply(float t) {
+void ClipAnimation::apply(float t) {
     if (!clip) return;
     try {
         clip(gameObject(), t);
@@ -18,7 +18,7 @@ void Animation::apply(float t) {
     }
 }
 
-void Animation::Play() {
+void ClipAnimation::Play() {
     autoPlayPending_ = false;
     playing_ = true;
     elapsed_ = 0;
@@ -29,15 +29,15 @@ void Animation::Play() {
     }
 }
 
-void Animation::Stop() { playing_ = autoPlayPending_ = false; }
+void ClipAnimation::Stop() { playing_ = autoPlayPending_ = false; }
 
-float Animation::normalizedTime() const { return clipLength > 0 ? math::Clamp01(elapsed_ / clipLength) : 1.0f; }
+float ClipAnimation::normalizedTime() const { return clipLength > 0 ? math::Clamp01(elapsed_ / clipLength) : 1.0f; }
 
-void Animation::OnEnable() { autoPlayPending_ = true; }
+void ClipAnimation::OnEnable() { autoPlayPending_ = true; }
 
-void Animation::OnDisable() { playing_ = autoPlayPending_ = false; }
+void ClipAnimation::OnDisable() { playing_ = autoPlayPending_ = false; }
 
-void Animation::LateUpdate() {
+void ClipAnimation::LateUpdate() {
     if (autoPlayPending_) {
         autoPlayPending_ = false;
         if (playAutomatically) {

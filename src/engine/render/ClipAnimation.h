@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class Animation : public Component {
+class ClipAnimation : public Component {
 public:
     float clipLength = 1;  // seconds
     bool playAutomatically = true;

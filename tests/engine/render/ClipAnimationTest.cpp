@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/render/SpriteAnimation.h"
+#include "engine/render/ClipAnimation.h"
 
 using namespace engine;
 
@@ -12,8 +12,8 @@ namespace {
 constexpr float kFrame = 0.1f;
 
 // A bubble pop: grows from 1 to 2 and records each t it was given.
-Animation* MakePop(GameObject* go, std::vector<float>* seen, bool automatic) {
-    auto* anim = go->AddComponent<Animation>();
+ClipAnimation* MakePop(GameObject* go, std::vector<float>* seen, bool automatic) {
+    auto* anim = go->AddComponent<ClipAnimation>();
     anim->clipLength = 0.25f;
     anim->playAutomatically = automatic;
     anim->clip = [seen](GameObject& g, float t) {
@@ -24,7 +24,7 @@ Animation* MakePop(GameObject* go, std::vector<float>* seen, bool automatic) {
 }
 }  // namespace
 
-TEST(Animation, ClipRunsFromZeroToOneOverItsLength) {
+TEST(ClipAnimation, ClipRunsFromZeroToOneOverItsLength) {
     Engine eng;
     std::vector<float> seen;
     auto* go = GameObject::Create("bubble");
@@ -46,7 +46,7 @@ TEST(Animation, ClipRunsFromZeroToOneOverItsLength) {
     EXPECT_FLOAT_EQ(go->transform().localScale().x, 1);
 }
 
-TEST(Animation, PlaysAutomaticallyWhenItsObjectComesOn) {
+TEST(ClipAnimation, PlaysAutomaticallyWhenItsObjectComesOn) {
     Engine eng;
     std::vector<float> seen;
     auto* go = GameObject::Create("bubble");
