@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SvgArt.h"
 #include "engine/render/UiPainter.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match S
 
 namespace {
 constexpr int kPageSize = 2048;
+// Pages start this size and double a side as pictures need room.
+constexpr int kFirstPageSize = 256;
 constexpr int kDiscSize = 64;
 // Clear pixels round each picture in its page, so filtering never reaches a neighbour.
 constexpr int kPadding = 2;
@@ -43,10 +46,18 @@ FontFiles FontFiles::Find() {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, kPadding) {
+    : renderer_(renderer), fonts_(std::move(fonts)) {
+    // A page grows by drawing its old texture into the larger one; without render targets it can't.
+    growPages_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
     if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
-    // A disc with a soft edge, white, so particles and placeholder parts tint it.
+    SDL_AddEventWatch(&SdlRenderBackend::watchResets, this);
+    makeDisc();
+}
+
+// A disc with a soft edge, white, so particles and placeholder parts tint it.
+void SdlRenderBackend::makeDisc() {
     std::vector<unsigned char> px(kDiscSize * kDiscSize * 4);
     const float r = kDiscSize / 2.0f;
     for (int y = 0; y < kDiscSize; ++y)
@@ -59,58 +70,124 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
     disc_ = upload(px.data(), kDiscSize, kDiscSize);
 }
 
-SdlRenderBackend::~SdlRenderBackend() {
+int SdlRenderBackend::watchResets(void* self, SDL_Event* e) {
+    // Targets lost take the atlas pages along on some drivers; a lost device takes every texture.
+    if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderBackend*>(self)->texturesLost_ = true;
+    return 0;
+}
+
+void SdlRenderBackend::dropTextures() {
     for (auto& [key, e] : text_) SDL_DestroyTexture(e.texture);
-    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    text_.clear();
+    textById_.clear();
+    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
+    pages_.clear();
+    pictures_.clear();
+    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
+}
+
+void SdlRenderBackend::RebuildTextures() {
+    texturesLost_ = false;
+    dropTextures();
+    // Pictures come back as they are next shown: drawings are drawn again from their files.
+    makeDisc();
+    ++rebuilds_;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    SDL_DelEventWatch(&SdlRenderBackend::watchResets, this);
+    dropTextures();
     for (auto& [key, f] : fontCache_) TTF_CloseFont(f);
 }
 
-TexRegion SdlRenderBackend::upload(const unsigned char* rgba, int width, int height) {
+bool SdlRenderBackend::fitPage(int page) {
+    const int w = atlas_.pageWidth(page), h = atlas_.pageHeight(page);
+    while (static_cast<int>(pages_.size()) <= page) pages_.push_back({});
+    Page& p = pages_[static_cast<size_t>(page)];
+    if (p.texture && p.width == w && p.height == h) return true;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                       growPages_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Not cleared as a whole: each picture brings its clear ring.
+    if (p.texture) {
+        // The old pixels drawn as they are into the top-left of the larger page.
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect old{0, 0, p.width, p.height};
+        SDL_RenderCopy(renderer_, p.texture, &old, &old);
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        SDL_DestroyTexture(p.texture);
+        ++grownPages_;
+        grewThisFrame_ = true;
+    }
+    p = {t, w, h};
+    return true;
+}
+
+TexRegion SdlRenderBackend::region(const Placed& placed) const {
+    TexRegion r = placed.region;
+    if (r.texture < 0 || r.texture >= static_cast<int>(pages_.size())) return r;
+    const Page& p = pages_[static_cast<size_t>(r.texture)];
+    const float sx = 1.0f / static_cast<float>(p.width), sy = 1.0f / static_cast<float>(p.height);
+    r.u0 = static_cast<float>(placed.x) * sx;
+    r.v0 = static_cast<float>(placed.y) * sy;
+    r.u1 = static_cast<float>(placed.x + r.width) * sx;
+    r.v1 = static_cast<float>(placed.y + r.height) * sy;
+    return r;
+}
+
+SdlRenderBackend::Placed SdlRenderBackend::upload(const unsigned char* rgba, int width, int height) {
     const AtlasSlot slot = atlas_.Place(width, height);
     if (!slot.valid()) {
         Log::Error("Atlas: a " + std::to_string(width) + " x " + std::to_string(height) + " picture is too large");
         return {};
     }
-    while (static_cast<int>(pages_.size()) <= slot.page) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
-        if (!t) {
-            Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
-            return {};
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Not cleared as a whole: each picture brings its clear ring, and the page's
-        // untouched memory is never made resident.
-        pages_.push_back(t);
-    }
+    if (!fitPage(slot.page)) return {};
     const int pw = width + 2 * kPadding, ph = height + 2 * kPadding;
     std::vector<unsigned char> ringed(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
     for (int y = 0; y < height; ++y)
         std::copy_n(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
                     ringed.data() + (static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw) + kPadding) * 4);
     const SDL_Rect dst{slot.x - kPadding, slot.y - kPadding, pw, ph};
-    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)], &dst, ringed.data(), pw * 4);
-    const float s = 1.0f / kPageSize;
-    return {slot.page,
-            static_cast<float>(slot.x) * s,
-            static_cast<float>(slot.y) * s,
-            static_cast<float>(slot.x + width) * s,
-            static_cast<float>(slot.y + height) * s,
-            width,
-            height};
+    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)].texture, &dst, ringed.data(), pw * 4);
+    Placed placed;
+    placed.x = slot.x;
+    placed.y = slot.y;
+    placed.region.texture = slot.page;
+    placed.region.width = width;
+    placed.region.height = height;
+    return placed;
 }
 
 TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     auto it = pictures_.find(&texture);
-    if (it != pictures_.end()) return it->second;
-    TexRegion r;
-    if (texture.width > 0 && texture.height > 0 &&
-        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
-        r = upload(texture.rgba.data(), texture.width, texture.height);
-        MarkClearBorder(texture, r);
+    if (it != pictures_.end()) return region(it->second);
+    // A drawing not drawn yet is drawn now, for the upload only: the GPU copy is the one kept.
+    TextureRef drawn;
+    const Texture* px = &texture;
+    if (IsUndrawnSvg(texture)) {
+        drawn = RasterizeSvg(texture.name, texture.width, texture.height);
+        if (drawn) px = drawn.get();
+        ++drawnOnUse_;
     }
-    pictures_.emplace(&texture, r);
-    return r;
+    Placed placed;
+    if (px->width > 0 && px->height > 0 &&
+        px->rgba.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4) {
+        placed = upload(px->rgba.data(), px->width, px->height);
+        if (placed.region.texture >= 0) MarkClearBorder(*px, placed.region);
+    }
+    return region(pictures_.emplace(&texture, placed).first->second);
 }
 
 _TTF_Font* SdlRenderBackend::font(int pixelHeight, bool bold) {
@@ -162,12 +239,13 @@ void SdlRenderBackend::dropUnusedText() {
 
 SDL_Texture* SdlRenderBackend::textureFor(int id) const {
     if (id < 0) return nullptr;
-    if (id < static_cast<int>(pages_.size())) return pages_[static_cast<size_t>(id)];
+    if (id < static_cast<int>(pages_.size())) return pages_[static_cast<size_t>(id)].texture;
     auto it = textById_.find(id);
     return it == textById_.end() ? nullptr : it->second;
 }
 
 void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) {
+    if (texturesLost_) RebuildTextures();
     ++frame_;
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
@@ -191,9 +269,14 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
 
     // Plain-colour batches blend with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    painter_.Clear();
-    if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
-    PaintUi(ui, box_, *this, painter_);
+    // A page that grows while the frame is painted moves the places painted before it: paint again.
+    for (int pass = 0; pass < 3; ++pass) {
+        grewThisFrame_ = false;
+        painter_.Clear();
+        if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
+        PaintUi(ui, box_, *this, painter_);
+        if (!grewThisFrame_) break;
+    }
     const auto& verts = painter_.vertices();
     const auto& idx = painter_.indices();
     for (const DrawBatch& b : painter_.batches())
