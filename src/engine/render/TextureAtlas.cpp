@@ -35,11 +35,23 @@ bool TextureAtlas::placeGrowing(Page& page, int w, int h, AtlasSlot& out) const 
     largest.width = largest.height = pageSize_;
     AtlasSlot probe;
     if (!placeIn(largest, w, h, probe, padding_)) return false;
+    // Each step takes the doubling that makes room with the smaller page; when neither does
+    // yet, the shorter side doubles.
     while (!placeIn(page, w, h, out, padding_)) {
-        if (page.width <= page.height && page.width < pageSize_)
-            page.width = std::min(pageSize_, page.width * 2);
+        Page wider = page, taller = page;
+        wider.width = std::min(pageSize_, page.width * 2);
+        taller.height = std::min(pageSize_, page.height * 2);
+        AtlasSlot unused;
+        const bool widerFits = wider.width > page.width && placeIn(wider, w, h, unused, padding_);
+        const bool tallerFits = taller.height > page.height && placeIn(taller, w, h, unused, padding_);
+        if (widerFits && (!tallerFits || wider.width * wider.height <= taller.width * taller.height))
+            page.width = wider.width;
+        else if (tallerFits)
+            page.height = taller.height;
+        else if ((page.width <= page.height && page.width < pageSize_) || page.height >= pageSize_)
+            page.width = wider.width;
         else
-            page.height = std::min(pageSize_, page.height * 2);
+            page.height = taller.height;
     }
     return true;
 }
