@@ -139,6 +139,9 @@ int runWindow(const Flags& f, Clock::time_point started) {
         last = now;
         engine.Step(f.fast ? 1.0f / 60 : dt);
         ++n;
+        // The first frames compile the software rasteriser's shaders and draw the first pictures;
+        // their scratch memory is freed by then but kept by the heap until trimmed.
+        if (n == 2 || n % 600 == 0) malloc_trim(0);
         if (firstFrame) {
             firstFrame = false;
             engine::Log::Info("Window: first frame drawn " + std::to_string(static_cast<int>(msSince(started))) +

@@ -22,6 +22,11 @@ namespace {
 constexpr int kPageSize = 2048;
 // Pages start this size and double a side as pictures need room.
 constexpr int kFirstPageSize = 256;
+// Pictures this large (a backdrop) get a texture of their own, of their size: in a page they
+// would make it grow by more than they hold, and an opaque one can be drawn without blending.
+constexpr long kOwnTextureArea = 256L * 256;
+// Ids of pictures with their own texture count from here (pages below, text above).
+constexpr int kOwnBase = 1 << 19;
 constexpr int kDiscSize = 64;
 // Clear pixels round each picture in its page, so filtering never reaches a neighbour.
 constexpr int kPadding = 2;
@@ -83,6 +88,8 @@ void SdlRenderBackend::dropTextures() {
     textById_.clear();
     for (Page& p : pages_) SDL_DestroyTexture(p.texture);
     pages_.clear();
+    for (Page& p : own_) SDL_DestroyTexture(p.texture);
+    own_.clear();
     pictures_.clear();
     atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
 }
@@ -131,14 +138,41 @@ bool SdlRenderBackend::fitPage(int page) {
         ++grownPages_;
         grewThisFrame_ = true;
     }
-    p = {t, w, h};
+    p = {t, w, h, false};
     return true;
+}
+
+const SdlRenderBackend::Page* SdlRenderBackend::pageFor(int id) const {
+    if (id >= 0 && id < static_cast<int>(pages_.size())) return &pages_[static_cast<size_t>(id)];
+    if (id >= kOwnBase && id - kOwnBase < static_cast<int>(own_.size()))
+        return &own_[static_cast<size_t>(id - kOwnBase)];
+    return nullptr;
+}
+
+SdlRenderBackend::Placed SdlRenderBackend::uploadOwn(const unsigned char* rgba, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        Log::Error(std::string("Picture: no texture: ") + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    bool opaque = true;
+    for (size_t i = 3, n = static_cast<size_t>(width) * static_cast<size_t>(height) * 4; i < n && opaque; i += 4)
+        opaque = rgba[i] == 255;
+    own_.push_back({t, width, height, opaque});
+    Placed placed;
+    placed.region.texture = kOwnBase + static_cast<int>(own_.size()) - 1;
+    placed.region.width = width;
+    placed.region.height = height;
+    return placed;
 }
 
 TexRegion SdlRenderBackend::region(const Placed& placed) const {
     TexRegion r = placed.region;
-    if (r.texture < 0 || r.texture >= static_cast<int>(pages_.size())) return r;
-    const Page& p = pages_[static_cast<size_t>(r.texture)];
+    const Page* page = pageFor(r.texture);
+    if (!page) return r;
+    const Page& p = *page;
     const float sx = 1.0f / static_cast<float>(p.width), sy = 1.0f / static_cast<float>(p.height);
     r.u0 = static_cast<float>(placed.x) * sx;
     r.v0 = static_cast<float>(placed.y) * sy;
@@ -184,7 +218,9 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     Placed placed;
     if (px->width > 0 && px->height > 0 &&
         px->rgba.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4) {
-        placed = upload(px->rgba.data(), px->width, px->height);
+        placed = static_cast<long>(px->width) * px->height >= kOwnTextureArea
+                     ? uploadOwn(px->rgba.data(), px->width, px->height)
+                     : upload(px->rgba.data(), px->width, px->height);
         if (placed.region.texture >= 0) MarkClearBorder(*px, placed.region);
     }
     return region(pictures_.emplace(&texture, placed).first->second);
@@ -239,9 +275,26 @@ void SdlRenderBackend::dropUnusedText() {
 
 SDL_Texture* SdlRenderBackend::textureFor(int id) const {
     if (id < 0) return nullptr;
-    if (id < static_cast<int>(pages_.size())) return pages_[static_cast<size_t>(id)].texture;
+    if (const Page* p = pageFor(id)) return p->texture;
     auto it = textById_.find(id);
     return it == textById_.end() ? nullptr : it->second;
+}
+
+void SdlRenderBackend::submit() {
+    const auto& verts = painter_.vertices();
+    const auto& idx = painter_.indices();
+    for (const DrawBatch& b : painter_.batches()) {
+        SDL_Texture* t = textureFor(b.texture);
+        // An opaque picture drawn untinted (the backdrop) replaces what is under it: no blending.
+        if (const Page* p = b.texture >= kOwnBase ? pageFor(b.texture) : nullptr) {
+            bool solid = p->opaque;
+            for (int i = 0; i < b.vertexCount && solid; ++i)
+                solid = verts[static_cast<size_t>(b.firstVertex + i)].a == 255;
+            SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex),
+                           b.vertexCount, idx.data() + b.firstIndex, b.indexCount);
+    }
 }
 
 void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) {
@@ -277,12 +330,7 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
         PaintUi(ui, box_, *this, painter_);
         if (!grewThisFrame_) break;
     }
-    const auto& verts = painter_.vertices();
-    const auto& idx = painter_.indices();
-    for (const DrawBatch& b : painter_.batches())
-        SDL_RenderGeometry(renderer_, textureFor(b.texture),
-                           reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
-                           idx.data() + b.firstIndex, b.indexCount);
+    submit();
     lastBatches_ = static_cast<int>(painter_.batches().size());
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
@@ -308,12 +356,7 @@ bool SdlRenderBackend::ReadPixels(RgbImage& out) {
         SDL_RenderFillRect(renderer_, &view);
         SDL_RenderSetClipRect(renderer_, &view);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        const auto& verts = painter_.vertices();
-        const auto& idx = painter_.indices();
-        for (const DrawBatch& b : painter_.batches())
-            SDL_RenderGeometry(renderer_, textureFor(b.texture),
-                               reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
-                               idx.data() + b.firstIndex, b.indexCount);
+        submit();
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     out.width = dw;

@@ -46,11 +46,13 @@ public:
     const Letterbox& letterbox() const { return box_; }
     // Batches (draw calls) of the last frame.
     int lastBatchCount() const { return lastBatches_; }
-    // Atlas pages in use, and the pixels their textures hold.
+    // Atlas pages in use, pictures with a texture of their own, and the pixels all of them hold.
     int pageCount() const { return static_cast<int>(pages_.size()); }
-    long pagePixels() const {
+    int ownTextureCount() const { return static_cast<int>(own_.size()); }
+    long texturePixels() const {
         long n = 0;
-        for (const Page& p : pages_) n += static_cast<long>(p.width) * p.height;
+        for (const auto* list : {&pages_, &own_})
+            for (const Page& p : *list) n += static_cast<long>(p.width) * p.height;
         return n;
     }
     // Times a page grew into a larger texture.
@@ -84,9 +86,13 @@ private:
     struct Page {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        bool opaque = false;  // every pixel (only known for a picture's own texture)
     };
     Placed upload(const unsigned char* rgba, int width, int height);
+    Placed uploadOwn(const unsigned char* rgba, int width, int height);
     bool fitPage(int page);
+    const Page* pageFor(int id) const;
+    void submit();
     TexRegion region(const Placed& placed) const;
     SDL_Texture* textureFor(int id) const;
     _TTF_Font* font(int pixelHeight, bool bold);
@@ -95,7 +101,7 @@ private:
     SDL_Renderer* renderer_;
     FontFiles fonts_;
     TextureAtlas atlas_;
-    std::vector<Page> pages_;
+    std::vector<Page> pages_, own_;
     std::unordered_map<const Texture*, Placed> pictures_;
     Placed disc_;
     std::map<std::pair<int, bool>, _TTF_Font*> fontCache_;

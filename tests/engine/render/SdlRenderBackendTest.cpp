@@ -91,6 +91,9 @@ TEST_F(SdlBackend, PagesGrowAndDrawingsComeBackAfterALostDevice) {
     place(splash, 96, splashAt, 0);
     place(solid(200, 255, 0, 0), 100, redAt, 1);
     place(solid(200, 0, 255, 0), 100, greenAt, 2);
+    // Large and opaque: a texture of its own, drawn without blending.
+    const Vector2 blueAt(0, 0.5f);
+    place(solid(300, 0, 0, 255), 300, blueAt, 3);
 
     auto check = [&](const char* when) {
         eng.Step(1.0f / 60);
@@ -99,12 +102,14 @@ TEST_F(SdlBackend, PagesGrowAndDrawingsComeBackAfterALostDevice) {
         EXPECT_EQ(rgbAt(*frame, redAt), (std::array<int, 3>{255, 0, 0})) << when;
         EXPECT_EQ(rgbAt(*frame, greenAt), (std::array<int, 3>{0, 255, 0})) << when;
         EXPECT_EQ(rgbAt(*frame, splashAt), (std::array<int, 3>{255, 255, 255})) << when;
-        EXPECT_EQ(rgbAt(*frame, {0, 0}), (std::array<int, 3>{0, 0, 0})) << when;
+        EXPECT_EQ(rgbAt(*frame, blueAt), (std::array<int, 3>{0, 0, 255})) << when;
+        EXPECT_EQ(rgbAt(*frame, {0, -1}), (std::array<int, 3>{0, 0, 0})) << when;
     };
     check("first frame");
     EXPECT_GE(backend->grownPages(), 1);
     EXPECT_EQ(backend->pageCount(), 1);
-    EXPECT_LT(backend->pagePixels(), 2048L * 2048);
+    EXPECT_EQ(backend->ownTextureCount(), 1);
+    EXPECT_LT(backend->texturePixels(), 2048L * 2048);
     EXPECT_EQ(backend->drawnOnUse(), 1);
     EXPECT_TRUE(splash->rgba.empty()) << "only the GPU copy of a drawing is kept";
 
