@@ -1,7 +1,9 @@
 // Quellora: opens the game window on stage play (or, with --headless, lets the
 // scripted player play the stages without one) and runs until it quits.
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,9 @@ int runWindow(const Flags& f, Clock::time_point started) {
         last = now;
         engine.Step(f.fast ? 1.0f / 60 : dt);
         ++n;
+        // The first frames compile the software rasteriser's shaders and draw the first pictures;
+        // their scratch memory is freed by then but kept by the heap until trimmed.
+        if (n == 2 || n % 600 == 0) malloc_trim(0);
         if (firstFrame) {
             firstFrame = false;
             engine::Log::Info("Window: first frame drawn " + std::to_string(static_cast<int>(msSince(started))) +
@@ -157,6 +162,10 @@ int runWindow(const Flags& f, Clock::time_point started) {
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    // Pictures are drawn into large passing buffers: give those back at once rather than
+    // letting the heap keep them (a fixed threshold, not glibc's one that rises after each).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
     Flags f;
     f.seed = static_cast<uint32_t>(Clock::now().time_since_epoch().count());
     const char* artEnv = std::getenv("QUELLORA_ART_DIR");

@@ -79,7 +79,9 @@ engine::AudioMixerGroupRef ArtMixer(const std::string& name) {
 int LoadArt(const std::string& dir, float pixelsPerUnit) {
     const int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     int filled = 0;
-    for (auto& art : engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8))) {
+    // Drawn by the window's backend when first shown: only the drawings the play uses cost memory.
+    for (auto& art :
+         engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8), engine::ArtPixels::OnFirstUse)) {
         engine::SpriteRef sprite = ArtSprite(art.entry.key);
         sprite->texture = art.texture;
         sprite->pixelsPerUnit = art.pixelsPerUnit;

@@ -19,8 +19,8 @@ engine::MaterialRef ArtMaterial(const std::string& name, engine::Color color = e
 engine::AudioClipRef ArtClip(const std::string& name, float lengthSeconds);
 engine::AudioMixerGroupRef ArtMixer(const std::string& name);
 
-// Rasterises the drawings of `dir`/manifest.json at `pixelsPerUnit` and gives each
-// named sprite its picture, size and pivot. Returns how many were filled.
+// Reads the drawings of `dir`/manifest.json for `pixelsPerUnit` and gives each named
+// sprite its picture (drawn when first shown), size and pivot. Returns how many were filled.
 int LoadArt(const std::string& dir, float pixelsPerUnit);
 
 }  // namespace Quellora::content

@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SvgArt.h"
 #include "engine/render/UiPainter.h"
 
 namespace engine {
@@ -19,6 +20,13 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match S
 
 namespace {
 constexpr int kPageSize = 2048;
+// Pages start this size and double a side as pictures need room.
+constexpr int kFirstPageSize = 256;
+// Pictures this large (a backdrop) get a texture of their own, of their size: in a page they
+// would make it grow by more than they hold, and an opaque one can be drawn without blending.
+constexpr long kOwnTextureArea = 256L * 256;
+// Ids of pictures with their own texture count from here (pages below, text above).
+constexpr int kOwnBase = 1 << 19;
 constexpr int kDiscSize = 64;
 // Clear pixels round each picture in its page, so filtering never reaches a neighbour.
 constexpr int kPadding = 2;
@@ -43,10 +51,18 @@ FontFiles FontFiles::Find() {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, kPadding) {
+    : renderer_(renderer), fonts_(std::move(fonts)) {
+    // A page grows by drawing its old texture into the larger one; without render targets it can't.
+    growPages_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
     if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
-    // A disc with a soft edge, white, so particles and placeholder parts tint it.
+    SDL_AddEventWatch(&SdlRenderBackend::watchResets, this);
+    makeDisc();
+}
+
+// A disc with a soft edge, white, so particles and placeholder parts tint it.
+void SdlRenderBackend::makeDisc() {
     std::vector<unsigned char> px(kDiscSize * kDiscSize * 4);
     const float r = kDiscSize / 2.0f;
     for (int y = 0; y < kDiscSize; ++y)
@@ -59,58 +75,155 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
     disc_ = upload(px.data(), kDiscSize, kDiscSize);
 }
 
-SdlRenderBackend::~SdlRenderBackend() {
+int SdlRenderBackend::watchResets(void* self, SDL_Event* e) {
+    // Targets lost take the atlas pages along on some drivers; a lost device takes every texture.
+    if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderBackend*>(self)->texturesLost_ = true;
+    return 0;
+}
+
+void SdlRenderBackend::dropTextures() {
     for (auto& [key, e] : text_) SDL_DestroyTexture(e.texture);
-    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    text_.clear();
+    textById_.clear();
+    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
+    pages_.clear();
+    for (Page& p : own_) SDL_DestroyTexture(p.texture);
+    own_.clear();
+    pictures_.clear();
+    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
+}
+
+void SdlRenderBackend::RebuildTextures() {
+    texturesLost_ = false;
+    dropTextures();
+    // Pictures come back as they are next shown: drawings are drawn again from their files.
+    makeDisc();
+    ++rebuilds_;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    SDL_DelEventWatch(&SdlRenderBackend::watchResets, this);
+    dropTextures();
     for (auto& [key, f] : fontCache_) TTF_CloseFont(f);
 }
 
-TexRegion SdlRenderBackend::upload(const unsigned char* rgba, int width, int height) {
+bool SdlRenderBackend::fitPage(int page) {
+    const int w = atlas_.pageWidth(page), h = atlas_.pageHeight(page);
+    while (static_cast<int>(pages_.size()) <= page) pages_.push_back({});
+    Page& p = pages_[static_cast<size_t>(page)];
+    if (p.texture && p.width == w && p.height == h) return true;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                       growPages_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Not cleared as a whole: each picture brings its clear ring.
+    if (p.texture) {
+        // The old pixels drawn as they are into the top-left of the larger page.
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect old{0, 0, p.width, p.height};
+        SDL_RenderCopy(renderer_, p.texture, &old, &old);
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        SDL_DestroyTexture(p.texture);
+        ++grownPages_;
+        grewThisFrame_ = true;
+    }
+    p = {t, w, h, false};
+    return true;
+}
+
+const SdlRenderBackend::Page* SdlRenderBackend::pageFor(int id) const {
+    if (id >= 0 && id < static_cast<int>(pages_.size())) return &pages_[static_cast<size_t>(id)];
+    if (id >= kOwnBase && id - kOwnBase < static_cast<int>(own_.size()))
+        return &own_[static_cast<size_t>(id - kOwnBase)];
+    return nullptr;
+}
+
+SdlRenderBackend::Placed SdlRenderBackend::uploadOwn(const unsigned char* rgba, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        Log::Error(std::string("Picture: no texture: ") + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    bool opaque = true;
+    for (size_t i = 3, n = static_cast<size_t>(width) * static_cast<size_t>(height) * 4; i < n && opaque; i += 4)
+        opaque = rgba[i] == 255;
+    own_.push_back({t, width, height, opaque});
+    Placed placed;
+    placed.region.texture = kOwnBase + static_cast<int>(own_.size()) - 1;
+    placed.region.width = width;
+    placed.region.height = height;
+    return placed;
+}
+
+TexRegion SdlRenderBackend::region(const Placed& placed) const {
+    TexRegion r = placed.region;
+    const Page* page = pageFor(r.texture);
+    if (!page) return r;
+    const Page& p = *page;
+    const float sx = 1.0f / static_cast<float>(p.width), sy = 1.0f / static_cast<float>(p.height);
+    r.u0 = static_cast<float>(placed.x) * sx;
+    r.v0 = static_cast<float>(placed.y) * sy;
+    r.u1 = static_cast<float>(placed.x + r.width) * sx;
+    r.v1 = static_cast<float>(placed.y + r.height) * sy;
+    return r;
+}
+
+SdlRenderBackend::Placed SdlRenderBackend::upload(const unsigned char* rgba, int width, int height) {
     const AtlasSlot slot = atlas_.Place(width, height);
     if (!slot.valid()) {
         Log::Error("Atlas: a " + std::to_string(width) + " x " + std::to_string(height) + " picture is too large");
         return {};
     }
-    while (static_cast<int>(pages_.size()) <= slot.page) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
-        if (!t) {
-            Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
-            return {};
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Not cleared as a whole: each picture brings its clear ring, and the page's
-        // untouched memory is never made resident.
-        pages_.push_back(t);
-    }
+    if (!fitPage(slot.page)) return {};
     const int pw = width + 2 * kPadding, ph = height + 2 * kPadding;
     std::vector<unsigned char> ringed(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
     for (int y = 0; y < height; ++y)
         std::copy_n(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
                     ringed.data() + (static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw) + kPadding) * 4);
     const SDL_Rect dst{slot.x - kPadding, slot.y - kPadding, pw, ph};
-    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)], &dst, ringed.data(), pw * 4);
-    const float s = 1.0f / kPageSize;
-    return {slot.page,
-            static_cast<float>(slot.x) * s,
-            static_cast<float>(slot.y) * s,
-            static_cast<float>(slot.x + width) * s,
-            static_cast<float>(slot.y + height) * s,
-            width,
-            height};
+    SDL_UpdateTexture(pages_[static_cast<size_t>(slot.page)].texture, &dst, ringed.data(), pw * 4);
+    Placed placed;
+    placed.x = slot.x;
+    placed.y = slot.y;
+    placed.region.texture = slot.page;
+    placed.region.width = width;
+    placed.region.height = height;
+    return placed;
 }
 
 TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     auto it = pictures_.find(&texture);
-    if (it != pictures_.end()) return it->second;
-    TexRegion r;
-    if (texture.width > 0 && texture.height > 0 &&
-        texture.rgba.size() >= static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
-        r = upload(texture.rgba.data(), texture.width, texture.height);
-        MarkClearBorder(texture, r);
+    if (it != pictures_.end()) return region(it->second);
+    // A drawing not drawn yet is drawn now, for the upload only: the GPU copy is the one kept.
+    TextureRef drawn;
+    const Texture* px = &texture;
+    if (IsUndrawnSvg(texture)) {
+        drawn = RasterizeSvg(texture.name, texture.width, texture.height);
+        if (drawn) px = drawn.get();
+        ++drawnOnUse_;
     }
-    pictures_.emplace(&texture, r);
-    return r;
+    Placed placed;
+    if (px->width > 0 && px->height > 0 &&
+        px->rgba.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4) {
+        placed = static_cast<long>(px->width) * px->height >= kOwnTextureArea
+                     ? uploadOwn(px->rgba.data(), px->width, px->height)
+                     : upload(px->rgba.data(), px->width, px->height);
+        if (placed.region.texture >= 0) MarkClearBorder(*px, placed.region);
+    }
+    return region(pictures_.emplace(&texture, placed).first->second);
 }
 
 _TTF_Font* SdlRenderBackend::font(int pixelHeight, bool bold) {
@@ -162,12 +275,30 @@ void SdlRenderBackend::dropUnusedText() {
 
 SDL_Texture* SdlRenderBackend::textureFor(int id) const {
     if (id < 0) return nullptr;
-    if (id < static_cast<int>(pages_.size())) return pages_[static_cast<size_t>(id)];
+    if (const Page* p = pageFor(id)) return p->texture;
     auto it = textById_.find(id);
     return it == textById_.end() ? nullptr : it->second;
 }
 
+void SdlRenderBackend::submit() {
+    const auto& verts = painter_.vertices();
+    const auto& idx = painter_.indices();
+    for (const DrawBatch& b : painter_.batches()) {
+        SDL_Texture* t = textureFor(b.texture);
+        // An opaque picture drawn untinted (the backdrop) replaces what is under it: no blending.
+        if (const Page* p = b.texture >= kOwnBase ? pageFor(b.texture) : nullptr) {
+            bool solid = p->opaque;
+            for (int i = 0; i < b.vertexCount && solid; ++i)
+                solid = verts[static_cast<size_t>(b.firstVertex + i)].a == 255;
+            SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex),
+                           b.vertexCount, idx.data() + b.firstIndex, b.indexCount);
+    }
+}
+
 void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) {
+    if (texturesLost_) RebuildTextures();
     ++frame_;
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
@@ -191,15 +322,15 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
 
     // Plain-colour batches blend with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    painter_.Clear();
-    if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
-    PaintUi(ui, box_, *this, painter_);
-    const auto& verts = painter_.vertices();
-    const auto& idx = painter_.indices();
-    for (const DrawBatch& b : painter_.batches())
-        SDL_RenderGeometry(renderer_, textureFor(b.texture),
-                           reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
-                           idx.data() + b.firstIndex, b.indexCount);
+    // A page that grows while the frame is painted moves the places painted before it: paint again.
+    for (int pass = 0; pass < 3; ++pass) {
+        grewThisFrame_ = false;
+        painter_.Clear();
+        if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
+        PaintUi(ui, box_, *this, painter_);
+        if (!grewThisFrame_) break;
+    }
+    submit();
     lastBatches_ = static_cast<int>(painter_.batches().size());
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
@@ -225,12 +356,7 @@ bool SdlRenderBackend::ReadPixels(RgbImage& out) {
         SDL_RenderFillRect(renderer_, &view);
         SDL_RenderSetClipRect(renderer_, &view);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        const auto& verts = painter_.vertices();
-        const auto& idx = painter_.indices();
-        for (const DrawBatch& b : painter_.batches())
-            SDL_RenderGeometry(renderer_, textureFor(b.texture),
-                               reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex), b.vertexCount,
-                               idx.data() + b.firstIndex, b.indexCount);
+        submit();
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     out.width = dw;

@@ -1,7 +1,9 @@
 #pragma once
-// Draws through an SDL_Renderer: pictures packed into atlas pages on first use,
+// Draws through an SDL_Renderer: pictures packed into atlas pages on first use
+// (drawings still to be drawn are rasterised then, and only the GPU copy is kept),
 // text lines rasterised with SDL2_ttf and kept while they are shown, every
 // batch sent with SDL_RenderGeometry. The play area is letterboxed to 9:16.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;
+union SDL_Event;
 
 namespace engine {
 
@@ -43,9 +46,26 @@ public:
     const Letterbox& letterbox() const { return box_; }
     // Batches (draw calls) of the last frame.
     int lastBatchCount() const { return lastBatches_; }
+    // Atlas pages in use, pictures with a texture of their own, and the pixels all of them hold.
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    int ownTextureCount() const { return static_cast<int>(own_.size()); }
+    long texturePixels() const {
+        long n = 0;
+        for (const auto* list : {&pages_, &own_})
+            for (const Page& p : *list) n += static_cast<long>(p.width) * p.height;
+        return n;
+    }
+    // Times a page grew into a larger texture.
+    int grownPages() const { return grownPages_; }
+    // Drawings drawn from their files when first shown (again after a lost device).
+    int drawnOnUse() const { return drawnOnUse_; }
+    int rebuilds() const { return rebuilds_; }
+    // Gives every texture up and builds them again as they are next drawn; done by itself
+    // before the next frame when SDL reports lost render targets or a lost device.
+    void RebuildTextures();
 
     TexRegion Picture(const Texture& texture) override;
-    TexRegion Disc() override { return disc_; }
+    TexRegion Disc() override { return region(disc_); }
     TexRegion Text(const std::string& utf8, int pixelHeight, bool bold) override;
     SpriteRef FindSprite(const std::string& key) override { return spriteLookup ? spriteLookup(key) : nullptr; }
 
@@ -55,7 +75,25 @@ private:
         int id = 0, width = 0, height = 0;
         int lastUsed = 0;
     };
-    TexRegion upload(const unsigned char* rgba, int width, int height);
+    static int watchResets(void* self, SDL_Event* e);
+    void makeDisc();
+    void dropTextures();
+    // A picture's place in pixels; its region's UVs follow the page's size when asked for.
+    struct Placed {
+        int x = 0, y = 0;
+        TexRegion region;
+    };
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaque = false;  // every pixel (only known for a picture's own texture)
+    };
+    Placed upload(const unsigned char* rgba, int width, int height);
+    Placed uploadOwn(const unsigned char* rgba, int width, int height);
+    bool fitPage(int page);
+    const Page* pageFor(int id) const;
+    void submit();
+    TexRegion region(const Placed& placed) const;
     SDL_Texture* textureFor(int id) const;
     _TTF_Font* font(int pixelHeight, bool bold);
     void dropUnusedText();
@@ -63,9 +101,9 @@ private:
     SDL_Renderer* renderer_;
     FontFiles fonts_;
     TextureAtlas atlas_;
-    std::vector<SDL_Texture*> pages_;
-    std::unordered_map<const Texture*, TexRegion> pictures_;
-    TexRegion disc_;
+    std::vector<Page> pages_, own_;
+    std::unordered_map<const Texture*, Placed> pictures_;
+    Placed disc_;
     std::map<std::pair<int, bool>, _TTF_Font*> fontCache_;
     std::unordered_map<std::string, TextEntry> text_;
     std::unordered_map<int, SDL_Texture*> textById_;
@@ -74,6 +112,9 @@ private:
     Letterbox box_;
     Painter painter_;
     int lastBatches_ = 0;
+    int drawnOnUse_ = 0, rebuilds_ = 0, grownPages_ = 0;
+    bool growPages_ = false, grewThisFrame_ = false;
+    std::atomic<bool> texturesLost_{false};  // set by SDL's event watch
 };
 
 }  // namespace engine

@@ -151,7 +151,14 @@ TextureRef RasterizeSvg(const std::string& path, int width, int height) {
     return tex;
 }
 
-std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads) {
+bool IsUndrawnSvg(const Texture& texture) {
+    const std::string& n = texture.name;
+    return texture.rgba.empty() && texture.width > 0 && texture.height > 0 && n.size() > 4 &&
+           n.compare(n.size() - 4, 4, ".svg") == 0;
+}
+
+std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads,
+                                              ArtPixels when) {
     const std::vector<ArtEntry> entries = ReadArtManifest((std::filesystem::path(dir) / "manifest.json").string());
     std::vector<RasterizedArt> done(entries.size());
     std::atomic<size_t> next{0};
@@ -160,21 +167,36 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
             const ArtEntry& e = entries[i];
             const std::string file = (std::filesystem::path(dir) / e.file).string();
             Vector2 size = e.size;
-            if (size.x <= 0 || size.y <= 0) {
+            // Read even when the size is known if it is drawn later, so a broken drawing is left out here.
+            if (when == ArtPixels::OnFirstUse || size.x <= 0 || size.y <= 0) {
                 GError* err = nullptr;
                 RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
-                double w = 0, hgt = 0;
-                if (h && rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt))
-                    size = {static_cast<float>(w / 100), static_cast<float>(hgt / 100)};
-                if (h) g_object_unref(h);
-                if (err) g_error_free(err);
-                if (size.x <= 0 || size.y <= 0) size = {1, 1};
+                if (!h) {
+                    Log::Error("Art: can't read " + file + (err ? std::string(": ") + err->message : ""));
+                    if (err) g_error_free(err);
+                    continue;
+                }
+                if (size.x <= 0 || size.y <= 0) {
+                    double w = 0, hgt = 0;
+                    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt))
+                        size = {static_cast<float>(w / 100), static_cast<float>(hgt / 100)};
+                    if (size.x <= 0 || size.y <= 0) size = {1, 1};
+                }
+                g_object_unref(h);
             }
             const int w = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
             const int h = std::max(1, static_cast<int>(std::lround(size.y * pixelsPerUnit)));
             done[i].entry = e;
             done[i].entry.size = size;
-            done[i].texture = RasterizeSvg(file, w, h);
+            if (when == ArtPixels::Now) {
+                done[i].texture = RasterizeSvg(file, w, h);
+            } else {
+                auto tex = std::make_shared<Texture>();
+                tex->name = file;
+                tex->width = w;
+                tex->height = h;
+                done[i].texture = tex;
+            }
             done[i].pixelsPerUnit = static_cast<float>(w) / size.x;
         }
     };

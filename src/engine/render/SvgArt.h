@@ -27,13 +27,24 @@ std::vector<ArtEntry> ReadArtManifest(const std::string& path);
 // The drawing at width x height pixels, straight-alpha RGBA; none (and a log line) when it can't be drawn.
 TextureRef RasterizeSvg(const std::string& path, int width, int height);
 
+// A picture still to be drawn: its size and its drawing's file (as its name), no pixels yet.
+// A backend draws it when it is first shown and keeps only the GPU copy.
+bool IsUndrawnSvg(const Texture& texture);
+
+enum class ArtPixels {
+    Now,         // every drawing rasterised here
+    OnFirstUse,  // sized and checked here, drawn by the backend when first shown
+};
+
 struct RasterizedArt {
     ArtEntry entry;
     TextureRef texture;
     float pixelsPerUnit = 100;
 };
 
-// Every entry of `dir`/manifest.json at `pixelsPerUnit`, on up to `threads` threads; failures are left out.
-std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads);
+// Every entry of `dir`/manifest.json at `pixelsPerUnit`, on up to `threads` threads; failures
+// (drawings that can't be read, or with `Now`, drawn) are left out.
+std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads,
+                                              ArtPixels when = ArtPixels::Now);
 
 }  // namespace engine
