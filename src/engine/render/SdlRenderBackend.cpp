@@ -19,11 +19,11 @@ namespace engine {
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
 
 namespace {
-constexpr int kPageSize = 2048;
-// Pages start this size and double a side as pictures need room.
-constexpr int kFirstPageSize = 256;
-// Pictures this large (a backdrop) get a texture of their own, of their size: in a page they
-// would make it grow by more than they hold, and an opaque one can be drawn without blending.
+// Small pictures only (the large have their own textures), so a page need not be large:
+// the play's small pictures fit one.
+constexpr int kPageSize = 1024;
+// Pictures this large (a backdrop) get a texture of their own, of their size: a page large
+// enough for them would hold mostly nothing, and an opaque one can be drawn without blending.
 constexpr long kOwnTextureArea = 256L * 256;
 // Ids of pictures with their own texture count from here (pages below, text above).
 constexpr int kOwnBase = 1 << 19;
@@ -51,10 +51,7 @@ FontFiles FontFiles::Find() {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)) {
-    // A page grows by drawing its old texture into the larger one; without render targets it can't.
-    growPages_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
+    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, kPadding) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
     if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
     SDL_AddEventWatch(&SdlRenderBackend::watchResets, this);
@@ -91,7 +88,7 @@ void SdlRenderBackend::dropTextures() {
     for (Page& p : own_) SDL_DestroyTexture(p.texture);
     own_.clear();
     pictures_.clear();
-    atlas_ = TextureAtlas(kPageSize, kPadding, growPages_ ? kFirstPageSize : kPageSize);
+    atlas_ = TextureAtlas(kPageSize, kPadding);
 }
 
 void SdlRenderBackend::RebuildTextures() {
@@ -108,37 +105,18 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [key, f] : fontCache_) TTF_CloseFont(f);
 }
 
-bool SdlRenderBackend::fitPage(int page) {
-    const int w = atlas_.pageWidth(page), h = atlas_.pageHeight(page);
-    while (static_cast<int>(pages_.size()) <= page) pages_.push_back({});
-    Page& p = pages_[static_cast<size_t>(page)];
-    if (p.texture && p.width == w && p.height == h) return true;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                       growPages_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) {
-        Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
-        return false;
+bool SdlRenderBackend::makePage(int page) {
+    while (static_cast<int>(pages_.size()) <= page) {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+        if (!t) {
+            Log::Error(std::string("Atlas: no texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Not cleared as a whole: each picture brings its clear ring.
+        pages_.push_back({t, kPageSize, kPageSize, false});
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Not cleared as a whole: each picture brings its clear ring.
-    if (p.texture) {
-        // The old pixels drawn as they are into the top-left of the larger page.
-        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-        SDL_Rect clip;
-        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-        SDL_RenderGetClipRect(renderer_, &clip);
-        SDL_SetRenderTarget(renderer_, t);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect old{0, 0, p.width, p.height};
-        SDL_RenderCopy(renderer_, p.texture, &old, &old);
-        SDL_SetRenderTarget(renderer_, before);
-        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-        SDL_DestroyTexture(p.texture);
-        ++grownPages_;
-        grewThisFrame_ = true;
-    }
-    p = {t, w, h, false};
     return true;
 }
 
@@ -187,7 +165,7 @@ SdlRenderBackend::Placed SdlRenderBackend::upload(const unsigned char* rgba, int
         Log::Error("Atlas: a " + std::to_string(width) + " x " + std::to_string(height) + " picture is too large");
         return {};
     }
-    if (!fitPage(slot.page)) return {};
+    if (!makePage(slot.page)) return {};
     const int pw = width + 2 * kPadding, ph = height + 2 * kPadding;
     std::vector<unsigned char> ringed(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
     for (int y = 0; y < height; ++y)
@@ -218,9 +196,10 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     Placed placed;
     if (px->width > 0 && px->height > 0 &&
         px->rgba.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4) {
-        placed = static_cast<long>(px->width) * px->height >= kOwnTextureArea
-                     ? uploadOwn(px->rgba.data(), px->width, px->height)
-                     : upload(px->rgba.data(), px->width, px->height);
+        const bool large = static_cast<long>(px->width) * px->height >= kOwnTextureArea ||
+                           px->width + 2 * kPadding > kPageSize || px->height + 2 * kPadding > kPageSize;
+        placed =
+            large ? uploadOwn(px->rgba.data(), px->width, px->height) : upload(px->rgba.data(), px->width, px->height);
         if (placed.region.texture >= 0) MarkClearBorder(*px, placed.region);
     }
     return region(pictures_.emplace(&texture, placed).first->second);
@@ -322,14 +301,9 @@ void SdlRenderBackend::DrawFrame(const RendererModule& renderers, const Camera* 
 
     // Plain-colour batches blend with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // A page that grows while the frame is painted moves the places painted before it: paint again.
-    for (int pass = 0; pass < 3; ++pass) {
-        grewThisFrame_ = false;
-        painter_.Clear();
-        if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
-        PaintUi(ui, box_, *this, painter_);
-        if (!grewThisFrame_) break;
-    }
+    painter_.Clear();
+    if (camera) PaintWorld(renderers, *camera, box_, *this, painter_);
+    PaintUi(ui, box_, *this, painter_);
     submit();
     lastBatches_ = static_cast<int>(painter_.batches().size());
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -55,8 +55,6 @@ public:
             for (const Page& p : *list) n += static_cast<long>(p.width) * p.height;
         return n;
     }
-    // Times a page grew into a larger texture.
-    int grownPages() const { return grownPages_; }
     // Drawings drawn from their files when first shown (again after a lost device).
     int drawnOnUse() const { return drawnOnUse_; }
     int rebuilds() const { return rebuilds_; }
@@ -78,7 +76,7 @@ private:
     static int watchResets(void* self, SDL_Event* e);
     void makeDisc();
     void dropTextures();
-    // A picture's place in pixels; its region's UVs follow the page's size when asked for.
+    // A picture's place in pixels; its region's UVs come from its page's size.
     struct Placed {
         int x = 0, y = 0;
         TexRegion region;
@@ -90,7 +88,7 @@ private:
     };
     Placed upload(const unsigned char* rgba, int width, int height);
     Placed uploadOwn(const unsigned char* rgba, int width, int height);
-    bool fitPage(int page);
+    bool makePage(int page);
     const Page* pageFor(int id) const;
     void submit();
     TexRegion region(const Placed& placed) const;
@@ -112,8 +110,7 @@ private:
     Letterbox box_;
     Painter painter_;
     int lastBatches_ = 0;
-    int drawnOnUse_ = 0, rebuilds_ = 0, grownPages_ = 0;
-    bool growPages_ = false, grewThisFrame_ = false;
+    int drawnOnUse_ = 0, rebuilds_ = 0;
     std::atomic<bool> texturesLost_{false};  // set by SDL's event watch
 };
 

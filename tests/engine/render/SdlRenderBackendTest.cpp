@@ -69,10 +69,11 @@ protected:
 
 }  // namespace
 
-// Two pictures that don't fit the first page make it grow in the middle of a frame; a drawing
-// comes without pixels and is drawn from its file when shown. All three are seen where they
-// belong, again after a lost device gives every texture up.
-TEST_F(SdlBackend, PagesGrowAndDrawingsComeBackAfterALostDevice) {
+// Small pictures share an atlas page, a large one and one wider than a page have textures of
+// their own (the opaque one drawn without blending), a drawing comes without pixels and is drawn
+// from its file when shown. All are seen where they belong, again after a lost device gives
+// every texture up.
+TEST_F(SdlBackend, PicturesAndDrawingsComeBackAfterALostDevice) {
     Engine eng;
     auto* cam = GameObject::Create("cam");
     cam->setTag("MainCamera");
@@ -87,13 +88,20 @@ TEST_F(SdlBackend, PagesGrowAndDrawingsComeBackAfterALostDevice) {
         if (a.entry.key == "blood_splash") splash = a.texture;
     ASSERT_TRUE(splash);
     ASSERT_TRUE(IsUndrawnSvg(*splash));
-    // The small drawing is painted first and fits the first page; the squares make it grow after.
     place(splash, 96, splashAt, 0);
     place(solid(200, 255, 0, 0), 100, redAt, 1);
     place(solid(200, 0, 255, 0), 100, greenAt, 2);
     // Large and opaque: a texture of its own, drawn without blending.
     const Vector2 blueAt(0, 0.5f);
     place(solid(300, 0, 0, 255), 300, blueAt, 3);
+    // A strip wider than a page, along the bottom.
+    const Vector2 stripAt(0, -4.5f);
+    auto strip = std::make_shared<Texture>();
+    strip->name = "strip";
+    strip->width = 1200;
+    strip->height = 40;
+    strip->rgba.assign(1200 * 40 * 4, 255);
+    place(strip, 200, stripAt, 4);
 
     auto check = [&](const char* when) {
         eng.Step(1.0f / 60);
@@ -103,13 +111,12 @@ TEST_F(SdlBackend, PagesGrowAndDrawingsComeBackAfterALostDevice) {
         EXPECT_EQ(rgbAt(*frame, greenAt), (std::array<int, 3>{0, 255, 0})) << when;
         EXPECT_EQ(rgbAt(*frame, splashAt), (std::array<int, 3>{255, 255, 255})) << when;
         EXPECT_EQ(rgbAt(*frame, blueAt), (std::array<int, 3>{0, 0, 255})) << when;
+        EXPECT_EQ(rgbAt(*frame, stripAt), (std::array<int, 3>{255, 255, 255})) << when;
         EXPECT_EQ(rgbAt(*frame, {0, -1}), (std::array<int, 3>{0, 0, 0})) << when;
     };
     check("first frame");
-    EXPECT_GE(backend->grownPages(), 1);
     EXPECT_EQ(backend->pageCount(), 1);
-    EXPECT_EQ(backend->ownTextureCount(), 1);
-    EXPECT_LT(backend->texturePixels(), 2048L * 2048);
+    EXPECT_EQ(backend->ownTextureCount(), 2);
     EXPECT_EQ(backend->drawnOnUse(), 1);
     EXPECT_TRUE(splash->rgba.empty()) << "only the GPU copy of a drawing is kept";
 

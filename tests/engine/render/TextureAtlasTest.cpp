@@ -65,23 +65,3 @@ TEST(TextureAtlas, RefusesWhatCannotFitAndNothing) {
     EXPECT_EQ(last.page, atlas.pageCount() - 1);
     EXPECT_GE(atlas.pageCount(), 2);
 }
-
-// A growing page keeps what it placed where it was and ends no larger than it must.
-TEST(TextureAtlas, GrowingPagesStaySmallAndKeepTheirPlaces) {
-    TextureAtlas atlas(2048, 2, 256);
-    std::vector<AtlasSlot> slots{atlas.Place(64, 64)};
-    EXPECT_EQ(atlas.pageWidth(0) * atlas.pageHeight(0), 256 * 256);
-    slots.push_back(atlas.Place(540, 960));  // two backdrops
-    slots.push_back(atlas.Place(540, 960));
-    for (int i = 0; i < 15; ++i) slots.push_back(atlas.Place(60 + i, 50));
-    EXPECT_EQ(atlas.pageCount(), 1);
-    EXPECT_LE(atlas.pageWidth(0) * atlas.pageHeight(0), 1024 * 2048);
-    EXPECT_EQ(slots[0].x, 2);
-    EXPECT_EQ(slots[0].y, 2);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        ASSERT_TRUE(slots[i].valid());
-        EXPECT_LE(slots[i].x + slots[i].width + 2, atlas.pageWidth(0));
-        EXPECT_LE(slots[i].y + slots[i].height + 2, atlas.pageHeight(0));
-        for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(slots[i], slots[j], 2)) << i << " and " << j;
-    }
-}
