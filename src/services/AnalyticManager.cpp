@@ -1,5 +1,6 @@
 #include "services/AnalyticManager.h"
 
+#include <memory>
 #include <sstream>
 
 #include "data/Settings.h"
@@ -46,7 +47,10 @@ void AnalyticManager::startSocial() {
         social->ActivateApp();
         return;
     }
-    social->Init([kit = social] { kit->ActivateApp(); });
+    // Weakly: a kit keeps its pending completion, and the completion must not keep the kit.
+    social->Init([weak = std::weak_ptr(social)] {
+        if (auto kit = weak.lock()) kit->ActivateApp();
+    });
 }
 
 // Back in the foreground the social kit is started or reactivated, whatever the switches say.
