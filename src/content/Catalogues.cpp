@@ -42,34 +42,4 @@ std::vector<VirusNameSpriteMappingData> VirusNameSprites() {
     return list;
 }
 
-AudioSettingsRef MakeAudioSettings() {
-    auto s = std::make_shared<AudioSettings>();
-    const auto music = ArtMixer("Music");
-    const auto effects = ArtMixer("Effects");
-    auto entry = [&](const std::string& clip, float length, float volume, const engine::AudioMixerGroupRef& out) {
-        return AudioContent{ArtClip(clip, length), volume, out};
-    };
-    s->BGM = entry("bgm_default", 96, 0.6f, music);
-    s->BGM_VietNam = entry("bgm_lantern", 88, 0.6f, music);
-    s->BGM_Global = entry("bgm_global", 104, 0.6f, music);
-    s->combo = entry("combo", 0.6f, 1, effects);
-    s->super_combo = entry("super_combo", 0.9f, 1, effects);
-    s->hpLost = entry("hp_lost", 0.45f, 1, effects);
-    s->lose = entry("lose", 1.8f, 1, effects);
-    s->victory = entry("victory", 2.2f, 1, effects);
-    s->slice_1 = entry("slice_1", 0.25f, 0.9f, effects);
-    s->slice_2 = entry("slice_2", 0.25f, 0.9f, effects);
-    s->slice_3 = entry("slice_3", 0.28f, 0.9f, effects);
-    s->slice_4 = entry("slice_4", 0.3f, 0.9f, effects);
-    s->slice_obstacle = entry("slice_obstacle", 0.35f, 0.9f, effects);
-    s->slice_virus1 = entry("slice_virus1", 0.3f, 0.9f, effects);
-    s->slice_virus2 = entry("slice_virus2", 0.3f, 0.9f, effects);
-    s->slice_virus3 = entry("slice_virus3", 0.32f, 0.9f, effects);
-    s->slice_virus4 = entry("slice_virus4", 0.32f, 0.9f, effects);
-    s->slice_virus5 = entry("slice_virus5", 0.35f, 0.9f, effects);
-    s->slice_virus6 = entry("slice_virus6", 0.35f, 0.9f, effects);
-    s->button = entry("button", 0.12f, 1, effects);
-    return s;
-}
-
 }  // namespace Quellora::content

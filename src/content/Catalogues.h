@@ -21,7 +21,5 @@ std::vector<BackgroundData> BackgroundCatalogue();
 engine::SpriteRef DefaultBackgroundSprite();
 // Name pictures of the virus kinds 1..11, shown when a kind is cut.
 std::vector<VirusNameSpriteMappingData> VirusNameSprites();
-// Every sound entry with a named clip of a plausible length.
-AudioSettingsRef MakeAudioSettings();
 
 }  // namespace Quellora::content

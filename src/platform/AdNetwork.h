@@ -25,7 +25,25 @@ struct Reward {
 
 enum class AdPosition { Bottom, Top };
 
-class BannerView {
+// The events a banner and an interstitial share.
+struct AdEvents {
+    Event<> OnAdLoaded;
+    Event<const AdError&> OnAdFailedToLoad;
+    Event<> OnAdOpening;
+    Event<> OnAdClosed;
+    Event<> OnAdLeavingApplication;
+
+    // Drops every handler: a destroyed ad raises nothing more.
+    void ClearEvents() {
+        OnAdLoaded.Clear();
+        OnAdFailedToLoad.Clear();
+        OnAdOpening.Clear();
+        OnAdClosed.Clear();
+        OnAdLeavingApplication.Clear();
+    }
+};
+
+class BannerView : public AdEvents {
 public:
     virtual ~BannerView() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
@@ -33,27 +51,15 @@ public:
     virtual void Hide() = 0;
     // Hides it for good; no event follows.
     virtual void Destroy() = 0;
-
-    Event<> OnAdLoaded;
-    Event<const AdError&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
-    Event<> OnAdLeavingApplication;
 };
 
-class InterstitialAd {
+class InterstitialAd : public AdEvents {
 public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
     virtual void Show() = 0;
     virtual void Destroy() = 0;
-
-    Event<> OnAdLoaded;
-    Event<const AdError&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
-    Event<> OnAdLeavingApplication;
 };
 
 class RewardedAd {

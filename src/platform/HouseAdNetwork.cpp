@@ -145,11 +145,7 @@ public:
             shown_ = false;
         }
         refresh();
-        OnAdLoaded.Clear();
-        OnAdFailedToLoad.Clear();
-        OnAdOpening.Clear();
-        OnAdClosed.Clear();
-        OnAdLeavingApplication.Clear();
+        ClearEvents();
     }
 
 private:
@@ -211,11 +207,7 @@ public:
     void Destroy() override {
         destroyed_ = true;
         loaded_ = false;
-        OnAdLoaded.Clear();
-        OnAdFailedToLoad.Clear();
-        OnAdOpening.Clear();
-        OnAdClosed.Clear();
-        OnAdLeavingApplication.Clear();
+        ClearEvents();
     }
 
 private:
