@@ -33,7 +33,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr float kFixedStep = 0.02f;
 // Viruses that reach this height go back to the top, so the crowd keeps falling
 // and none reaches the character or the floor.
-constexpr float kRecycleBelowY = -2.5f;
+constexpr float kRecycleBelowY = -1.5f;
 constexpr float kTopY = 5.6f;
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
