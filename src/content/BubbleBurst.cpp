@@ -18,18 +18,22 @@ float BubbleBurst::AlphaAt(float t) {
     return 1 - u * u * (3 - 2 * u);
 }
 
-void BubbleBurst::Start() { baseScale_ = transform().localScale().x; }
+void BubbleBurst::Start() {
+    baseScale_ = transform().localScale().x;
+    sprite_ = GetComponent<engine::SpriteRenderer>();
+    body_ = GetComponent<engine::Rigidbody2D>();
+}
 
 void BubbleBurst::LateUpdate() {
     age_ += engine::Time::deltaTime();
     const float t = life > 0 ? age_ / life : 1;
     const float s = baseScale_ * (1 + swell * std::min(t, 1.0f));
     transform().setLocalScale({s, s, 1});
-    if (auto* sr = GetComponent<engine::SpriteRenderer>()) sr->color.a = std::min(sr->color.a, AlphaAt(t));
+    if (auto* sr = sprite_.get()) sr->color.a = std::min(sr->color.a, AlphaAt(t));
     if (t < 1) return;
     // Gone from view: nothing of it is drawn or simulated any more; the object stays for the stage to clear.
-    if (auto* sr = GetComponent<engine::SpriteRenderer>()) sr->setEnabled(false);
-    if (auto* rb = GetComponent<engine::Rigidbody2D>()) rb->setEnabled(false);
+    if (auto* sr = sprite_.get()) sr->setEnabled(false);
+    if (auto* rb = body_.get()) rb->setEnabled(false);
     setEnabled(false);
 }
 

@@ -4,6 +4,9 @@
 // effect's own slow fade (LateUpdate) and only ever lowers the opacity; once
 // gone, it is neither drawn nor simulated.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace Quellora::content {
 
@@ -21,6 +24,9 @@ public:
 private:
     float age_ = 0;
     float baseScale_ = 1;
+    // Looked up once: this runs for every bubble in every frame of its life.
+    engine::Ref<engine::SpriteRenderer> sprite_;
+    engine::Ref<engine::Rigidbody2D> body_;
 };
 
 }  // namespace Quellora::content
