@@ -15,6 +15,7 @@ struct CommandLine {
     bool autoplay = false;         // the scripted player plays in the window
     bool software = false;         // draw with SDL's software renderer
     std::string artDir;            // empty: the built-in default
+    std::string settingsFile;      // an operator's settings laid over the built-in ones; empty: none
 };
 
 struct ParsedCommandLine {

@@ -16,6 +16,7 @@
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
+#include "data/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/render/RenderBackend.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     f.software = cl.software;
     if (cl.seed) f.seed = *cl.seed;
     if (!cl.artDir.empty()) f.artDir = cl.artDir;
+    if (!cl.settingsFile.empty() && !Quellora::Settings::InstallFile(cl.settingsFile)) return 2;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return f.headless ? runHeadless(f) : runWindow(f, started);

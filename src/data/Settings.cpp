@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace Quellora {
@@ -65,6 +66,29 @@ Settings Settings::Parse(const std::string& jsonText, const std::string& sourceN
         out.values_[it.key()] = std::move(v);
     }
     return out;
+}
+
+Settings Settings::WithOverrides(const Settings& over) const {
+    Settings out = *this;
+    for (const auto& [key, value] : over.values_) out.values_[key] = value;
+    return out;
+}
+
+bool Settings::InstallFile(const std::string& path) {
+    const std::optional<std::string> read = engine::Files::ReadAllText(path);
+    if (!read) {
+        engine::Log::Error("Settings: cannot read \"" + path + "\"");
+        return false;
+    }
+    const std::string& text = *read;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Error("Settings: \"" + path + "\" is not a JSON object; the built-in settings stay");
+        return false;
+    }
+    SetCurrent(Current().WithOverrides(Parse(text, path)));
+    engine::Log::Info("Settings: \"" + path + "\" laid over the built-in settings");
+    return true;
 }
 
 const Settings& Settings::Current() {

@@ -20,6 +20,11 @@ public:
     static Settings Parse(const std::string& jsonText, const std::string& sourceName = "settings.json");
     // The built-in settings (read once), or what SetCurrent installed.
     static const Settings& Current();
+    // These settings with every value of `over` laid on top (an operator's file over the built-in one).
+    Settings WithOverrides(const Settings& over) const;
+    // Reads an operator's settings file and lays it over the built-in settings; false (and one
+    // error line) when the file cannot be read or is not a JSON object.
+    static bool InstallFile(const std::string& path);
     // Installs other settings (tests, a command-line file); nullopt goes back to the built-in ones.
     // Earlier values stay readable: callers may hold references into them.
     static void SetCurrent(std::optional<Settings> settings);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "common/TempFolder.h"
+
 using Quellora::Settings;
+using testing_support::TempFolder;
 
 TEST(SettingsOnline, TheBuiltInFileKeepsEveryOnlineServiceOff) {
     const Settings& s = Settings::Current();
@@ -33,4 +38,23 @@ TEST(SettingsOnline, HouseAdsAndTimeoutsFollowTheSettingsWithinBounds) {
     EXPECT_EQ(h.timeoutMs, 12500);
     // Missing values keep the defaults.
     EXPECT_DOUBLE_EQ(Settings().houseAdOptions().fillRate, platform::HouseAdOptions{}.fillRate);
+}
+
+TEST(SettingsFile, AnOperatorsFileIsLaidOverTheBuiltInOnesAndABadOneChangesNothing) {
+    TempFolder dir;
+    const std::string good = dir.path() + "/mine.json", bad = dir.path() + "/bad.json";
+    std::ofstream(good) << R"({"online_data_enabled": true, "storage_base_url": "http://127.0.0.1:8000"})";
+    std::ofstream(bad) << R"(["not", "an", "object"])";
+
+    EXPECT_FALSE(Settings::InstallFile(dir.path() + "/missing.json"));
+    EXPECT_FALSE(Settings::InstallFile(bad));
+    EXPECT_FALSE(Settings::Current().onlineDataEnabled());
+
+    ASSERT_TRUE(Settings::InstallFile(good));
+    EXPECT_TRUE(Settings::Current().onlineDataEnabled());
+    EXPECT_EQ(Settings::Current().storageBaseUrl(), "http://127.0.0.1:8000");
+    // Values the file does not name keep their built-in ones.
+    EXPECT_EQ(Settings::Current().GetString("test_android_banner_id"), "test-banner-unit");
+    Settings::SetCurrent(std::nullopt);
+    EXPECT_FALSE(Settings::Current().onlineDataEnabled());
 }
