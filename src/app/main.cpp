@@ -1,4 +1,4 @@
-// Quellora: opens the game window on stage play (or, with --headless, lets the
+// Quellora: opens the game window on the loading scene (or, with --headless, lets the
 // scripted player play the stages without one) and runs until it quits.
 #include <malloc.h>
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
+#include "content/LoadingContent.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
@@ -103,11 +104,21 @@ int runWindow(const Flags& f, Clock::time_point started) {
     auto& output = engine.module<engine::RenderOutput>();
     output.SetBackend(std::move(backend));
 
-    startPlay(engine);
-    auto* director = engine::GameObject::Create("Play")->AddComponent<Quellora::app::PlayDirector>();
-    engine::DontDestroyOnLoad(&director->gameObject());
-    engine::Ref<Quellora::app::PlayDirector> playRef(director);
-    if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+    // The window opens on the loading scene, which reads the tables and hands over to the play.
+    Quellora::content::RegisterScenes(engine.scenes());
+    engine::SceneManager::LoadScene(Quellora::content::kLoadingSceneName);
+    // The play's director and bot wait for the gameplay scene the loading scene hands over to.
+    engine::Ref<Quellora::app::PlayDirector> playRef;
+    bool playStarted = false;
+    auto startPlayOnceLoaded = [&] {
+        if (playStarted || engine::SceneManager::GetActiveScene().name() != Quellora::content::kGameplaySceneName)
+            return;
+        playStarted = true;
+        auto* director = engine::GameObject::Create("Play")->AddComponent<Quellora::app::PlayDirector>();
+        engine::DontDestroyOnLoad(&director->gameObject());
+        playRef = director;
+        if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+    };
     // The UI sees every press first; one it takes (a button) never reaches the blade.
     auto& ui = engine.module<engine::ui::UiModule>();
     ui.SetPointersRouted(true);
@@ -118,7 +129,7 @@ int runWindow(const Flags& f, Clock::time_point started) {
         const auto& items = ui.drawList();
         list.insert(list.end(), items.begin(), items.end());
     });
-    window->onBack = [playRef] {
+    window->onBack = [&playRef] {
         if (auto* d = playRef.get()) d->TogglePause();
     };
 
@@ -139,6 +150,7 @@ int runWindow(const Flags& f, Clock::time_point started) {
             firstFrame ? 1.0f / 60 : std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
         last = now;
         engine.Step(f.fast ? 1.0f / 60 : dt);
+        startPlayOnceLoaded();
         ++n;
         // The first frames compile the software rasteriser's shaders and draw the first pictures;
         // their scratch memory is freed by then but kept by the heap until trimmed.

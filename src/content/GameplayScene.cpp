@@ -6,6 +6,7 @@
 #include "content/Connections.h"
 #include "content/FeverFace.h"
 #include "content/Layers.h"
+#include "content/LoadingContent.h"
 #include "content/OffscreenSettler.h"
 #include "content/ScreensScene.h"
 #include "content/Services.h"
@@ -231,7 +232,10 @@ void BuildGameplayScene() {
     BuildManagers(refs);
 }
 
-void RegisterScenes(engine::SceneManager& scenes) { scenes.Register(kGameplaySceneName, &BuildGameplayScene); }
+void RegisterScenes(engine::SceneManager& scenes) {
+    RegisterLoadingScene(scenes);
+    scenes.Register(kGameplaySceneName, &BuildGameplayScene);
+}
 
 void LoadBuiltinTables() {
     if (StageDataHelper::Instance()->listData.empty()) StageDataHelper::Instance()->LoadData("");

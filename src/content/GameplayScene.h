@@ -19,7 +19,7 @@ inline constexpr float kSpawnHalfWidth = 2.2f;  // spawn pivots at x = -2.2 and 
 inline constexpr float kCharacterY = -4;
 inline constexpr float kPatrolHalfWidth = 2.0f;  // patrol pivots at x = -2 and 2
 
-// Registers every scene this folder builds ("Gameplay").
+// Registers every scene this folder builds ("Loading", "Gameplay").
 void RegisterScenes(engine::SceneManager& scenes);
 // Builds the gameplay scene's objects in the active scene. Persistent managers
 // that already live (made by the loading scene or an earlier load) are reused

@@ -60,11 +60,15 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
 
 }  // namespace
 
-void BuildServices() {
+void InstallServiceKits() {
     const auto queue = engine::MainThreadQueue::Of(engine::Engine::current());
     const ServiceKits& current = ServiceKits::Current();
     const bool testKits = !current.mainThread && (current.http || current.ads || current.remoteConfig);
     if (!testKits && current.mainThread != queue) ServiceKits::Install(BuildDesktopKits(queue));
+}
+
+void BuildServices() {
+    InstallServiceKits();
 
     // Made through Instance() so later askers find them without a search.
     CrashReportingBootstrap::Instance();

@@ -9,6 +9,8 @@ namespace Quellora::content {
 // Builds and installs the kits once per engine (kits a test installed are kept),
 // then makes the service managers that are not there yet.
 void BuildServices();
+// Builds and installs the kits alone (the loading scene downloads through them).
+void InstallServiceKits();
 
 // The house ad network when "house_ads_enabled" is on, else none. The window
 // draws what its state() says (banner, interstitial, rewarded countdown) and

@@ -1,0 +1,75 @@
+#pragma once
+// The first scene's controller: the splash fades in and out, the loading screen
+// counts up while the gameplay scene loads with its activation held, and the
+// stage, virus and testing tables are read once, from the downloaded copies when
+// online data is on and they exist, else from the built-in ones.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneLoadOperation.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "platform/CloudKit.h"
+
+namespace Quellora {
+
+class LoadingScene : public engine::Component {
+public:
+    engine::Ref<engine::ui::Label> loadingText;
+    std::shared_ptr<engine::SceneLoadOperation> m_LoadLevelAsync;
+    float m_DisplayTime = 1.0f;
+    bool m_StartLoad = false;
+    bool done = false;
+    float m_Timer = 0;
+    engine::Ref<engine::ui::CanvasGroup> SplashImage;
+    engine::Ref<engine::ui::CanvasGroup> Loading;
+    float fadeDuration = 0.4f;
+    bool isStartLoadingScene = false;
+    bool isUseOnlineData = false;
+    std::string stage_data_path;
+    std::string virus_data_path;
+    std::string gameplay_testing_config_path;
+
+    // The scene released when the loading screen is done.
+    std::string sceneToLoad = "Gameplay";
+    // Optional bar filled with the percentage.
+    engine::Ref<engine::ui::Image> loadingBar;
+    // Where the online tables come from; none: the installed kits' storage.
+    std::shared_ptr<platform::CloudStorage> storage;
+
+    // Storage objects and the local files they are kept in.
+    static constexpr const char* kStageObject = "stage_data.csv";
+    static constexpr const char* kVirusObject = "virus_data.csv";
+    static constexpr const char* kTestingConfigObject = "gameplay_testing_config.json";
+    static constexpr const char* kStageFile = "online_stage_data.csv";
+    static constexpr const char* kVirusFile = "online_virus_data.csv";
+    static constexpr const char* kTestingConfigFile = "gameplay_testing_config.json";
+
+    void Start() override;
+    void Update() override;
+
+    void downloadOnlineData();
+    void downloadFromCloudStorage(const std::string& cloud_url, const std::string& saved_file_name);
+    engine::Routine loadAsynchronously();
+
+    // The loading text for a load progress: 0.9 (a held load that is ready) reads "100%".
+    static std::string FormatProgress(float progress);
+    // Whole percent of a progress, halves to the even neighbour.
+    static int PercentOf(float progress);
+    static int RoundHalfToEven(double value);
+
+    // Whether a downloaded file holds a usable table of its kind (at least one row,
+    // or a configuration object); a file that parses to nothing must not replace a good one.
+    static bool IsUsableDownload(const std::string& objectPath, const std::string& localPath);
+
+private:
+    void readTables();
+    void showPercent(float progress);
+    std::string shownText_;
+};
+
+}  // namespace Quellora

@@ -1,0 +1,352 @@
+// The loading scene as the window opens it: fades, percentage, the held load of
+// the play, and which copy of each table is read (built-in or downloaded from a
+// real HTTP server on the loopback address).
+#include "boot/LoadingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "common/Frame.h"
+#include "common/LoopbackServer.h"
+#include "common/TempFolder.h"
+#include "content/GameplayScene.h"
+#include "content/LoadingContent.h"
+#include "data/CSVManager.h"
+#include "data/GamePlayTestingConfig.h"
+#include "data/Settings.h"
+#include "data/StageDataHelper.h"
+#include "data/VirusDataHelper.h"
+#include "engine/core/Engine.h"
+#include "engine/io/LogCapture.h"
+#include "engine/io/Resources.h"
+#include "platform/DesktopCloudKit.h"
+#include "platform/ScriptedCloudKit.h"
+#include "services/ServiceKits.h"
+
+using namespace Quellora;
+using testing_support::kFrame;
+using testing_support::LoopbackServer;
+using testing_support::TempFolder;
+
+namespace {
+
+// The first lines of a built-in table: its header and `rows` records.
+std::string HeadOf(const std::string& resource, int rows) {
+    std::istringstream in(*engine::Resources::LoadText(resource));
+    std::string out, line;
+    for (int i = 0; i <= rows && std::getline(in, line); ++i) out += line + "\n";
+    return out;
+}
+
+size_t BuiltinStageRows() {
+    return StageDataHelper::ParseLines(CSVManager::SplitResourceText(*engine::Resources::LoadText("stage_data")))
+        .size();
+}
+size_t BuiltinVirusRows() {
+    return VirusDataHelper::ParseLines(CSVManager::SplitResourceText(*engine::Resources::LoadText("virus_data")))
+        .size();
+}
+
+const std::string kConfigJson = R"({"droppingTypeRate":{"gravity_rate":7,"fade_in_duration_rate":3},"otherConfig":42})";
+
+struct SettingsFor {
+    explicit SettingsFor(const std::string& json) { Settings::SetCurrent(Settings::Parse(json)); }
+    ~SettingsFor() { Settings::SetCurrent(std::nullopt); }
+};
+
+// A headless engine on one data folder (kept across "starts" of the game), the
+// loading scene opened as the window opens it, and the kits it downloads through.
+class LoadingRun {
+public:
+    LoadingRun(const TempFolder& dir, bool online, const std::string& storageUrl = "")
+        : settings_(std::string(R"({"online_data_enabled": )") + (online ? "true" : "false") + "}") {
+        engine::Log::SetEchoToStderr(false);
+        engine::EngineOptions o;
+        o.seed = 7;
+        o.persistentDataPath = dir.file("data");
+        o.temporaryCachePath = dir.file("cache");
+        std::filesystem::create_directories(o.persistentDataPath);
+        eng_ = std::make_unique<engine::Engine>(o);
+        ServiceKits kits;
+        kits.http = std::make_shared<engine::HttpClient>(engine::MainThreadQueue::Of(*eng_));
+        if (storageUrl.empty()) {
+            scripted = std::make_shared<platform::ScriptedCloudStorage>();
+            kits.storage = scripted;
+        } else {
+            kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, storageUrl);
+        }
+        scopedKits_.emplace(std::move(kits));
+        content::RegisterScenes(eng_->scenes());
+        engine::SceneManager::LoadScene(content::kLoadingSceneName);
+        scene = engine::FindObjectOfType<LoadingScene>();
+    }
+    ~LoadingRun() {
+        eng_.reset();
+        scopedKits_.reset();
+    }
+
+    engine::Engine& eng() { return *eng_; }
+    bool gameplayActive() { return engine::SceneManager::GetActiveScene().name() == content::kGameplaySceneName; }
+    // Frames with a short real pause, so work on other threads (downloads) gets on; bounded.
+    template <class Done>
+    bool StepUntil(Done done, int maxFrames = 1200) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            eng_->Step(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    engine::LogCapture log;
+    LoadingScene* scene = nullptr;
+    std::shared_ptr<platform::ScriptedCloudStorage> scripted;
+
+private:
+    SettingsFor settings_;
+    std::unique_ptr<engine::Engine> eng_;
+    std::optional<ScopedServiceKits> scopedKits_;
+};
+
+std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Routes for the three storage objects, each answering the way a case asks.
+enum class Answer { Table, NotFound, CutShort, NotATable };
+
+void Serve(LoopbackServer& server, const std::string& object, const std::string& body, Answer answer) {
+    server.http.Get("/bucket/" + object, [body, answer](const httplib::Request&, httplib::Response& res) {
+        switch (answer) {
+            case Answer::Table:
+                res.set_content(body, "text/plain");
+                break;
+            case Answer::NotFound:
+                res.status = 404;
+                res.set_content("no such object", "text/plain");
+                break;
+            case Answer::NotATable:
+                res.set_content("<html><body>Sign in to this network</body></html>", "text/html");
+                break;
+            case Answer::CutShort:
+                // Announces the whole table, sends a few bytes, then drops the connection.
+                res.set_content_provider(body.size() + 500, "text/plain",
+                                         [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset > 0) return false;
+                                             sink.write(body.data(), 20);
+                                             return true;
+                                         });
+                break;
+        }
+    });
+}
+
+}  // namespace
+
+TEST(LoadingScene, PercentageRoundsToTheNearestWholeWithHalvesToEven) {
+    const struct {
+        float progress;
+        const char* text;
+    } cases[] = {{0, "0%"}, {0.45f, "50%"}, {0.9f, "100%"}, {0.95f, "100%"}, {1, "100%"}, {-0.2f, "0%"}, {NAN, "0%"}};
+    for (const auto& c : cases) EXPECT_EQ(LoadingScene::FormatProgress(c.progress), c.text) << c.progress;
+
+    const struct {
+        double value;
+        int rounded;
+    } halves[] = {{2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3}, {99.5, 100}, {100, 100}};
+    for (const auto& h : halves) EXPECT_EQ(LoadingScene::RoundHalfToEven(h.value), h.rounded) << h.value;
+}
+
+TEST(LoadingScene, OfflineReadsBothBuiltInTablesAtTheFirstFrameAndHandsOverOnce) {
+    TempFolder dir;
+    LoadingRun run(dir, false);
+    ASSERT_NE(run.scene, nullptr);
+    run.eng().Step(kFrame);
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
+    EXPECT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr) << "loaded by itself as it started";
+
+    ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }, 400));
+    run.eng().Run(30, kFrame);
+    EXPECT_TRUE(run.scripted->downloads.empty()) << "offline, nothing is downloaded";
+    // Read once: a second read would have appended the rows again.
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
+    ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
+    EXPECT_EQ(run.log.countContaining("Loading: splash"), 1);
+    EXPECT_EQ(run.log.countContaining("Loading: 100%"), 1);
+    EXPECT_EQ(run.log.countContaining("Loading: Gameplay activated"), 1);
+    EXPECT_FALSE(run.log.contains("OnlineConfig"));
+}
+
+TEST(LoadingScene, SplashFadesInAndOutThenTheLoadingScreenWaitsForTheLoadEvenWithAShortDisplayTime) {
+    TempFolder dir;
+    LoadingRun run(dir, false);
+    ASSERT_NE(run.scene, nullptr);
+    run.scene->m_DisplayTime = 0.1f;  // shorter than the wait before the load starts
+    auto* splash = run.scene->SplashImage.get();
+    auto* loading = run.scene->Loading.get();
+    ASSERT_TRUE(splash && loading);
+    const float fade = run.scene->fadeDuration;
+
+    float peak = 0;
+    int frame = 0, loadingShownAt = -1, activatedAt = -1;
+    for (; frame < 400 && activatedAt < 0; ++frame) {
+        run.eng().Step(kFrame);
+        if (!run.gameplayActive()) {
+            peak = std::max(peak, splash->alpha);
+            if (loadingShownAt < 0 && run.scene->isStartLoadingScene) {
+                loadingShownAt = frame;
+                EXPECT_FLOAT_EQ(splash->alpha, 0);
+                EXPECT_FLOAT_EQ(loading->alpha, 1);
+            }
+            if (loadingShownAt < 0) {
+                EXPECT_FLOAT_EQ(loading->alpha, 0) << "frame " << frame;
+            }
+        } else {
+            activatedAt = frame;
+        }
+    }
+    EXPECT_GT(peak, 0.95f);
+    ASSERT_GE(loadingShownAt, 0);
+    // Both fades, and no more than a few frames of completion hand-off.
+    EXPECT_NEAR(loadingShownAt * kFrame, 2 * fade, 6 * kFrame);
+    ASSERT_GT(activatedAt, 0);
+    // The load starts after more than 0.5 s on the loading screen and takes a frame.
+    EXPECT_GT((activatedAt - loadingShownAt) * kFrame, 0.5f);
+    EXPECT_LT((activatedAt - loadingShownAt) * kFrame, 0.5f + 6 * kFrame);
+}
+
+TEST(LoadingScene, OnlineWithNothingDownloadedYetReadsTheBuiltInCopies) {
+    TempFolder dir;
+    LoadingRun run(dir, true);
+    ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }, 400));
+    // Three downloads asked for, in order, none answered: the first run without a network.
+    ASSERT_EQ(run.scripted->downloads.size(), 3u);
+    EXPECT_EQ(run.scripted->downloads[0].objectPath, "stage_data.csv");
+    EXPECT_EQ(run.scripted->downloads[1].objectPath, "virus_data.csv");
+    EXPECT_EQ(run.scripted->downloads[2].objectPath, "gameplay_testing_config.json");
+    for (const auto& d : run.scripted->downloads) EXPECT_EQ(d.localFile.rfind("file://", 0), 0u) << d.localFile;
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
+    ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
+    EXPECT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs->otherConfig, 42);
+}
+
+TEST(LoadingScene, TheThreeDownloadedTablesAreReadAtActivation) {
+    LoopbackServer server;
+    const std::string stages = HeadOf("stage_data", 2), viruses = HeadOf("virus_data", 3);
+    Serve(server, "stage_data.csv", stages, Answer::Table);
+    Serve(server, "virus_data.csv", viruses, Answer::Table);
+    Serve(server, "gameplay_testing_config.json", kConfigJson, Answer::Table);
+    ASSERT_TRUE(server.Start());
+    TempFolder dir;
+    LoadingRun run(dir, true, server.url("/bucket"));
+    run.scene->m_DisplayTime = 60;  // held until the downloads are in
+    ASSERT_TRUE(run.StepUntil([&] { return run.log.countContaining("OnlineConfig: File downloaded.") == 3; }));
+    // Nothing is read before activation.
+    EXPECT_TRUE(StageDataHelper::Instance()->listData.empty());
+    run.scene->m_DisplayTime = 0.1f;
+    ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }));
+
+    EXPECT_EQ(TempFolder::read(dir.file("data/online_stage_data.csv")), stages);
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), 2u);
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), 3u);
+    ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
+    EXPECT_EQ(GamePlayTestingConfig::Instance()->gameTestingConfigs->otherConfig, 42);
+    run.eng().Run(30, kFrame);
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), 2u) << "read once";
+}
+
+TEST(LoadingScene, AFailedDownloadLeavesThePreviousCopyOrTheBuiltInTableAndNoPartialFile) {
+    const std::string stages = HeadOf("stage_data", 2), viruses = HeadOf("virus_data", 3);
+    const std::string previousStages = HeadOf("stage_data", 1);
+    for (Answer answer : {Answer::NotFound, Answer::CutShort, Answer::NotATable, Answer::Table}) {
+        const bool down = answer == Answer::Table;  // stands for the server that is not there
+        SCOPED_TRACE(down ? "server down" : std::to_string(static_cast<int>(answer)));
+        LoopbackServer server;
+        Serve(server, "stage_data.csv", stages, answer);
+        Serve(server, "virus_data.csv", viruses, answer);
+        Serve(server, "gameplay_testing_config.json", kConfigJson, answer);
+        ASSERT_TRUE(server.Start());
+        const std::string url = server.url("/bucket");
+        if (down) server.Stop();
+
+        TempFolder dir;
+        // An earlier run left a stage table; the virus table and the configuration were never had.
+        std::filesystem::create_directories(dir.file("data"));
+        dir.write("data/online_stage_data.csv", previousStages);
+        LoadingRun run(dir, true, url);
+        run.scene->m_DisplayTime = 60;
+        ASSERT_TRUE(run.StepUntil([&] {
+            return run.log.countContaining("not downloaded") + run.log.countContaining("holds no usable table") == 3;
+        }));
+        run.scene->m_DisplayTime = 0.1f;
+        ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }));
+
+        EXPECT_EQ(TempFolder::read(dir.file("data/online_stage_data.csv")), previousStages);
+        EXPECT_EQ(StageDataHelper::Instance()->listData.size(), 1u) << "the previous copy";
+        EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows()) << "the built-in table";
+        ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
+        EXPECT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs->otherConfig, 42);
+        EXPECT_EQ(run.log.countContaining("File downloaded."), 0);
+        // No partial or staged file is left beside the tables.
+        std::set<std::string> tables;
+        for (const auto& name : FolderEntries(dir.file("data")))
+            if (name.find("stage") != std::string::npos || name.find("virus") != std::string::npos ||
+                name.find("testing") != std::string::npos)
+                tables.insert(name);
+        EXPECT_EQ(tables, std::set<std::string>{"online_stage_data.csv"});
+    }
+}
+
+TEST(LoadingScene, ALocalCopyThatHoldsNoRowsGivesWayToTheBuiltInTable) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.file("data"));
+    // Damaged on disk: a header and nothing else, and a stage file with no text at all.
+    dir.write("data/online_stage_data.csv", "");
+    dir.write("data/online_virus_data.csv", HeadOf("virus_data", 0));
+    dir.write("data/gameplay_testing_config.json", "{broken");
+    LoadingRun run(dir, true);
+    ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }, 400));
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
+    EXPECT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
+    EXPECT_EQ(run.log.countContaining("the built-in table is used"), 2);
+}
+
+TEST(LoadingScene, ADownloadFinishingAfterActivationIsUsedAtTheNextStartOnly) {
+    const std::string stages = HeadOf("stage_data", 2);
+    std::atomic<bool> release{false};
+    LoopbackServer server;
+    server.http.Get("/bucket/stage_data.csv", [&](const httplib::Request&, httplib::Response& res) {
+        // A slow network: the answer comes only once the test lets it.
+        for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.set_content(stages, "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    TempFolder dir;
+    {
+        LoadingRun run(dir, true, server.url("/bucket"));
+        ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }, 400));
+        EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+        release = true;
+        ASSERT_TRUE(run.StepUntil([&] { return run.log.countContaining("OnlineConfig: File downloaded.") == 1; }));
+        EXPECT_EQ(TempFolder::read(dir.file("data/online_stage_data.csv")), stages);
+        EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows()) << "not picked up in this run";
+    }
+    // The next start reads it, whatever its own download does.
+    LoadingRun next(dir, true, server.url("/bucket"));
+    ASSERT_TRUE(next.StepUntil([&] { return next.gameplayActive(); }, 400));
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), 2u);
+}
