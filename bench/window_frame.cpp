@@ -1,5 +1,7 @@
 // The game window's costs, under a real display (run it with xvfb-run when there is none):
-//   startup_ms      exec of the game to its first drawn frame, the art rasterised
+//   startup_ms      exec of the game to its first drawn frame (the loading scene's), the art rasterised
+//                   (loading_display_ms: the loading screen's shortest stay, as authored;
+//                   loading_to_gameplay_ms: measured from that first frame to the play taking over)
 //   drawn_frame_ms  one drawn Gameplay frame: 100 viruses, 10 trails, 2,000 effect sprites at 540 x 960
 //                   (frame_cpu_ms: the processor time of all threads for it; batches: its draw calls)
 //   peak_mb         the game's peak resident memory while the scripted player plays in the window
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +21,7 @@
 
 #include "content/Art.h"
 #include "content/GameplayScene.h"
+#include "content/LoadingContent.h"
 #include "content/Templates.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -79,9 +83,10 @@ Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir
     return c;
 }
 
-// Reads the child's log until `needle` shows up (true) or it closes (false).
-bool readUntil(int fd, const std::string& needle) {
-    std::string seen;
+// Reads the child's log until `needle` shows up (true) or it closes (false). `seen` keeps
+// what was read, so a later needle already in it is found without reading on.
+bool readUntil(int fd, const std::string& needle, std::string& seen) {
+    if (seen.find(needle) != std::string::npos) return true;
     char buf[4096];
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
         seen.append(buf, static_cast<size_t>(n));
@@ -100,27 +105,39 @@ void drain(int fd) {
 void BM_Startup(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     const std::string data = std::filesystem::temp_directory_path() / "quellora-bench-startup";
-    double total = 0;
+    double total = 0, toGameplay = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Child c = spawnGame({"--art", artDir(), "--frames", "1", "--seed", "1"}, data);
+        // Real-time frames (not --fast): the loading screen's stay is counted in them.
+        Child c = spawnGame({"--art", artDir(), "--frames", "600", "--seed", "1"}, data);
         if (c.pid < 0) {
             state.SkipWithError("can't start the game");
             return;
         }
-        const bool drawn = readUntil(c.out, "first frame drawn");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::string seen;
+        const bool drawn = readUntil(c.out, "first frame drawn", seen);
+        const auto t1 = Clock::now();
+        const bool loadingFirst = drawn && seen.find("Loading: splash") < seen.find("first frame drawn");
+        const bool handedOver = drawn && readUntil(c.out, "Loading: Gameplay activated", seen);
+        const auto t2 = Clock::now();
+        kill(c.pid, SIGTERM);
         drain(c.out);
         int status = 0;
         waitpid(c.pid, &status, 0);
-        if (!drawn) {
-            state.SkipWithError("the game drew no frame");
+        if (!drawn || !loadingFirst || !handedOver) {
+            state.SkipWithError(!drawn          ? "the game drew no frame"
+                                : !loadingFirst ? "the first frame was not the loading scene's"
+                                                : "the loading scene never handed over to the play");
             return;
         }
-        total += ms;
+        total += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        toGameplay += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
     std::filesystem::remove_all(data);
-    state.counters["startup_ms"] = total / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = total / n;
+    state.counters["loading_display_ms"] = Quellora::content::kLoadingDisplaySeconds * 1000.0;
+    state.counters["loading_to_gameplay_ms"] = toGameplay / n;
 }
 BENCHMARK(BM_Startup)->Iterations(5)->Unit(benchmark::kMillisecond);
 
