@@ -1,6 +1,7 @@
 #include "content/LoadingContent.h"
 
 #include "boot/LoadingScene.h"
+#include "content/Art.h"
 #include "content/GameplayScene.h"
 #include "content/Services.h"
 #include "data/GamePlayTestingConfig.h"
@@ -25,6 +26,8 @@ namespace ui = engine::ui;
 constexpr Color kNight = Color::Hex(0x2A1838);
 constexpr Color kCream = Color::Hex(0xFFF7EC);
 constexpr Color kTrack = Color::Hex(0x1E1430);
+constexpr Color kDusk = Color::Hex(0x3B2A55);
+constexpr Color kFever = Color::Hex(0xFF8A3D);
 
 GameObject* Node(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
     GameObject* go = GameObject::Create(name, &parent->transform());
@@ -38,10 +41,15 @@ GameObject* FullScreen(const std::string& name, GameObject* parent) {
     return go;
 }
 
-ui::Image* Picture(GameObject* go, const std::string& sprite) {
+// A drawing the art folder lacks (the test drawings, say) shows as a plain shape of the
+// palette rather than a white sheet.
+ui::Image* Picture(GameObject* go, const std::string& sprite, Color fallback) {
     auto* img = go->AddComponent<ui::Image>();
-    img->sprite = sprite;
     img->raycastTarget = false;
+    if (ArtSprite(sprite)->texture)
+        img->sprite = sprite;
+    else
+        img->color = fallback;
     return img;
 }
 
@@ -67,11 +75,11 @@ ui::Label* Text(GameObject* parent, const std::string& name, const std::string& 
 // The loading screen: the wordmark over the fever gauge filling up, the percentage under it.
 GameObject* BuildLoadingScreen(GameObject* canvas, LoadingScene& scene) {
     GameObject* screen = FullScreen("Loading", canvas);
-    Picture(screen, "ui_loading_screen");
-    Picture(Node("Logo", screen, {540, 700}, {848, 240}), "ui_logo");
+    Picture(screen, "ui_loading_screen", kDusk);
+    Picture(Node("Logo", screen, {540, 700}, {848, 240}), "ui_logo", Color(0, 0, 0, 0));
     GameObject* track = Node("Bar", screen, {540, 1180}, {760, 72});
-    Picture(track, "ui_loading_bar");
-    auto* fill = Picture(Node("Fill", track, {380, 36}, {712, 36}), "ui_gauge_fill");
+    Picture(track, "ui_loading_bar", kTrack);
+    auto* fill = Picture(Node("Fill", track, {380, 36}, {712, 36}), "ui_gauge_fill", kFever);
     fill->type = ui::ImageType::Filled;
     fill->fillMethod = ui::FillMethod::Horizontal;
     fill->setFillAmount(0);
@@ -109,7 +117,7 @@ void BuildLoadingScene() {
     scene->isUseOnlineData = Settings::Current().onlineDataEnabled();
 
     GameObject* splash = FullScreen("Splash", canvas);
-    Picture(splash, "ui_splash");
+    Picture(splash, "ui_splash", kNight);
     scene->SplashImage = Group(splash);
     BuildLoadingScreen(canvas, *scene);
 }
