@@ -49,7 +49,7 @@ int LoadingScene::RoundHalfToEven(double value) {
 
 int LoadingScene::PercentOf(float progress) {
     // A progress that is not a number shows nothing done rather than garbage.
-    if (!(progress == progress)) return 0;
+    if (std::isnan(progress)) return 0;
     const double p = std::clamp(static_cast<double>(progress) / kReadyProgress, 0.0, 1.0);
     return RoundHalfToEven(p * 100);
 }

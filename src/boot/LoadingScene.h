@@ -19,17 +19,27 @@ namespace Quellora {
 
 class LoadingScene : public engine::Component {
 public:
+    // Shows the load as a percentage.
     engine::Ref<engine::ui::Label> loadingText;
+    // The held load of the play; none until it starts.
     std::shared_ptr<engine::SceneLoadOperation> m_LoadLevelAsync;
+    // Seconds the loading screen stays at least (the scene sets it).
     float m_DisplayTime = 1.0f;
     bool m_StartLoad = false;
+    // Activation allowed, tables read.
     bool done = false;
+    // Seconds on the loading screen so far.
     float m_Timer = 0;
+    // The splash picture's and the loading screen's groups, faded by their opacity.
     engine::Ref<engine::ui::CanvasGroup> SplashImage;
     engine::Ref<engine::ui::CanvasGroup> Loading;
+    // Seconds of each splash fade (the scene sets it).
     float fadeDuration = 0.4f;
+    // The splash is gone and the loading screen up.
     bool isStartLoadingScene = false;
+    // Download the online tables and prefer them.
     bool isUseOnlineData = false;
+    // Full local paths of the downloaded tables; empty until online data computes them.
     std::string stage_data_path;
     std::string virus_data_path;
     std::string gameplay_testing_config_path;
