@@ -162,7 +162,14 @@ void HouseAdsView::LateUpdate() {
 
     if (state.overlay == Overlay::Interstitial) {
         const bool closable = state.secondsUntilClosable <= 0;
-        if (auto* b = interstitialClose_.get()) b->interactable = closable;
+        if (auto* b = interstitialClose_.get()) {
+            // A waiting button is only a picture: its presses land on the shade, which keeps them from the play.
+            b->setEnabled(closable);
+            if (auto* face = b->target()) {
+                face->raycastTarget = closable;
+                face->sprite = closable ? "ui_button_round_red" : "ui_button_round_red_disabled";
+            }
+        }
         if (auto* l = interstitialWait_.get()) l->text = closable ? "" : WholeSeconds(state.secondsUntilClosable);
         if (auto* icon = interstitialClose_->transform().Find("Icon")) icon->gameObject().SetActive(closable);
     } else if (state.overlay == Overlay::Rewarded) {
