@@ -11,7 +11,12 @@
 
 namespace Quellora {
 
-void ButtonShare::Start() {
+void ButtonShare::Start() { setUp(); }
+
+// Also on a press that comes before the first frame (a button shown and pressed between two frames).
+void ButtonShare::setUp() {
+    if (setUp_) return;
+    setUp_ = true;
     const ServiceKits& kits = ServiceKits::Current();
     shareSheet_ = kits.shareSheet;
     social_ = kits.social;
@@ -30,6 +35,7 @@ std::string ButtonShare::ScreenshotPath() {
 }
 
 void ButtonShare::PressShare() {
+    setUp();
     if (isShareScreenShot) StartRoutine(ShareScreenShot());
     if (isShareLinkOnSocialOnly) {
         if (!social_ || share_social_url.empty()) {

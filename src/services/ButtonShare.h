@@ -32,6 +32,9 @@ public:
 
 private:
     engine::Routine ShareScreenShot();
+    void setUp();
+
+    bool setUp_ = false;
 
     std::shared_ptr<platform::ShareSheet> shareSheet_;
     std::shared_ptr<platform::SocialKit> social_;

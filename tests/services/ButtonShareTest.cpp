@@ -52,7 +52,8 @@ struct ShareBench {
     CountingBackend* backend = nullptr;
     ButtonShare* button = nullptr;
 
-    explicit ShareBench(bool screenshot, bool social, const std::string& storeBase = "https://store.example") {
+    explicit ShareBench(bool screenshot, bool social, const std::string& storeBase = "https://store.example",
+                        bool started = true) {
         engine::Log::SetEchoToStderr(false);
         Settings::SetCurrent(Settings::Parse(R"({"store_base_url":")" + storeBase + R"("})"));
         auto b = std::make_unique<CountingBackend>();
@@ -61,7 +62,7 @@ struct ShareBench {
         button = engine::GameObject::Create("Share")->AddComponent<ButtonShare>();
         button->isShareScreenShot = screenshot;
         button->isShareLinkOnSocialOnly = social;
-        env.eng->Step(kFrame);
+        if (started) env.eng->Step(kFrame);
     }
     ~ShareBench() { Settings::SetCurrent(std::nullopt); }
 };
@@ -112,6 +113,18 @@ TEST(ButtonShare, EachPressReadsTheFrameDrawnAfterItWritesTheFileAndOpensTheShee
     EXPECT_EQ(png->height, 3);
     EXPECT_EQ(png->pixels[0], drawnBefore + 1) << "the frame drawn at the end of the frame after the press";
     EXPECT_EQ(png->pixels[1], 200);
+}
+
+TEST(ButtonShare, APressBeforeItsFirstFrameStillSharesWithTheLink) {
+    ShareBench b(true, true, "https://store.example", false);
+    b.button->PressShare();
+    ASSERT_EQ(b.social->shares.size(), 1u);
+    EXPECT_EQ(b.social->shares[0].contentUrl, "https://store.example/store/apps/details?id=com.quellora.game");
+    b.env.eng->Step(kFrame);
+    ASSERT_EQ(b.sheet->shared.size(), 1u);
+    EXPECT_EQ(b.sheet->shared[0].text, "https://store.example/store/apps/details?id=com.quellora.game");
+    b.env.eng->Step(kFrame);
+    EXPECT_EQ(b.social->shares.size(), 1u) << "its start sets it up once, without a share of its own";
 }
 
 TEST(ButtonShare, NoDrawnScreenEndsTheRoutineWithoutSharing) {
