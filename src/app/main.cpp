@@ -16,6 +16,7 @@
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
+#include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
@@ -119,6 +120,7 @@ int runWindow(const Flags& f, Clock::time_point started) {
         playRef = director;
         if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
     };
+    Quellora::content::HouseAdsView::Create();  // draws nothing unless the house ads are on
     // The UI sees every press first; one it takes (a button) never reaches the blade.
     auto& ui = engine.module<engine::ui::UiModule>();
     ui.SetPointersRouted(true);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShareButtonContent.h"
 #include "content/Skeletons.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Template.h"
@@ -146,6 +147,7 @@ void BuildMainMenu(UIManager& ui, GameObject* canvas) {
         ->onClick.AddListener([menu] { menu->PressSetting(); });
     MakeButton(view, "Shop Button", "round_purple", {690, 1500}, {170, 170}, "", "ui_icon_shop")
         ->onClick.AddListener([menu] { menu->PressShop(); });
+    BuildShareButton(view, {540, 1700});
     ui.listUIView.push_back(view);
 }
 
@@ -372,6 +374,7 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
     });
     popup->nextButton = MakeButton(panel, "Next Button", "green", {665, 770}, {340, 150}, "NEXT");
     popup->nextButton->onClick.AddListener([popup] { popup->PressNextStage(); });
+    BuildShareButton(panel, {820, 80}, 130);
     ui.listUIView.push_back(view);
 }
 

@@ -50,6 +50,8 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
     if (settings.houseAdsEnabled()) {
         auto house = std::make_shared<platform::HouseAdNetwork>(settings.houseAdOptions());
+        // Ads wait while the game does (a window in the background, a stepped test).
+        house->FollowEngineClock(engine::Engine::current());
         houseAds() = house;
         kits.ads = house;
     } else {

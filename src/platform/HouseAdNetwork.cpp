@@ -10,22 +10,25 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/Engine.h"
+
 namespace platform {
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
-Clock::duration seconds(double s) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
-}
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-}  // namespace
-
 // The network's thread and everything it and the ads share; the lock covers all of it.
+// Times are seconds on the network's clock: the system's steady clock, or the
+// engine's unscaled clock once the network follows an engine.
 struct HouseAdNetwork::Core {
-    explicit Core(HouseAdOptions o) : options(o), random(o.seed ? o.seed : std::random_device{}()) {}
+    explicit Core(HouseAdOptions o)
+        : options(o), random(o.seed ? o.seed : std::random_device{}()), started(Clock::now()) {}
+
+    double realNow() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+    double nowLocked() const { return followsEngine ? engineNow : realNow(); }
+    double now() const {
+        std::lock_guard lock(mutex);
+        return nowLocked();
+    }
 
     void stop() {
         {
@@ -41,7 +44,7 @@ struct HouseAdNetwork::Core {
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
-            tasks.emplace(std::make_pair(Clock::now() + seconds(delay), ++sequence), std::move(fn));
+            tasks.emplace(std::make_pair(nowLocked() + std::max(0.0, delay), ++sequence), std::move(fn));
         }
         wake.notify_all();
     }
@@ -56,40 +59,51 @@ struct HouseAdNetwork::Core {
         return "";
     }
 
+    bool dueLocked() const { return !tasks.empty() && tasks.begin()->first.first <= nowLocked(); }
+
     void loop() {
         std::unique_lock lock(mutex);
         while (!stopping) {
-            if (tasks.empty()) {
-                wake.wait(lock);
+            if (!dueLocked()) {
+                settled.notify_all();
+                if (tasks.empty() || followsEngine) {
+                    // The engine's clock moves only when a frame says so (which wakes us).
+                    wake.wait(lock);
+                } else {
+                    const double wait = tasks.begin()->first.first - realNow();
+                    wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)));
+                }
                 continue;
             }
             auto first = tasks.begin();
-            if (Clock::now() < first->first.first) {
-                wake.wait_until(lock, first->first.first);
-                continue;
-            }
             auto fn = std::move(first->second);
             tasks.erase(first);
+            running = true;
             lock.unlock();
             fn();
             fn = nullptr;  // what it held goes before the lock is taken again
             lock.lock();
+            running = false;
         }
+        settled.notify_all();
     }
 
     HouseAdOptions options;
     mutable std::mutex mutex;
-    std::condition_variable wake;
-    std::map<std::pair<Clock::time_point, uint64_t>, std::function<void()>> tasks;
+    std::condition_variable wake, settled;
+    std::map<std::pair<double, uint64_t>, std::function<void()>> tasks;
     uint64_t sequence = 0;
-    bool stopping = false;
+    bool stopping = false, running = false;
     std::mt19937 random;
     bool initialized = false, consent = false, ageRestricted = false;
+    Clock::time_point started;
+    bool followsEngine = false;
+    double engineNow = 0;
 
     // What is on screen.
     int visibleBanners = 0;
     HouseAdState::Overlay overlay = HouseAdState::Overlay::None;
-    Clock::time_point shownAt;
+    double shownAt = 0;
     std::string shownUnit;
     bool rewardEarned = false;
     // Counts shows, so a countdown of an earlier show cannot reward a later one.
@@ -97,6 +111,30 @@ struct HouseAdNetwork::Core {
     // Raises the closed event of the overlay ad (set by the ad that is showing).
     std::function<void()> raiseClosed;
 };
+
+namespace {
+
+// Hands each frame's unscaled time to the network it follows, before anything of the frame runs.
+class HouseAdClockModule : public engine::EngineModule {
+public:
+    explicit HouseAdClockModule(engine::Engine& engine) : engine_(engine) {}
+    int order() const override { return -100; }
+    void BeginFrame() override {
+        auto core = core_.lock();
+        if (!core) return;
+        {
+            std::lock_guard lock(core->mutex);
+            core->engineNow = engine_.time().unscaledTime;
+        }
+        core->wake.notify_all();
+    }
+    std::weak_ptr<HouseAdNetwork::Core> core_;
+
+private:
+    engine::Engine& engine_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -193,7 +231,7 @@ public:
             if (!loaded_ || destroyed_ || core_->overlay != HouseAdState::Overlay::None) return;
             loaded_ = false;
             core_->overlay = HouseAdState::Overlay::Interstitial;
-            core_->shownAt = Clock::now();
+            core_->shownAt = core_->nowLocked();
             core_->shownUnit = unit_;
             ++core_->showId;
             core_->raiseClosed = [self] {
@@ -239,7 +277,7 @@ public:
             if (!loaded_ || core_->overlay != HouseAdState::Overlay::None) return;
             loaded_ = false;
             core_->overlay = HouseAdState::Overlay::Rewarded;
-            core_->shownAt = Clock::now();
+            core_->shownAt = core_->nowLocked();
             core_->shownUnit = unit_;
             core_->rewardEarned = false;
             show = ++core_->showId;
@@ -315,11 +353,12 @@ HouseAdState HouseAdNetwork::state() const {
     s.overlay = core_->overlay;
     if (s.overlay == HouseAdState::Overlay::None) return s;
     s.unitId = core_->shownUnit;
-    const double shownFor = secondsBetween(core_->shownAt, Clock::now());
+    const double shownFor = core_->nowLocked() - core_->shownAt;
     if (s.overlay == HouseAdState::Overlay::Interstitial) {
         s.secondsUntilClosable = std::max(0.0, core_->options.interstitialCloseDelaySeconds - shownFor);
     } else {
         s.rewardEarned = core_->rewardEarned;
+        s.videoSeconds = core_->options.rewardedVideoSeconds;
         s.videoSecondsLeft = s.rewardEarned ? 0 : std::max(0.0, core_->options.rewardedVideoSeconds - shownFor);
     }
     return s;
@@ -331,7 +370,7 @@ bool HouseAdNetwork::PressClose() {
         std::lock_guard lock(core_->mutex);
         if (core_->overlay == HouseAdState::Overlay::None) return false;
         if (core_->overlay == HouseAdState::Overlay::Interstitial &&
-            secondsBetween(core_->shownAt, Clock::now()) < core_->options.interstitialCloseDelaySeconds)
+            core_->nowLocked() - core_->shownAt < core_->options.interstitialCloseDelaySeconds)
             return false;
         core_->overlay = HouseAdState::Overlay::None;
         raise = std::move(core_->raiseClosed);
@@ -339,6 +378,30 @@ bool HouseAdNetwork::PressClose() {
     }
     if (raise) core_->schedule(0, std::move(raise));
     return true;
+}
+
+void HouseAdNetwork::FollowEngineClock(engine::Engine& engine) {
+    auto& clock = engine.module<HouseAdClockModule>();
+    clock.core_ = core_;
+    {
+        std::lock_guard lock(core_->mutex);
+        const double from = core_->nowLocked(), to = engine.time().unscaledTime;
+        // What is under way keeps the time it has left.
+        std::map<std::pair<double, uint64_t>, std::function<void()>> moved;
+        for (auto& [when, fn] : core_->tasks)
+            moved.emplace(std::make_pair(when.first - from + to, when.second), std::move(fn));
+        core_->tasks = std::move(moved);
+        core_->shownAt += to - from;
+        core_->followsEngine = true;
+        core_->engineNow = to;
+    }
+    core_->wake.notify_all();
+}
+
+bool HouseAdNetwork::Settle(double timeoutSeconds) {
+    std::unique_lock lock(core_->mutex);
+    return core_->settled.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                   [&] { return core_->stopping || (!core_->running && !core_->dueLocked()); });
 }
 
 bool HouseAdNetwork::initialized() const {

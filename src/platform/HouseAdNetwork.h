@@ -4,13 +4,18 @@
 // rewarded video whose reward is earned only when its countdown runs out. Loads
 // succeed, fail or find no ad by the rates given, after the given latency; every
 // event is raised from the network's own thread. The window draws what state()
-// says and hands the player's close press to PressClose().
+// says and hands the player's close press to PressClose(). Its times run on the
+// system's clock, or on an engine's unscaled clock once it follows one.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/AdNetwork.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace platform {
 
@@ -34,6 +39,8 @@ struct HouseAdState {
     double secondsUntilClosable = 0;
     // Rewarded: seconds of video left (0: watched to the end).
     double videoSecondsLeft = 0;
+    // Rewarded: the whole video's length.
+    double videoSeconds = 0;
     bool rewardEarned = false;
     // The unit of the ad shown, for the overlay's caption.
     std::string unitId;
@@ -62,6 +69,13 @@ public:
     // closable; a rewarded video closes at any time, without its reward if early.
     // False when nothing closed.
     bool PressClose();
+
+    // From now on latency, close delays and videos count the engine's unscaled time
+    // (a frame moves it; a paused or stepped engine holds or steps the ads with it).
+    // Main thread; what is under way keeps the time it has left.
+    void FollowEngineClock(engine::Engine& engine);
+    // Waits until every event due by now has been raised; false after `timeoutSeconds`.
+    bool Settle(double timeoutSeconds = 2.0);
 
     bool initialized() const;
     bool mediationConsent() const;

@@ -193,6 +193,7 @@ void NewAdsManager::HandleOnInterstitialFailedToLoad(const platform::AdError&) {
 void NewAdsManager::HandleOnInterstitialOpened() {}
 void NewAdsManager::HandleOnInterstitialClosed() {
     if (!interstitial) return;
+    engine::Log::Info("NewAdsManager: interstitial closed");
     // Taken out first: the callback may ask for the next interstitial.
     auto callback = std::move(interstitialCallback);
     interstitialCallback = nullptr;
@@ -235,6 +236,7 @@ void NewAdsManager::ShowRewardVideo(std::function<void()> _rewarded, AdsPlacemen
     isRVCompleted = false;
     rewardedAd->Show();
     isRVLoaded = false;
+    engine::Log::Info("NewAdsManager: rewarded video shown");
 }
 
 void NewAdsManager::HandleRewardedAdLoaded() { isRVLoaded = true; }
@@ -243,6 +245,8 @@ void NewAdsManager::HandleRewardedAdFailedToLoad(const platform::AdError&) {
 }
 void NewAdsManager::HandleUserEarnedReward(const platform::Reward&) { isRVCompleted = true; }
 void NewAdsManager::HandleRewardedAdClosed() {
+    engine::Log::Info(std::string("NewAdsManager: rewarded video closed, ") +
+                      (isRVCompleted ? "watched to the end" : "closed early"));
     if (isRVCompleted && rewardedVideoSuccess) {
         auto reward = std::move(rewardedVideoSuccess);
         rewardedVideoSuccess = nullptr;

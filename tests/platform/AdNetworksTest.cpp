@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/DataFixture.h"
+#include "common/Frame.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/ScriptedAdNetwork.h"
 
@@ -170,6 +172,52 @@ TEST(HouseAdNetwork, BannerIsVisibleWhenShownWithAnAd) {
     banner->Show();
     banner->Destroy();
     EXPECT_FALSE(network.state().bannerVisible);
+}
+
+TEST(HouseAdNetwork, FollowingAnEngineItCountsOnlyTheFramesTime) {
+    testing_support::EngineInTempFolder env;
+    HouseAdOptions o = Fast();
+    o.loadLatencySeconds = 0.5;
+    o.interstitialCloseDelaySeconds = 1;
+    o.rewardedVideoSeconds = 2;
+    HouseAdNetwork network(o);
+    network.FollowEngineClock(*env.eng);
+    network.Initialize("house");
+    auto run = [&](float seconds) {
+        env.eng->RunFor(seconds, testing_support::kFrame);
+        EXPECT_TRUE(network.Settle());
+    };
+    auto ad = network.CreateInterstitial("house-interstitial");
+    ad->LoadAd({});
+    // Real time passing moves nothing: only frames do.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(network.Settle());
+    EXPECT_FALSE(ad->IsLoaded());
+    run(0.4f);
+    EXPECT_FALSE(ad->IsLoaded());
+    run(0.15f);
+    ASSERT_TRUE(ad->IsLoaded());
+
+    ad->Show();
+    run(0.9f);
+    EXPECT_NEAR(network.state().secondsUntilClosable, 0.1, 0.02);
+    EXPECT_FALSE(network.PressClose());
+    run(0.15f);
+    EXPECT_TRUE(network.PressClose());
+
+    // The rewarded video's countdown, frame by frame.
+    auto video = network.CreateRewarded("house-rewarded");
+    std::atomic<int> earned{0};
+    video->OnUserEarnedReward.Subscribe([&](const Reward&) { ++earned; });
+    video->LoadAd({});
+    run(0.55f);
+    video->Show();
+    run(1.9f);
+    EXPECT_EQ(earned, 0);
+    EXPECT_NEAR(network.state().videoSecondsLeft, 0.1, 0.02);
+    run(0.15f);
+    EXPECT_EQ(earned, 1);
+    EXPECT_TRUE(network.state().rewardEarned);
 }
 
 TEST(ScriptedAdNetwork, RecordsCallsAndRaisesEventsFromAnotherThread) {

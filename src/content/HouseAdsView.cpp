@@ -1,0 +1,185 @@
+#include "content/HouseAdsView.h"
+
+#include <cmath>
+
+#include "content/Services.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/HouseAdNetwork.h"
+
+namespace Quellora::content {
+
+namespace {
+
+namespace ui = engine::ui;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using Overlay = platform::HouseAdState::Overlay;
+
+constexpr Color kShade = Color::Hex(0x1E1430, 0.88f);
+constexpr Color kInk = Color::Hex(0x2A1838);
+constexpr Color kCream = Color::Hex(0xFFF7EC);
+constexpr Color kOrange = Color::Hex(0xFF9F43);
+
+GameObject* Node(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    go->AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0.5f, 0.5f}, center, size);
+    return go;
+}
+
+ui::Image* Picture(GameObject* go, const std::string& sprite) {
+    auto* img = go->AddComponent<ui::Image>();
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
+}
+
+ui::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vector2 center, Vector2 size,
+                float fontSize, Color color, bool bold = true) {
+    auto* label = Node(name, parent, center, size)->AddComponent<ui::Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->bold = bold;
+    return label;
+}
+
+// A full-screen ad: a shade over the game that is itself a button without an
+// action, so every press on it is the ad's and none reaches the play.
+GameObject* FullScreenAd(const std::string& name, GameObject* parent) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    go->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
+    go->AddComponent<ui::Image>()->color = kShade;
+    go->AddComponent<ui::Button>()->transition = ui::ButtonTransition::None;
+    go->SetActive(false);
+    return go;
+}
+
+ui::Button* CloseButton(GameObject* parent, Vector2 center) {
+    GameObject* go = Node("Close Button", parent, center, {130, 130});
+    auto* face = go->AddComponent<ui::Image>();
+    face->sprite = "ui_button_round_red";
+    auto* button = go->AddComponent<ui::Button>();
+    button->transition = ui::ButtonTransition::SpriteSwap;
+    button->pressedSprite = "ui_button_round_red_pressed";
+    button->disabledSprite = "ui_button_round_red_disabled";
+    Picture(Node("Icon", go, {65, 65}, {80, 80}), "ui_icon_close");
+    return button;
+}
+
+std::string WholeSeconds(double seconds) { return std::to_string(static_cast<int>(std::ceil(seconds))); }
+
+}  // namespace
+
+HouseAdsView* HouseAdsView::Create(const std::string& name) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<ui::Canvas>()->sortingOrder = kSortingOrder;
+    engine::DontDestroyOnLoad(go);
+    auto* view = go->AddComponent<HouseAdsView>();
+    view->build();
+    return view;
+}
+
+void HouseAdsView::build() {
+    GameObject* root = &gameObject();
+
+    // The banner: full width along the bottom, like a phone's adaptive banner.
+    GameObject* banner = Node("Banner", root, {540, 1920 - 75}, {1080, 150});
+    banner->AddComponent<ui::Image>()->sprite = "house_ad_banner";
+    // A press on the banner is the ad's, as on a phone; the game only notes it.
+    banner->AddComponent<ui::Button>()->onClick.AddListener([] { engine::Log::Info("House ads: banner pressed"); });
+    Text(banner, "Title", "PETAL DRIFT", {430, 52}, {520, 60}, 46, kInk);
+    Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {520, 44}, 30, kInk, false);
+    Text(banner, "Action", "PLAY FREE", {905, 75}, {250, 70}, 36, kCream);
+    Text(banner, "Tag", "AD", {1050, 22}, {50, 30}, 22, kInk);
+    banner->SetActive(false);
+    banner_ = banner;
+
+    GameObject* inter = FullScreenAd("Interstitial", root);
+    GameObject* card = Node("Card", inter, {540, 990}, {960, 1440});
+    Picture(card, "house_ad_interstitial");
+    Text(card, "Title", "LANTERN HOP", {480, 150}, {880, 120}, 104, kCream);
+    Text(card, "Tagline", "Hop the lights home before dawn", {480, 250}, {880, 60}, 44, kCream, false);
+    Text(card, "Action", "GET IT FREE", {480, 1290}, {500, 100}, 58, kInk);
+    Text(inter, "Tag", "Advertisement", {540, 215}, {600, 50}, 34, kCream, false);
+    interstitialClose_ = CloseButton(inter, {975, 115});
+    interstitialClose_->onClick.AddListener([this] { pressClose("interstitial"); });
+    // Seconds left before it can be closed, over the disabled button.
+    interstitialWait_ = Text(&interstitialClose_->gameObject(), "Wait", "", {65, 65}, {130, 130}, 60, kCream);
+    interstitial_ = inter;
+
+    GameObject* rv = FullScreenAd("Rewarded Video", root);
+    GameObject* screen = Node("Video", rv, {540, 900}, {960, 1200});
+    Picture(screen, "house_ad_rewarded");
+    Text(screen, "Title", "SNAIL EXPRESS", {480, 1060}, {880, 110}, 92, kCream);
+    Text(screen, "Tagline", "The slowest race you will ever love", {480, 1150}, {880, 56}, 40, kCream, false);
+    GameObject* track = Node("Progress", rv, {540, 1560}, {880, 28});
+    track->AddComponent<ui::Image>()->color = Color::Hex(0x4E3B6C);
+    GameObject* fill = GameObject::Create("Fill", &track->transform());
+    fill->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
+    rewardedProgress_ = fill->AddComponent<ui::Image>();
+    rewardedProgress_->color = kOrange;
+    rewardedProgress_->type = ui::ImageType::Filled;
+    rewardedProgress_->fillMethod = ui::FillMethod::Horizontal;
+    rewardedProgress_->raycastTarget = false;
+    rewardedCaption_ = Text(rv, "Countdown", "", {540, 1660}, {960, 80}, 52, kCream);
+    Text(rv, "Tag", "Rewarded video", {540, 215}, {600, 50}, 34, kCream, false);
+    rewardedClose_ = CloseButton(rv, {975, 115});
+    rewardedClose_->onClick.AddListener([this] { pressClose("rewarded video"); });
+    rewarded_ = rv;
+}
+
+void HouseAdsView::pressClose(const char* what) {
+    platform::HouseAdNetwork* house = HouseAds();
+    if (house && house->PressClose()) engine::Log::Info(std::string("House ads: ") + what + " closed by the player");
+}
+
+const std::string& HouseAdsView::rewardedCaption() const {
+    static const std::string none;
+    auto* label = rewardedCaption_.get();
+    return label ? label->text : none;
+}
+
+void HouseAdsView::LateUpdate() {
+    platform::HouseAdNetwork* house = HouseAds();
+    const platform::HouseAdState state = house ? house->state() : platform::HouseAdState{};
+    if (auto* b = banner_.get()) b->SetActive(state.bannerVisible);
+
+    const int overlay = static_cast<int>(state.overlay);
+    if (overlay != shownOverlay_) {
+        static const char* names[] = {"none", "interstitial", "rewarded video"};
+        engine::Log::Info(std::string("House ads: ") + (state.overlay == Overlay::None
+                                                            ? std::string("overlay gone")
+                                                            : std::string(names[overlay]) + " up"));
+        shownOverlay_ = overlay;
+    }
+    if (auto* go = interstitial_.get()) go->SetActive(state.overlay == Overlay::Interstitial);
+    if (auto* go = rewarded_.get()) go->SetActive(state.overlay == Overlay::Rewarded);
+
+    if (state.overlay == Overlay::Interstitial) {
+        const bool closable = state.secondsUntilClosable <= 0;
+        if (auto* b = interstitialClose_.get()) {
+            // A waiting button is only a picture: its presses land on the shade, which keeps them from the play.
+            b->setEnabled(closable);
+            if (auto* face = b->target()) {
+                face->raycastTarget = closable;
+                face->sprite = closable ? "ui_button_round_red" : "ui_button_round_red_disabled";
+            }
+        }
+        if (auto* l = interstitialWait_.get()) l->text = closable ? "" : WholeSeconds(state.secondsUntilClosable);
+        if (auto* icon = interstitialClose_->transform().Find("Icon")) icon->gameObject().SetActive(closable);
+    } else if (state.overlay == Overlay::Rewarded) {
+        const double length = state.videoSeconds;
+        const double watched = state.rewardEarned || length <= 0 ? 1.0 : 1.0 - state.videoSecondsLeft / length;
+        if (auto* p = rewardedProgress_.get()) p->setFillAmount(static_cast<float>(watched));
+        if (auto* l = rewardedCaption_.get())
+            l->text = state.rewardEarned ? "Reward earned! Close to collect it"
+                                         : "Reward in " + WholeSeconds(state.videoSecondsLeft) + " s";
+    }
+}
+
+}  // namespace Quellora::content
