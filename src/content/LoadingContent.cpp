@@ -1,5 +1,7 @@
 #include "content/LoadingContent.h"
 
+#include "boot/CloudServicesHelper.h"
+#include "boot/CrashReportingBootstrap.h"
 #include "boot/LoadingScene.h"
 #include "content/Art.h"
 #include "content/GameplayScene.h"
@@ -98,6 +100,9 @@ void BuildLoadingScene() {
     // Lives from the first scene on, so its built-in copy is in force (it loads it when it
     // starts) before the first virus asks it for a dropping kind.
     GamePlayTestingConfig::Instance();
+    // The remote music choice is fetched from here, so it is ready when the menu first asks.
+    CrashReportingBootstrap::Instance();
+    CloudServicesHelper::Instance();
 
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->setTag("MainCamera");

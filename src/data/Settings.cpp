@@ -68,6 +68,13 @@ Settings Settings::Parse(const std::string& jsonText, const std::string& sourceN
     return out;
 }
 
+std::string Settings::storeDetailsUrl(const std::string& appId) const {
+    std::string base = storeBaseUrl();
+    if (base.empty()) return {};
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/store/apps/details?id=" + appId;
+}
+
 Settings Settings::WithOverrides(const Settings& over) const {
     Settings out = *this;
     for (const auto& [key, value] : over.values_) out.values_[key] = value;

@@ -37,6 +37,9 @@ public:
 
     // Named values read across the game.
     const std::string& storeBaseUrl() const { return GetString("store_base_url"); }
+    // The store's page of the app: "store_base_url" + "/store/apps/details?id=" + the identifier;
+    // empty when no store address is set. The rating prompt opens it, the share button sends it.
+    std::string storeDetailsUrl(const std::string& appId) const;
     const std::string& remoteConfigUrl() const { return GetString("remote_config_url"); }
     const std::string& storageBaseUrl() const { return GetString("storage_base_url"); }
     const std::string& geolocationUrl() const { return GetString("geolocation_url"); }

@@ -109,15 +109,9 @@ void PopupRating::PressStar(LittleStarButton* starButton) {
     updateYes();
 }
 
-std::string PopupRating::StorePageUrl(const std::string& storeBaseUrl, const std::string& appId) {
-    if (storeBaseUrl.empty()) return {};
-    const char joint = storeBaseUrl.find('?') == std::string::npos ? '?' : '&';
-    return storeBaseUrl + joint + "id=" + appId;
-}
-
 void PopupRating::PressYes() {
     UIManager::Instance()->PlayPressButtonSound();
-    const std::string url = StorePageUrl(Settings::Current().storeBaseUrl(), engine::Application::identifier());
+    const std::string url = Settings::Current().storeDetailsUrl(engine::Application::identifier());
     if (url.empty())
         engine::Log::Info("PopupRating: no store address set (\"store_base_url\"); the store page is not opened");
     else

@@ -75,9 +75,6 @@ public:
     void PressYes();
     void PressNo();
 
-    // The store's details page for `appId`; empty when no store address is set.
-    static std::string StorePageUrl(const std::string& storeBaseUrl, const std::string& appId);
-
 private:
     void updateYes();
 };

@@ -20,13 +20,13 @@ void ButtonShare::setUp() {
     const ServiceKits& kits = ServiceKits::Current();
     shareSheet_ = kits.shareSheet;
     social_ = kits.social;
-    const std::string& base = Settings::Current().storeBaseUrl();
+    const std::string url = Settings::Current().storeDetailsUrl(engine::Application::identifier());
     // Without a store address there is no page to send people to: share without a link.
-    if (base.empty()) {
+    if (url.empty()) {
         engine::Log::Info("ButtonShare: no store_base_url set, shares go without a store link");
         return;
     }
-    store_url = base + "/store/apps/details?id=" + engine::Application::identifier();
+    store_url = url;
     share_social_url = store_url;
 }
 

@@ -1,6 +1,7 @@
 // The loading scene as the window opens it: fades, percentage, the held load of
 // the play, and which copy of each table is read (built-in or downloaded from a
 // real HTTP server on the loopback address).
+#include "boot/CloudServicesHelper.h"
 #include "boot/LoadingScene.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,10 @@ TEST(LoadingScene, OfflineReadsBothBuiltInTablesAtTheFirstFrameAndHandsOverOnce)
     TempFolder dir;
     LoadingRun run(dir, false);
     ASSERT_NE(run.scene, nullptr);
+    // The cloud start-up lives from the first scene on, so the remote music choice can be
+    // fetched before the menu asks for it; the play keeps the same one.
+    auto* cloud = engine::FindObjectOfType<CloudServicesHelper>();
+    ASSERT_NE(cloud, nullptr);
     run.eng().Step(kFrame);
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
     EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
@@ -179,6 +184,7 @@ TEST(LoadingScene, OfflineReadsBothBuiltInTablesAtTheFirstFrameAndHandsOverOnce)
     ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }, 400));
     run.eng().Run(30, kFrame);
     EXPECT_TRUE(run.scripted->downloads.empty()) << "offline, nothing is downloaded";
+    EXPECT_EQ(engine::FindObjectsOfType<CloudServicesHelper>(), std::vector<CloudServicesHelper*>{cloud});
     // Read once: a second read would have appended the rows again.
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
     EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());

@@ -114,15 +114,15 @@ TEST(PopupRating, YesOpensTheStorePageOnlyWhenAStoreAddressIsSet) {
     EXPECT_EQ(log.countContaining("no store address set"), 1);
     EXPECT_FALSE(w.ui().isShowingDialog);
 
-    Settings::SetCurrent(Settings::Parse("{\"store_base_url\": \"market://details\"}"));
+    Settings::SetCurrent(Settings::Parse("{\"store_base_url\": \"https://play.example/\"}"));
     w.ui().ShowRatingPopup();
     ASSERT_TRUE(w.Tap("Rating Popup/Panel/Star 1"));
     ASSERT_TRUE(w.Tap("Rating Popup/Panel/Yes Button"));
     Settings::SetCurrent(std::nullopt);
-    EXPECT_EQ(w.eng().openedUrls, std::vector<std::string>{"market://details?id=" + engine::Application::identifier()});
+    // The same page the share button sends people to.
+    EXPECT_EQ(w.eng().openedUrls, std::vector<std::string>{"https://play.example/store/apps/details?id=" +
+                                                           engine::Application::identifier()});
     EXPECT_FALSE(w.ui().isShowingDialog);
-    EXPECT_EQ(PopupRating::StorePageUrl("https://store.example/app?x=1", "a.b"),
-              "https://store.example/app?x=1&id=a.b");
 }
 
 TEST(PopupRating, NoClosesWithoutOpeningAnything) {
