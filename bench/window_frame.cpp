@@ -1,5 +1,6 @@
 // The game window's costs, under a real display (run it with xvfb-run when there is none):
-//   startup_ms      exec of the game to its first drawn frame, the art rasterised
+//   startup_ms      exec of the game to its first drawn frame, the art rasterised (read back from
+//                   the cache folder an earlier start filled; startup_cold_ms: with an empty one)
 //   drawn_frame_ms  one drawn Gameplay frame: 100 viruses, 10 trails, 2,000 effect sprites at 540 x 960
 //                   (frame_cpu_ms: the processor time of all threads for it; batches: its draw calls)
 //   peak_mb         the game's peak resident memory while the scripted player plays in the window
@@ -55,7 +56,7 @@ struct Child {
     int out = -1;  // the game's log
 };
 
-Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir) {
+Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t fa;
@@ -64,8 +65,10 @@ Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("QUELLORA_DATA_DIR=", 0) != 0) env.push_back(*e);
+        if (std::string(*e).rfind("QUELLORA_DATA_DIR=", 0) != 0 && std::string(*e).rfind("QUELLORA_CACHE_DIR=", 0) != 0)
+            env.push_back(*e);
     env.push_back("QUELLORA_DATA_DIR=" + dataDir);
+    if (!cacheDir.empty()) env.push_back("QUELLORA_CACHE_DIR=" + cacheDir);
     std::vector<char*> argv{const_cast<char*>(kGame.c_str())}, envp;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -97,30 +100,43 @@ void drain(int fd) {
     close(fd);
 }
 
+// One start to the first drawn frame, in ms; negative when no frame was drawn.
+double startOnce(const std::string& data, const std::string& cache) {
+    const auto t0 = Clock::now();
+    Child c = spawnGame({"--art", artDir(), "--frames", "1", "--seed", "1"}, data, cache);
+    if (c.pid < 0) return -1;
+    const bool drawn = readUntil(c.out, "first frame drawn");
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    drain(c.out);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return drawn ? ms : -1;
+}
+
 void BM_Startup(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     const std::string data = std::filesystem::temp_directory_path() / "quellora-bench-startup";
+    const std::string cache = std::filesystem::temp_directory_path() / "quellora-bench-startup-cache";
+    // The first start ever (an empty cache) fills the cache the later ones read.
+    std::filesystem::remove_all(cache);
+    const double cold = startOnce(data, cache);
+    if (cold < 0) {
+        state.SkipWithError("the game drew no frame");
+        return;
+    }
     double total = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Child c = spawnGame({"--art", artDir(), "--frames", "1", "--seed", "1"}, data);
-        if (c.pid < 0) {
-            state.SkipWithError("can't start the game");
-            return;
-        }
-        const bool drawn = readUntil(c.out, "first frame drawn");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        drain(c.out);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        if (!drawn) {
+        const double ms = startOnce(data, cache);
+        if (ms < 0) {
             state.SkipWithError("the game drew no frame");
             return;
         }
         total += ms;
     }
     std::filesystem::remove_all(data);
+    std::filesystem::remove_all(cache);
     state.counters["startup_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["startup_cold_ms"] = cold;
 }
 BENCHMARK(BM_Startup)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -25,7 +25,13 @@ struct ArtEntry {
 std::vector<ArtEntry> ReadArtManifest(const std::string& path);
 
 // The drawing at width x height pixels, straight-alpha RGBA; none (and a log line) when it can't be drawn.
+// With an art cache set, a drawing drawn before at this size is read from there instead.
 TextureRef RasterizeSvg(const std::string& path, int width, int height);
+
+// Drawings drawn once are kept in `dir` (made when missing), keyed by the file's contents
+// and the size drawn at, so the next start reads pixels instead of drawing them; a drawing
+// whose file changes gets a new key. Empty: no cache (the default).
+void SetArtCache(const std::string& dir);
 
 // A picture still to be drawn: its size and its drawing's file (as its name), no pixels yet.
 // A backend draws it when it is first shown and keeps only the GPU copy.
