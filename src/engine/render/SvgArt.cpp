@@ -152,7 +152,8 @@ TextureRef readCached(const std::string& file, const std::string& name, int widt
 
 // Written beside and renamed into place, so a reader never sees half a picture.
 void writeCached(const std::string& file, const Texture& tex) {
-    const std::string temp = file + ".tmp" + std::to_string(::getpid());
+    static std::atomic<unsigned> writes{0};
+    const std::string temp = file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return;
@@ -183,7 +184,7 @@ std::string checkedMark(const std::string& path) {
 
 }  // namespace
 
-void SetArtCache(const std::string& dir) {
+void SetArtCache(const std::string& dir, uintmax_t maxBytes) {
     ArtCache& c = cache();
     std::lock_guard lock(c.mutex);
     c.keys.clear();
@@ -191,7 +192,30 @@ void SetArtCache(const std::string& dir) {
     if (dir.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (std::filesystem::is_directory(dir, ec)) c.dir = dir;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    c.dir = dir;
+    // Drawings edited and windows of other densities leave pictures nobody reads again:
+    // past a bound the oldest go.
+    struct Kept {
+        std::filesystem::file_time_type time;
+        uintmax_t size;
+        std::filesystem::path path;
+    };
+    std::vector<Kept> kept;
+    uintmax_t total = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const uintmax_t size = e.file_size(ec);
+        if (ec) continue;
+        kept.push_back({e.last_write_time(ec), size, e.path()});
+        total += size;
+    }
+    if (total <= maxBytes) return;
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
+    for (const Kept& k : kept) {
+        if (total <= maxBytes / 2) break;
+        if (std::filesystem::remove(k.path, ec)) total -= k.size;
+    }
 }
 
 std::vector<ArtEntry> ReadArtManifest(const std::string& path) {

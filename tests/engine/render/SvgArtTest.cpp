@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -145,5 +147,26 @@ TEST(SvgArt, FolderScanChecksAChangedDrawingAgain) {
     ASSERT_EQ(art.size(), 1u);
     EXPECT_EQ(art[0].entry.key, "a");
     EXPECT_TRUE(log.contains("b.svg"));
+    SetArtCache("");
+}
+
+// Past its bound the cache loses its oldest pictures, down to half the bound.
+TEST(SvgArt, CacheFolderKeepsToItsBound) {
+    testing_support::TempFolder dir;
+    const std::string cache = dir.file("cache");
+    std::filesystem::create_directories(cache);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int i = 0; i < 4; ++i) {
+        const std::string f = cache + "/old-" + std::to_string(i) + ".rgba";
+        std::ofstream(f, std::ios::binary) << std::string(1000, 'x');
+        std::filesystem::last_write_time(f, now - std::chrono::hours(4 - i));
+    }
+    SetArtCache(cache, 4000);
+    EXPECT_EQ(cacheFiles(cache, ".rgba").size(), 4u) << "within the bound";
+    SetArtCache(cache, 3000);
+    std::vector<std::string> left;
+    for (const auto& f : cacheFiles(cache, ".rgba")) left.push_back(f.filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"old-3.rgba"}));
     SetArtCache("");
 }
