@@ -168,6 +168,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     engine::EngineOptions options;
     options.headless = false;
     options.persistentDataPath = std::filesystem::temp_directory_path() / "quellora-bench-frame";
+    options.temporaryCachePath = std::filesystem::temp_directory_path() / "quellora-bench-frame-cache";
     engine::Engine eng(options);
     std::string error;
     // Without vsync, so the frame's own cost is measured, not the display's rate.
