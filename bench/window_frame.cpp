@@ -1,6 +1,7 @@
 // The game window's costs, under a real display (run it with xvfb-run when there is none):
 //   startup_ms      exec of the game to its first drawn frame (the loading scene's), the art rasterised
-//                   (loading_display_ms: the loading screen's shortest stay, as authored;
+//                   (read back from the cache folder an earlier start filled; startup_cold_ms: with
+//                   an empty one; loading_display_ms: the loading screen's shortest stay, as authored;
 //                   loading_to_gameplay_ms: measured from that first frame to the play taking over)
 //   drawn_frame_ms  one drawn Gameplay frame: 100 viruses, 10 trails, 2,000 effect sprites at 540 x 960
 //                   (frame_cpu_ms: the processor time of all threads for it; batches: its draw calls)
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -59,7 +61,7 @@ struct Child {
     int out = -1;  // the game's log
 };
 
-Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir) {
+Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t fa;
@@ -68,8 +70,10 @@ Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("QUELLORA_DATA_DIR=", 0) != 0) env.push_back(*e);
+        if (std::string(*e).rfind("QUELLORA_DATA_DIR=", 0) != 0 && std::string(*e).rfind("QUELLORA_CACHE_DIR=", 0) != 0)
+            env.push_back(*e);
     env.push_back("QUELLORA_DATA_DIR=" + dataDir);
+    if (!cacheDir.empty()) env.push_back("QUELLORA_CACHE_DIR=" + cacheDir);
     std::vector<char*> argv{const_cast<char*>(kGame.c_str())}, envp;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -102,42 +106,75 @@ void drain(int fd) {
     close(fd);
 }
 
+// One start: ms to the first drawn frame, which must be the loading scene's, and ms from
+// there to the play taking over; negative when either never came.
+struct Start {
+    double firstFrameMs = -1, toGameplayMs = -1;
+    const char* error = nullptr;
+};
+
+Start startOnce(const std::string& data, const std::string& cache) {
+    Start r;
+    const auto t0 = Clock::now();
+    // Real-time frames (not --fast): the loading screen's stay is counted in them.
+    Child c = spawnGame({"--art", artDir(), "--frames", "600", "--seed", "1"}, data, cache);
+    if (c.pid < 0) {
+        r.error = "can't start the game";
+        return r;
+    }
+    std::string seen;
+    const bool drawn = readUntil(c.out, "first frame drawn", seen);
+    const auto t1 = Clock::now();
+    const bool loadingFirst = drawn && seen.find("Loading: splash") < seen.find("first frame drawn");
+    const bool handedOver = drawn && readUntil(c.out, "Loading: Gameplay activated", seen);
+    const auto t2 = Clock::now();
+    kill(c.pid, SIGTERM);
+    drain(c.out);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    if (!drawn || !loadingFirst || !handedOver) {
+        r.error = !drawn          ? "the game drew no frame"
+                  : !loadingFirst ? "the first frame was not the loading scene's"
+                                  : "the loading scene never handed over to the play";
+        return r;
+    }
+    r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    r.toGameplayMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    return r;
+}
+
 void BM_Startup(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     const std::string data = std::filesystem::temp_directory_path() / "quellora-bench-startup";
-    double total = 0, toGameplay = 0;
+    const std::string cache = std::filesystem::temp_directory_path() / "quellora-bench-startup-cache";
+    // The first start ever (an empty cache) fills the cache the later ones read.
+    std::filesystem::remove_all(cache);
+    const Start cold = startOnce(data, cache);
+    if (cold.error) {
+        state.SkipWithError(cold.error);
+        return;
+    }
+    std::vector<double> starts, handovers;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        // Real-time frames (not --fast): the loading screen's stay is counted in them.
-        Child c = spawnGame({"--art", artDir(), "--frames", "600", "--seed", "1"}, data);
-        if (c.pid < 0) {
-            state.SkipWithError("can't start the game");
+        const Start s = startOnce(data, cache);
+        if (s.error) {
+            state.SkipWithError(s.error);
             return;
         }
-        std::string seen;
-        const bool drawn = readUntil(c.out, "first frame drawn", seen);
-        const auto t1 = Clock::now();
-        const bool loadingFirst = drawn && seen.find("Loading: splash") < seen.find("first frame drawn");
-        const bool handedOver = drawn && readUntil(c.out, "Loading: Gameplay activated", seen);
-        const auto t2 = Clock::now();
-        kill(c.pid, SIGTERM);
-        drain(c.out);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        if (!drawn || !loadingFirst || !handedOver) {
-            state.SkipWithError(!drawn          ? "the game drew no frame"
-                                : !loadingFirst ? "the first frame was not the loading scene's"
-                                                : "the loading scene never handed over to the play");
-            return;
-        }
-        total += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        toGameplay += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        starts.push_back(s.firstFrameMs);
+        handovers.push_back(s.toGameplayMs);
     }
     std::filesystem::remove_all(data);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["startup_ms"] = total / n;
+    std::filesystem::remove_all(cache);
+    // Medians: one start that met a burst of another process's work says little.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["startup_ms"] = median(starts);
+    state.counters["startup_cold_ms"] = cold.firstFrameMs;
     state.counters["loading_display_ms"] = Quellora::content::kLoadingDisplaySeconds * 1000.0;
-    state.counters["loading_to_gameplay_ms"] = toGameplay / n;
+    state.counters["loading_to_gameplay_ms"] = median(handovers);
 }
 BENCHMARK(BM_Startup)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -169,6 +206,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     engine::EngineOptions options;
     options.headless = false;
     options.persistentDataPath = std::filesystem::temp_directory_path() / "quellora-bench-frame";
+    options.temporaryCachePath = std::filesystem::temp_directory_path() / "quellora-bench-frame-cache";
     engine::Engine eng(options);
     std::string error;
     // Without vsync, so the frame's own cost is measured, not the display's rate.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/render/SvgArt.h"
 
 namespace Quellora::content {
@@ -79,6 +80,10 @@ engine::AudioMixerGroupRef ArtMixer(const std::string& name) {
 int LoadArt(const std::string& dir, float pixelsPerUnit) {
     const int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     int filled = 0;
+    // What was drawn on an earlier start is read back from the engine's cache folder.
+    const engine::Engine* eng = engine::Engine::currentOrNull();
+    engine::SetArtCache(eng && !eng->options().temporaryCachePath.empty() ? eng->options().temporaryCachePath + "/art"
+                                                                          : std::string());
     // Drawn by the window's backend when first shown: only the drawings the play uses cost memory.
     for (auto& art :
          engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8), engine::ArtPixels::OnFirstUse)) {

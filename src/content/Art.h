@@ -21,6 +21,7 @@ engine::AudioMixerGroupRef ArtMixer(const std::string& name);
 
 // Reads the drawings of `dir`/manifest.json for `pixelsPerUnit` and gives each named
 // sprite its picture (drawn when first shown), size and pivot. Returns how many were filled.
+// Drawings are kept in the running engine's cache folder, so the next start need not draw them.
 int LoadArt(const std::string& dir, float pixelsPerUnit);
 
 }  // namespace Quellora::content

@@ -9,6 +9,7 @@
 #include "content/BubbleBurst.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
+#include "content/VirusFace.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
@@ -81,6 +82,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         mesh->material = ArtMaterial("virus_" + KindName(kind));
         mesh->sortingOrder = 20;
         root.AddComponent<VirusSkeletonAnimController>()->dieAnimationName = "die";
+        root.AddComponent<VirusFace>();
 
         auto* virus = root.AddComponent<Virus>();
         virus->bloodTemplate = BloodTemplate(kind);

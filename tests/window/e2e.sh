@@ -12,7 +12,7 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT"/game.log
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
-QUELLORA_DATA_DIR="$DATA" "$BIN" --art "$ART" --seed 4242 >"$OUT/game.log" 2>&1 &
+QUELLORA_DATA_DIR="$DATA" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 4242 >"$OUT/game.log" 2>&1 &
 PID=$!
 
 fail() { echo "e2e: $*"; echo "--- game log (tail)"; tail -n 30 "$OUT/game.log"; exit 1; }

@@ -25,7 +25,8 @@ void Painter::beginBatch(int texture) {
 }
 
 void Painter::Quad(const Vector2 (&c)[4], int texture, float u0, float v0, float u1, float v1, Color color) {
-    if (color.a <= 0) return;
+    // Faded out to less than one step of alpha: nothing would show, so nothing is filled.
+    if (channel(color.a) == 0) return;
     beginBatch(texture);
     const int base = static_cast<int>(vertices_.size()) - batches_.back().firstVertex;
     // One colour for the four corners, worked out once.
@@ -89,7 +90,8 @@ void MarkClearBorder(const Texture& t, TexRegion& r) {
 }
 
 void Painter::Triangles(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices, int texture) {
-    if (indices.empty()) return;
+    if (indices.empty() || std::all_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.a == 0; }))
+        return;
     beginBatch(texture);
     const int base = static_cast<int>(vertices_.size()) - batches_.back().firstVertex;
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());

@@ -7,6 +7,7 @@
 //                              "size": [1.0, 1.0], "pivot": [0.5, 0.5]}, ...]}
 // (also accepted: a bare array, or an object of key -> entry; "size" may be one
 // number for a square; without it the drawing's own size at 100 px a unit.)
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,15 @@ struct ArtEntry {
 std::vector<ArtEntry> ReadArtManifest(const std::string& path);
 
 // The drawing at width x height pixels, straight-alpha RGBA; none (and a log line) when it can't be drawn.
+// With an art cache set, a drawing drawn before at this size is read from there instead.
 TextureRef RasterizeSvg(const std::string& path, int width, int height);
+
+// Drawings drawn once are kept in `dir` (made when missing), keyed by the file's contents
+// and the size drawn at, so the next start reads pixels instead of drawing them; a drawing
+// whose file changes gets a new key. Empty: no cache (the default). A folder grown past
+// `maxBytes` loses its oldest files down to half of it (a 1080 x 1920 window that has shown
+// every drawing keeps about 100 MB there).
+void SetArtCache(const std::string& dir, uintmax_t maxBytes = 160ull << 20);
 
 // A picture still to be drawn: its size and its drawing's file (as its name), no pixels yet.
 // A backend draws it when it is first shown and keeps only the GPU copy.

@@ -149,6 +149,34 @@ TEST(Painter, TrailIsAStripNarrowingAndFadingToItsTail) {
     EXPECT_EQ(v[6].a, 255);
 }
 
+// What has faded below one step of alpha is not filled: a fading sprite, part or trail
+// costs nothing once it can no longer be seen, and is drawn while it still can.
+TEST(Painter, FadedOutItemsFillNothing) {
+    World w;
+    auto* sprite = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    sprite->sprite = picture(50, 50);
+    GameObject* blade = GameObject::Create("blade");
+    auto* trail = blade->AddComponent<TrailRenderer>();
+    trail->startWidth = 0.5f;
+    trail->minVertexDistance = 0.01f;
+    trail->time = 10;
+    for (int i = 0; i < 3; ++i) {
+        blade->transform().setLocalPosition({static_cast<float>(i) * 0.5f, 1, 0});
+        w.engine.Step(0.02f);
+    }
+    struct Case {
+        float spriteAlpha, trailAlpha;
+        size_t vertices;
+    };
+    for (const Case& c : {Case{0.001f, 0.0015f, 0}, Case{0.003f, 0, 4}, Case{0, 0.003f, 6}, Case{1, 1, 10}}) {
+        SCOPED_TRACE(std::to_string(c.spriteAlpha) + " / " + std::to_string(c.trailAlpha));
+        sprite->color = Color(1, 1, 1, c.spriteAlpha);
+        trail->startColor = trail->endColor = Color(1, 1, 1, c.trailAlpha);
+        w.paint();
+        EXPECT_EQ(w.out.vertices().size(), c.vertices);
+    }
+}
+
 TEST(UiPainter, FillsAndSlicesOnTheScaledCanvas) {
     const Letterbox box = Letterbox::Fit(540, 960, 540, 960);  // half the canvas
     FakeSource source;

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "engine/io/Log.h"
@@ -52,4 +58,115 @@ TEST(SvgArt, RasterisesTheFolderAtTheAskedDensity) {
     EXPECT_EQ(px[mid + 3], 255);
     EXPECT_EQ(px[mid], 255);
     EXPECT_EQ(px[3], 0);
+}
+
+namespace {
+
+std::string square(const char* colour) {
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)") +
+           R"(<rect x="5" y="0" width="10" height="10" fill=")" + colour + R"("/></svg>)";
+}
+
+std::vector<std::filesystem::path> cacheFiles(const std::string& dir, const std::string& ext) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ext) out.push_back(e.path());
+    return out;
+}
+
+// Red, green, blue and alpha of the pixel at (x, y).
+std::array<int, 4> pixel(const Texture& t, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
+    return {t.rgba[i], t.rgba[i + 1], t.rgba[i + 2], t.rgba[i + 3]};
+}
+
+}  // namespace
+
+// A start reads what an earlier one drew, at that size only; a changed drawing or a damaged
+// cache file is drawn afresh.
+TEST(SvgArt, CacheGivesBackWhatWasDrawnUntilTheDrawingChanges) {
+    testing_support::TempFolder dir;
+    const std::string svg = dir.write("a.svg", square("#FF0000"));
+    const std::string cache = dir.file("cache");
+    SetArtCache(cache);
+    TextureRef first = RasterizeSvg(svg, 20, 10);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(pixel(*first, 10, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(*first, 1, 5)[3], 0);
+    const auto files = cacheFiles(cache, ".rgba");
+    ASSERT_EQ(files.size(), 1u);
+
+    // What is read back is the cached file: plant green pixels in it to tell them apart.
+    std::string bytes;
+    {
+        std::ifstream in(files[0], std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.size(), 16u + 20 * 10 * 4);
+    for (size_t i = 16; i < bytes.size(); i += 4) bytes[i] = 0, bytes[i + 1] = static_cast<char>(255);
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << bytes;
+    SetArtCache(cache);  // the next start
+    EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{0, 255, 0, 255}));
+    // Another size is drawn, not stretched from the cache.
+    TextureRef half = RasterizeSvg(svg, 10, 5);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(pixel(*half, 5, 2), (std::array<int, 4>{255, 0, 0, 255}));
+
+    // The designer recolours the drawing: its new contents are drawn.
+    dir.write("a.svg", square("#0000FF"));
+    SetArtCache(cache);
+    EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{0, 0, 255, 255}));
+
+    // A cut-short cache file is not taken for the picture.
+    for (const auto& f : cacheFiles(cache, ".rgba")) std::filesystem::resize_file(f, 100);
+    SetArtCache(cache);
+    EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(*RasterizeSvg(svg, 10, 5), 5, 2), (std::array<int, 4>{0, 0, 255, 255}));
+    SetArtCache("");
+}
+
+// A drawing checked on an earlier start is not read again to check it, unless its file
+// changed since: then a broken drawing is still left out.
+TEST(SvgArt, FolderScanChecksAChangedDrawingAgain) {
+    testing_support::TempFolder dir;
+    dir.write("manifest.json", R"({"sprites": [{"key": "a", "file": "a.svg", "size": [2, 1]},
+                                                {"key": "b", "file": "b.svg", "size": [2, 1]}]})");
+    dir.write("a.svg", square("#FF0000"));
+    dir.write("b.svg", square("#00FF00"));
+    const std::string cache = dir.file("cache");
+    SetArtCache(cache);
+    EXPECT_EQ(RasterizeArtFolder(dir.path(), 10, 2, ArtPixels::OnFirstUse).size(), 2u);
+    EXPECT_EQ(cacheFiles(cache, ".ok").size(), 2u);
+    SetArtCache(cache);
+    EXPECT_EQ(RasterizeArtFolder(dir.path(), 10, 2, ArtPixels::OnFirstUse).size(), 2u);
+
+    dir.write("b.svg", "<svg this is not");
+    SetArtCache(cache);
+    LogCapture log;
+    const auto art = RasterizeArtFolder(dir.path(), 10, 2, ArtPixels::OnFirstUse);
+    ASSERT_EQ(art.size(), 1u);
+    EXPECT_EQ(art[0].entry.key, "a");
+    EXPECT_TRUE(log.contains("b.svg"));
+    SetArtCache("");
+}
+
+// Past its bound the cache loses its oldest pictures, down to half the bound.
+TEST(SvgArt, CacheFolderKeepsToItsBound) {
+    testing_support::TempFolder dir;
+    const std::string cache = dir.file("cache");
+    std::filesystem::create_directories(cache);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int i = 0; i < 4; ++i) {
+        const std::string f = cache + "/old-" + std::to_string(i) + ".rgba";
+        std::ofstream(f, std::ios::binary) << std::string(1000, 'x');
+        std::filesystem::last_write_time(f, now - std::chrono::hours(4 - i));
+    }
+    SetArtCache(cache, 4000);
+    EXPECT_EQ(cacheFiles(cache, ".rgba").size(), 4u) << "within the bound";
+    SetArtCache(cache, 3000);
+    std::vector<std::string> left;
+    for (const auto& f : cacheFiles(cache, ".rgba")) left.push_back(f.filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"old-3.rgba"}));
+    SetArtCache("");
 }
