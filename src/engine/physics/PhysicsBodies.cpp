@@ -4,6 +4,7 @@
 namespace engine {
 
 Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
+    ++layout;
     auto body = std::make_unique<Body>();
     body->rb = rb;
     body->lone = lone;
@@ -106,6 +107,7 @@ void PhysicsWorld::Impl::integrateFree(Body& body, float h) {
 }
 
 void PhysicsWorld::Impl::destroyBody(Body* body) {
+    ++layout;
     for (Fixture* f : body->attached) {
         // Box2D frees the shapes with the body (ending their contacts).
         f->parts.clear();
@@ -115,6 +117,7 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
         markFixture(*f);
     }
     body->attached.clear();
+    ++shapesVersion;
     world.DestroyBody(body->b);
     bodies.erase(body);
     rbBodies.erase(body);
@@ -188,6 +191,7 @@ void PhysicsWorld::Impl::pushPose(Body& body) {
     body.syncedZ = p3.z;
     if (p != body.syncedPos || a != body.syncedAngle) {
         body.b->SetTransform(toB2(p), a * kDegToRad);
+        ++shapesVersion;
         body.b->SetAwake(true);
         if (body.sweeps()) body.path.push_back(p);
         body.syncedPos = p;
@@ -217,11 +221,48 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
         body.syncedAngle = t.eulerAngles().z;
     }
     noteSynced(body);
-    // A body alone in its subtree with no shapes of its own (a flying bubble) was
-    // moved by the solver and is seen: the next sync need not visit it.
-    if (!wasQueued && t.physicsNodesBelow() == 1)
-        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->fixtures.empty() && n->bodies.size() == 1)
-            t.leavePhysicsQueue();
+    // The solver's own move is seen: when the subtree holds nothing but this body
+    // and the shapes that ride on it (a falling virus and its shield, a flying
+    // bubble), the next sync would find nothing to do there.
+    if (!wasQueued && !attachPending && ridesAlone(body)) t.leavePhysicsQueue();
+}
+
+bool PhysicsWorld::Impl::ridesAlone(Body& body) {
+    const uint32_t below = body.tf->physicsNodesBelow();
+    if (body.aloneLayout != layout || body.aloneBelow != below) {
+        body.alone = findRidesAlone(body);
+        body.aloneLayout = layout;
+        body.aloneBelow = below;
+    }
+    return body.alone;
+}
+
+bool PhysicsWorld::Impl::findRidesAlone(const Body& body) const {
+    const Transform& t = *body.tf;
+    auto* n = static_cast<Node*>(t.physicsNode());
+    if (!n || n->bodies.size() != 1) return false;
+    // Every other object below with a record must hold only shapes of this body.
+    uint32_t others = 0;
+    for (size_t i = 0; i < body.attached.size(); ++i) {
+        const Transform* ct = body.attached[i]->ct;
+        if (ct == &t) continue;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = body.attached[j]->ct == ct;
+        if (!seen) ++others;
+    }
+    if (t.physicsNodesBelow() != 1 + others) return false;
+    // And each of those must be wholly this body's (no shape still looking for one).
+    for (const Fixture* f : body.attached) {
+        if (f->dirty || f->body != &body) return false;
+        if (f->ct == &t) continue;
+        auto* cn = static_cast<Node*>(f->ct->physicsNode());
+        if (!cn || !cn->bodies.empty()) return false;
+        for (const Fixture* g : cn->fixtures)
+            if (g->body != &body) return false;
+    }
+    for (const Fixture* g : n->fixtures)
+        if (g->body != &body) return false;
+    return true;
 }
 
 }  // namespace engine

@@ -83,6 +83,7 @@ void PhysicsWorld::Impl::destroyParts(Fixture& f) {
     if (f.body)
         for (b2Fixture* part : f.parts) f.body->b->DestroyFixture(part);
     if (f.body && !f.parts.empty()) markMass(*f.body);
+    if (!f.parts.empty()) ++shapesVersion;
     f.parts.clear();
     f.pieces.clear();
 }
@@ -164,6 +165,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.bounciness = c.bounciness_;
         f.dirty = false;
         markMass(*f.body);
+        ++shapesVersion;
         return;
     }
     if (!sameGeometry) {
@@ -172,6 +174,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.pieces.swap(pieces);
         f.body->b->SetTransform(f.body->b->GetPosition(), f.body->b->GetAngle());
         markMass(*f.body);
+        ++shapesVersion;
     }
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
+    forgetCurrent(this);
     impl_->dropNodes();
     for (auto* rb : impl_->rbs.slots()) {
         if (!rb) continue;
@@ -27,6 +28,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
+    ++impl_->layout;
     impl_->attachPending = true;
     rb.transform().NoteChangeHere();  // colliders below look for their body again
     if (!impl_->rbs.contains(&rb)) impl_->rbs.push(&rb);
@@ -39,6 +41,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
 
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
+    ++impl_->layout;
     impl_->attachPending = true;
     rb.transform().NoteChangeHere();
     impl_->rbs.erase(&rb);
@@ -59,6 +62,7 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
     impl_->attachPending = true;
+    ++impl_->layout;
     auto* f = new Fixture;
     f->collider = &c;
     f->ct = &c.transform();
@@ -73,6 +77,8 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Fixture* f = c.fixture_;
     if (!f) return;
     Transform::NoteChange();
+    ++impl_->shapesVersion;
+    ++impl_->layout;
     Body* old = f->body;
     impl_->destroyParts(*f);
     Impl::attach(*f, nullptr);
@@ -117,6 +123,7 @@ void PhysicsWorld::Sync() {
     m.fixtures.compact();
     take(m.dirtyFixtures, m.fixtures.slots(), m.fixtureScratch,
          [](const Fixture* a, const Fixture* b) { return a->serial < b->serial; });
+    if (!m.fixtureScratch.empty()) ++m.layout;
     for (Fixture* f : m.fixtureScratch) m.syncFixture(*f);
     m.attachPending = false;
     m.bodies.compact();
@@ -135,6 +142,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Sync();
     if (dt <= 0) return;
     ++m.steps;
+    ++m.shapesVersion;
     // Only bodies of a Rigidbody2D can move; a lone collider's static body is left be
     // (its pre-step angle is read by nothing but the write-back).
     m.rbBodies.compact();

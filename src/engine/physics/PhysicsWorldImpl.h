@@ -114,6 +114,10 @@ struct Body {
     bool free = false;
     b2Vec2 force{0, 0};
     float torque = 0;
+    // Whether its subtree mirrors nothing else, as found at that layout.
+    uint64_t aloneLayout = ~uint64_t{0};
+    uint32_t aloneBelow = 0;
+    bool alone = false;
 
     Transform& transform() const { return *tf; }
     bool sweeps() const {
@@ -202,6 +206,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     uint64_t rbGeneration = 0;
     // A collider or body came or went since the last sync: shapes may attach anew.
     bool attachPending = false;
+    // Counts changes to which shapes sit on which bodies.
+    uint64_t layout = 0;
     std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
     SlotList<Rigidbody2D, &Rigidbody2D::worldSlot_> rbs;
     std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
@@ -224,13 +230,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         body.lastSweepPos = frameEnd(body);
     }
     uint64_t steps = 0;
+    // Counts every change to where the solver's shapes stand (made, reshaped,
+    // moved, switched, freed, a step): while it stands still a query's answer does.
+    uint64_t shapesVersion = 0;
     // The last point query: a frame's taps ask the same point once per virus.
     struct PointQuery {
         bool valid = false;
         Vector2 point;
-        uint64_t at = 0, steps = 0;
+        uint64_t version = 0;
         std::vector<Collider2D*> hits;
     } lastPointQuery;
+    const std::vector<Collider2D*>& pointHits(Vector2 point);
     // What changed since the last sync: only these are visited.
     SlotList<Fixture, &Fixture::dirtySlot> dirtyFixtures;
     SlotList<Body, &Body::dirtySlot> dirtyBodies;
@@ -346,6 +356,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     static void noteSynced(Body& body);
     void pushPose(Body& body);
     void writeBack(Body& body);
+    // The body's subtree mirrors nothing but the body and the shapes on it.
+    bool ridesAlone(Body& body);
+    bool findRidesAlone(const Body& body) const;
 
     // Colliders' shapes on their bodies (PhysicsShapes.cpp).
     void bodySpacePieces(Fixture& f, Body& body, std::vector<Piece>& out);
