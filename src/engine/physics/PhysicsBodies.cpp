@@ -3,12 +3,31 @@
 
 namespace engine {
 
-Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
+Body& PhysicsWorld::Impl::sharedBody() {
+    if (!shared) {
+        ++layout;
+        shared = new Body;
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(shared);
+        shared->b = world.CreateBody(&def);
+    }
+    return *shared;
+}
+
+void PhysicsWorld::Impl::releaseShared() {
+    if (!shared || !shared->attached.empty()) return;
+    ++layout;
+    world.DestroyBody(shared->b);
+    delete shared;
+    shared = nullptr;
+}
+
+Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb) {
     ++layout;
     auto body = std::make_unique<Body>();
     body->rb = rb;
-    body->lone = lone;
-    body->tf = rb ? &rb->transform() : &lone->transform();
+    body->tf = &rb->transform();
     Transform& t = body->transform();
     const Vector3 pos3 = t.position();
     const Vector2 pos = pos3.xy();
@@ -17,45 +36,62 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
     def.position = toB2(pos);
     def.angle = angle * kDegToRad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(body.get());
-    if (rb) {
-        def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                   : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                                 : b2_staticBody;
-        def.gravityScale = rb->gravityScale_;
-        def.linearDamping = rb->linearDamping_;
-        def.angularDamping = rb->angularDamping_;
-        def.fixedRotation = rb->freezeRotation_;
-        def.bullet =
-            rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
-        def.linearVelocity = toB2(rb->velocity_);
-        def.angularVelocity = rb->angularVelocity_ * kDegToRad;
-    } else {
-        def.type = b2_staticBody;
-    }
+    def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+               : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                             : b2_staticBody;
+    def.gravityScale = rb->gravityScale_;
+    def.linearDamping = rb->linearDamping_;
+    def.angularDamping = rb->angularDamping_;
+    def.fixedRotation = rb->freezeRotation_;
+    def.bullet =
+        rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
+    def.linearVelocity = toB2(rb->velocity_);
+    def.angularVelocity = rb->angularVelocity_ * kDegToRad;
     body->b = world.CreateBody(&def);
     body->syncedPos = pos;
     body->syncedZ = pos3.z;
     body->syncedAngle = angle;
     body->lastSweepPos = pos;
     noteSynced(*body);
-    if (rb) {
-        updateFree(*body);
-        if (rb->pendingForce_.sqrMagnitude() > 0) {
-            body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
-            body->force += toB2(rb->pendingForce_);
-        }
-        body->torque += rb->pendingTorque_;
-        if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
-        rb->pendingForce_ = {};
-        rb->pendingTorque_ = 0;
+    updateFree(*body);
+    if (rb->pendingForce_.sqrMagnitude() > 0) {
+        body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+        body->force += toB2(rb->pendingForce_);
     }
+    body->torque += rb->pendingTorque_;
+    if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
+    rb->pendingForce_ = {};
+    rb->pendingTorque_ = 0;
     Body* raw = body.release();
     bodies.push(raw);
-    if (rb) rbBodies.push(raw);
+    rbBodies.push(raw);
     noteSweeps(*raw);
     nodeOf(*raw->tf).bodies.push_back(raw);
     markBody(*raw);  // weighed at the next sync
     return raw;
+}
+
+void PhysicsWorld::Impl::holdContacts(Fixture& f) {
+    for (auto& [pair, count] : touching)
+        if (pair.first == &f || pair.second == &f) {
+            ++count;
+            heldPairs.push_back(pair);
+        }
+}
+
+void PhysicsWorld::Impl::releaseHeld() {
+    for (const auto& pair : heldPairs)
+        if (auto it = touching.find(pair); it != touching.end() && --it->second <= 0) touching.erase(it);
+    heldPairs.clear();
+}
+
+// A collider that goes takes its holds along: a new one made at its address must begin afresh.
+void PhysicsWorld::Impl::dropHeld(Fixture& f) {
+    std::erase_if(heldPairs, [&](const std::pair<Fixture*, Fixture*>& pair) {
+        if (pair.first != &f && pair.second != &f) return false;
+        if (auto it = touching.find(pair); it != touching.end() && --it->second <= 0) touching.erase(it);
+        return true;
+    });
 }
 
 void PhysicsWorld::Impl::attach(Fixture& f, Body* body) {

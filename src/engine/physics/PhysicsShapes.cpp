@@ -51,9 +51,9 @@ void PhysicsWorld::Impl::bodySpacePieces(Fixture& f, Body& body, std::vector<Pie
     out.clear();
     c.localShapes(local);
     Transform& ct = *f.ct;
-    Transform& bt = body.transform();
-    const Vector2 bp = bt.position().xy();
-    const float ba = bt.eulerAngles().z * kDegToRad;
+    // The shared static body stands at the origin: its shapes are in world space.
+    const Vector2 bp = body.tf ? body.tf->position().xy() : Vector2{};
+    const float ba = body.tf ? body.tf->eulerAngles().z * kDegToRad : 0.0f;
     const Vector3 s = ct.lossyScale();
     const float rs = std::max(std::fabs(s.x), std::fabs(s.y));
     auto toBody = [&](Vector2 p) { return rotate(ct.TransformPoint(Vector3(p)).xy() - bp, -ba); };
@@ -98,16 +98,13 @@ void PhysicsWorld::Impl::syncFixture(Fixture& f) {
         f.rb = c.attachedRigidbody();
         f.rbGeneration = rbGeneration;
         Rigidbody2D* rb = f.rb;
-        // A lone collider's own static body only ever sits in f.body.
-        want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : (f.body && f.body->lone == &c ? f.body : nullptr);
+        want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : nullptr;
     }
-    if (f.body != want || !want) {
-        Body* old = f.body;
+    if (!want) want = &sharedBody();
+    if (f.body != want) {
         destroyParts(f);
-        attach(f, nullptr);
-        if (old && old->lone == &c) destroyBody(old);
-        if (!want) want = makeBody(nullptr, &c);
         attach(f, want);
+        releaseShared();
         f.dirty = true;
     }
     if (f.dirty || !sameLinks) {
@@ -166,6 +163,15 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.dirty = false;
         markMass(*f.body);
         ++shapesVersion;
+        return;
+    }
+    if (!sameGeometry && f.body == shared) {
+        // Moving one shape of the shared body alone means making it again; what it
+        // still touches is not met anew.
+        holdContacts(f);
+        destroyParts(f);
+        f.dirty = true;
+        rebuildShapes(f);
         return;
     }
     if (!sameGeometry) {

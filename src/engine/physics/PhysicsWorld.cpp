@@ -36,7 +36,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     if (impl_->world.IsLocked())
         impl_->pendingRbs.push_back(&rb);
     else
-        rb.body_ = impl_->makeBody(&rb, nullptr);
+        rb.body_ = impl_->makeBody(&rb);
 }
 
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
@@ -79,10 +79,10 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Transform::NoteChange();
     ++impl_->shapesVersion;
     ++impl_->layout;
-    Body* old = f->body;
     impl_->destroyParts(*f);
+    impl_->dropHeld(*f);
     Impl::attach(*f, nullptr);
-    if (old && old->lone == &c) impl_->destroyBody(old);
+    impl_->releaseShared();
     impl_->dirtyFixtures.erase(f);
     Impl::leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;
@@ -103,7 +103,7 @@ void PhysicsWorld::Sync() {
         if (t) m.collect(*t);
     if (m.pendingRbs.empty() && m.dirtyFixtures.empty() && m.dirtyBodies.empty()) return;
     for (auto* rb : m.pendingRbs)
-        if (!rb->body_) rb->body_ = m.makeBody(rb, nullptr);
+        if (!rb->body_) rb->body_ = m.makeBody(rb);
     m.pendingRbs.clear();
     // In the order they were made, so the solver meets the changes as a visit of
     // every collider and body would hand them over. Most of the world changed (a
@@ -143,8 +143,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (dt <= 0) return;
     ++m.steps;
     ++m.shapesVersion;
-    // Only bodies of a Rigidbody2D can move; a lone collider's static body is left be
-    // (its pre-step angle is read by nothing but the write-back).
+    // Only bodies of a Rigidbody2D can move; the shared static body is left be.
     m.rbBodies.compact();
     const std::vector<Body*>& moving = m.rbBodies.slots();
     for (Body* bp : moving) {
@@ -166,6 +165,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         }
     }
     m.world.Step(dt, 8, 3);
+    if (!m.heldPairs.empty()) m.releaseHeld();
     for (Body* bp : moving) {
         Body& b = *bp;
         if (b.b->GetType() == b2_kinematicBody && (b.moving || b.rotating)) {

@@ -91,9 +91,8 @@ struct Body {
     size_t dirtySlot = SIZE_MAX;                // place in the next sync's list
     size_t sweepSlot = SIZE_MAX;                // place in the list of sweeping bodies
     b2Body* b = nullptr;
-    Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
-    Collider2D* lone = nullptr;
-    Vector2 syncedPos{};  // the object's pose as last read or written
+    Rigidbody2D* rb = nullptr;  // none: the static body all lone colliders share
+    Vector2 syncedPos{};        // the object's pose as last read or written
     float syncedZ = 0;
     float syncedAngle = 0;  // degrees
     bool moving = false, rotating = false;
@@ -103,7 +102,7 @@ struct Body {
     std::vector<Vector2> path;  // places sent to this frame (sweeping bodies)
     Vector2 lastSweepPos{};     // where this frame's sweep starts
     bool massDirty = true;
-    Transform* tf = nullptr;         // the object's transform, looked up once
+    Transform* tf = nullptr;         // the object's transform, looked up once (none: the shared one)
     std::vector<Fixture*> attached;  // the colliders whose shapes sit on it
     PoseKey key;                     // the transform when the pose was last read or written
     b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
@@ -211,11 +210,22 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
     SlotList<Rigidbody2D, &Rigidbody2D::worldSlot_> rbs;
     std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
-    // Every body (owned), in the order made; and those of a Rigidbody2D, which are
-    // the only ones the step and the frame's end look at (a lone collider's static
-    // body never moves on its own).
+    // Every body of a Rigidbody2D (owned), in the order made, and those the step
+    // and the frame's end look at.
     SlotList<Body, &Body::slot> bodies;
     SlotList<Body, &Body::rbSlot> rbBodies;
+    // Colliders with no Rigidbody2D put their shapes, in world space, on this one
+    // static body, so the solver's list of bodies holds only those that may move.
+    // Made with its first shape, freed with its last.
+    Body* shared = nullptr;
+    Body& sharedBody();
+    void releaseShared();
+    // Pairs whose contact must not begin anew: a lone collider moved, and its
+    // shapes, made again, still touch what they touched. Let go after the next step.
+    std::vector<std::pair<Fixture*, Fixture*>> heldPairs;
+    void holdContacts(Fixture& f);
+    void releaseHeld();
+    void dropHeld(Fixture& f);
     // The continuous kinematic ones: the frame's end looks at these alone.
     SlotList<Body, &Body::sweepSlot> sweepers;
     // Keeps `body` in or out of the sweepers; one that starts sweeping starts where it stands.
@@ -255,6 +265,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (!dirtyBodies.contains(&b)) dirtyBodies.push(&b);
     }
     void markMass(Body& b) {
+        if (!b.tf) return;  // the shared static body weighs nothing
         b.massDirty = true;
         markBody(b);
     }
@@ -301,6 +312,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     ~Impl() override {
         for (Fixture* f : fixtures.slots()) delete f;
         for (Body* b : bodies.slots()) delete b;
+        delete shared;
     }
     // Every collider's record (owned), in the order made; and those whose last
     // sweep ended on something, the only ones a leaving collider must be taken out of.
@@ -344,7 +356,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void EndContact(b2Contact* c) override;
 
     // Bodies (PhysicsBodies.cpp).
-    Body* makeBody(Rigidbody2D* rb, Collider2D* lone);
+    Body* makeBody(Rigidbody2D* rb);
     // Puts a shapeless dynamic body out of the solver, and back once it has shapes.
     static void updateFree(Body& body);
     // One step of a free body, as the solver would take it.
