@@ -4,23 +4,24 @@
 namespace engine {
 
 Body& PhysicsWorld::Impl::sharedBody() {
-    if (!shared) {
-        ++layout;
-        shared = new Body;
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(shared);
-        shared->b = world.CreateBody(&def);
-    }
-    return *shared;
+    for (auto it = shared.rbegin(); it != shared.rend(); ++it)
+        if ((*it)->attached.size() < kShapesPerShared) return **it;
+    ++layout;
+    auto* body = new Body;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(body);
+    body->b = world.CreateBody(&def);
+    shared.push_back(body);
+    return *body;
 }
 
-void PhysicsWorld::Impl::releaseShared() {
-    if (!shared || !shared->attached.empty()) return;
+void PhysicsWorld::Impl::releaseShared(Body* b) {
+    if (!isShared(b) || !b->attached.empty()) return;
     ++layout;
-    world.DestroyBody(shared->b);
-    delete shared;
-    shared = nullptr;
+    world.DestroyBody(b->b);
+    std::erase(shared, b);
+    delete b;
 }
 
 Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb) {

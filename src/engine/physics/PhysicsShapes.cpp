@@ -100,11 +100,12 @@ void PhysicsWorld::Impl::syncFixture(Fixture& f) {
         Rigidbody2D* rb = f.rb;
         want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : nullptr;
     }
-    if (!want) want = &sharedBody();
+    if (!want) want = isShared(f.body) ? f.body : &sharedBody();
     if (f.body != want) {
+        Body* old = f.body;
         destroyParts(f);
         attach(f, want);
-        releaseShared();
+        releaseShared(old);
         f.dirty = true;
     }
     if (f.dirty || !sameLinks) {
@@ -165,7 +166,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         ++shapesVersion;
         return;
     }
-    if (!sameGeometry && f.body == shared) {
+    if (!sameGeometry && isShared(f.body)) {
         // Moving one shape of the shared body alone means making it again; what it
         // still touches is not met anew.
         holdContacts(f);

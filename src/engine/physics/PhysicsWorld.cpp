@@ -79,10 +79,11 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Transform::NoteChange();
     ++impl_->shapesVersion;
     ++impl_->layout;
+    Body* old = f->body;
     impl_->destroyParts(*f);
     impl_->dropHeld(*f);
     Impl::attach(*f, nullptr);
-    impl_->releaseShared();
+    impl_->releaseShared(old);
     impl_->dirtyFixtures.erase(f);
     Impl::leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;

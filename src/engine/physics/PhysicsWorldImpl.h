@@ -214,12 +214,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // and the frame's end look at.
     SlotList<Body, &Body::slot> bodies;
     SlotList<Body, &Body::rbSlot> rbBodies;
-    // Colliders with no Rigidbody2D put their shapes, in world space, on this one
-    // static body, so the solver's list of bodies holds only those that may move.
-    // Made with its first shape, freed with its last.
-    Body* shared = nullptr;
+    // Colliders with no Rigidbody2D put their shapes, in world space, on a few
+    // shared static bodies, so the solver's list of bodies holds hardly more than
+    // those that may move. A few, not one: the solver finds a shape to free by
+    // walking its body's list. Made with their first shape, freed with their last.
+    static constexpr size_t kShapesPerShared = 128;
+    std::vector<Body*> shared;
+    static bool isShared(const Body* b) { return b && !b->tf; }
     Body& sharedBody();
-    void releaseShared();
+    void releaseShared(Body* b);
     // Pairs whose contact must not begin anew: a lone collider moved, and its
     // shapes, made again, still touch what they touched. Let go after the next step.
     std::vector<std::pair<Fixture*, Fixture*>> heldPairs;
@@ -312,7 +315,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     ~Impl() override {
         for (Fixture* f : fixtures.slots()) delete f;
         for (Body* b : bodies.slots()) delete b;
-        delete shared;
+        for (Body* b : shared) delete b;
     }
     // Every collider's record (owned), in the order made; and those whose last
     // sweep ended on something, the only ones a leaving collider must be taken out of.

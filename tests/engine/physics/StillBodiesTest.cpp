@@ -1,4 +1,4 @@
-// Colliders without a body share one static solver body, and a body the solver
+// Colliders without a body share a few static solver bodies, and a body the solver
 // moved is not visited again unless something else changed: what game code sees
 // must be the same as if every collider had a body of its own and every sync
 // visited everything.
@@ -21,7 +21,7 @@ TEST(StillBodies, LoneCollidersAddOneSolverBodyAndStillStopWhatFalls) {
     w.Circle(ball, 0.25f);
     w.Body(ball);
     w.Steps(1);
-    EXPECT_EQ(world.bodyCount(), 2) << "the ball, and one static body for every lone collider";
+    EXPECT_EQ(world.bodyCount(), 3) << "the ball, and a shared static body for each 128 of the 201 lone colliders";
 
     w.Steps(60);
     EXPECT_NEAR(ball->transform().position().y, -1.25f, 0.05f) << "the floor holds the ball";
@@ -44,7 +44,7 @@ TEST(StillBodies, LoneCollidersAddOneSolverBodyAndStillStopWhatFalls) {
     w.Steps(30);
     EXPECT_EQ(floorRec->collisions.size(), 2u);
 
-    // Every lone collider gone: the shared body goes too.
+    // Every lone collider gone: the shared bodies go too.
     for (auto* c : FindObjectsOfType<BoxCollider2D>()) Destroy(&c->gameObject());
     w.Steps(1);
     EXPECT_EQ(world.bodyCount(), 1);
