@@ -102,6 +102,7 @@ void PhysicsWorld::Impl::syncFixture(Fixture& f) {
     }
     if (!want) want = isShared(f.body) ? f.body : &sharedBody();
     if (f.body != want) {
+        ++layout;
         Body* old = f.body;
         destroyParts(f);
         attach(f, want);

@@ -124,7 +124,6 @@ void PhysicsWorld::Sync() {
     m.fixtures.compact();
     take(m.dirtyFixtures, m.fixtures.slots(), m.fixtureScratch,
          [](const Fixture* a, const Fixture* b) { return a->serial < b->serial; });
-    if (!m.fixtureScratch.empty()) ++m.layout;
     for (Fixture* f : m.fixtureScratch) m.syncFixture(*f);
     m.attachPending = false;
     m.bodies.compact();
