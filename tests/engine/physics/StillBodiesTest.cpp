@@ -113,3 +113,29 @@ TEST(StillBodies, WhatTheSolverMovesCarriesEverythingBelowIt) {
     w.Steps(1);
     EXPECT_EQ(Physics2D::OverlapPoint({5, parent->transform().position().y}), riderCol);
 }
+
+// A repeated point query answers from the last one only while no shape moved.
+TEST(StillBodies, RepeatedPointQueriesSeeBodiesMovedBetweenThem) {
+    PhysicsScene w;
+    auto* go = w.Make("ball", {0, 0});
+    auto* rb = w.Body(go, RigidbodyType2D::Dynamic, 0);
+    auto* off = GameObject::Create("off", &go->transform());
+    off->transform().setLocalPosition({1, 0, 0});
+    auto* col = w.Circle(off, 0.3f);
+    w.Steps(1);
+    const Vector2 p(1, 0);
+    ASSERT_EQ(Physics2D::OverlapPoint(p), col);
+    rb->setPosition({5, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint(p), nullptr) << "teleported";
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 0}), col);
+    rb->setRotation(90);
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 0}), nullptr) << "turned: the off-centre shape swung round";
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 1}), col);
+    rb->setVelocity({0, -50});
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 1}), col) << "a velocity moves nothing before the step";
+    w.Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 1}), nullptr) << "the step moved it";
+    EXPECT_EQ(Physics2D::OverlapPointAll({5, 0}), std::vector<Collider2D*>{col});
+    go->SetActive(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), nullptr) << "switched off with its object";
+}
