@@ -141,7 +141,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Impl& m = *impl_;
     Sync();
     if (dt <= 0) return;
-    ++m.steps;
     ++m.shapesVersion;
     // Only bodies of a Rigidbody2D can move; the shared static body is left be.
     m.rbBodies.compact();

@@ -91,7 +91,7 @@ struct Body {
     size_t dirtySlot = SIZE_MAX;                // place in the next sync's list
     size_t sweepSlot = SIZE_MAX;                // place in the list of sweeping bodies
     b2Body* b = nullptr;
-    Rigidbody2D* rb = nullptr;  // none: the static body all lone colliders share
+    Rigidbody2D* rb = nullptr;  // none: a static body lone colliders share
     Vector2 syncedPos{};        // the object's pose as last read or written
     float syncedZ = 0;
     float syncedAngle = 0;  // degrees
@@ -242,7 +242,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         body.path.clear();
         body.lastSweepPos = frameEnd(body);
     }
-    uint64_t steps = 0;
     // Counts every change to where the solver's shapes stand (made, reshaped,
     // moved, switched, freed, a step): while it stands still a query's answer does.
     uint64_t shapesVersion = 0;
