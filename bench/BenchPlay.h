@@ -35,6 +35,9 @@ constexpr float kFixedStep = 0.02f;
 // and none reaches the character or the floor.
 constexpr float kRecycleBelowY = -1.5f;
 constexpr float kTopY = 5.6f;
+// The crowd starts spread over this height below the top, all of it above the
+// recycling line, so none starts inside the character's box.
+constexpr float kSpread = kTopY - kRecycleBelowY - 0.5f;
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -131,7 +134,7 @@ struct CrowdedPlay {
         int i = 0;
         for (auto& ref : stage->listVirusObjects) {
             auto* v = ref->GetComponent<Quellora::Virus>();
-            const engine::Vector2 p(v->rb->position().x, kTopY - 8.0f * static_cast<float>(i++) / count);
+            const engine::Vector2 p(v->rb->position().x, kTopY - kSpread * static_cast<float>(i++) / count);
             v->rb->setPosition(p);
             VirusBody b;
             b.start = p;

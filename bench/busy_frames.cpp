@@ -25,6 +25,13 @@ double TimeFrame(engine::Engine& eng) {
     return Seconds(t0, Clock::now());
 }
 
+size_t LiveViruses(const Quellora::Stage& stage) {
+    size_t n = 0;
+    for (auto& ref : stage.listVirusObjects)
+        if (ref) ++n;
+    return n;
+}
+
 void BM_TouchFrame(benchmark::State& state) {
     CrowdedPlay play(800);
     play.eng->RunFor(1, kFrame);
@@ -42,10 +49,13 @@ void BM_TouchFrame(benchmark::State& state) {
         }
     }
     if (!play.playing()) state.SkipWithError("the crowded play ended early");
+    // Every tap must meet the whole crowd, or the frames measure an empty play.
+    if (LiveViruses(*play.stage) < 800) state.SkipWithError("the crowd thinned out");
     const double o = Median(ordinary), t = Median(touch);
     state.counters["touch_frame_ratio"] = o > 0 ? t / o : 0;
     state.counters["ordinary_frame_us"] = o * 1e6;
     state.counters["touch_frame_us"] = t * 1e6;
+    state.counters["solver_bodies"] = play.eng->module<engine::PhysicsWorld>().bodyCount();
 }
 BENCHMARK(BM_TouchFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 

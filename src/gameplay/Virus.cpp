@@ -89,6 +89,13 @@ void Virus::tapFeedback() {
         const engine::Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
         engine::Collider2D* hit = engine::Physics2D::OverlapPoint(world.xy());
         if (!hit || !stage) continue;
+        // The virus touched sits on the hit object or one of its parents: when none
+        // of them bears this virus's name, the answer is no, whichever it is. Every
+        // virus asks about the same tap, so this keeps the look-up to the few that may.
+        bool named = false;
+        for (const engine::Transform* t = &hit->transform(); t && !named; t = t->parent())
+            named = t->gameObject().name() == gameObject().name();
+        if (!named) continue;
         const Virus* touched = Owning(hit->gameObject());
         if (touched && touched->gameObject().name() == gameObject().name()) stage->ShowBubbles(this);
     }

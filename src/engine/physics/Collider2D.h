@@ -11,13 +11,13 @@ class PhysicsWorld;
 class Rigidbody2D;
 
 namespace detail {
-struct Body;     // the solver's body behind a Rigidbody2D or a lone collider
+struct Body;     // the solver's body behind a Rigidbody2D, or one shared by lone colliders
 struct Fixture;  // the solver's shapes behind a Collider2D
 }  // namespace detail
 
 // Base of the shapes. Attaches to the nearest Rigidbody2D on its object or a
-// parent; with none it makes a static body of its own. Follows its object's
-// world position, rotation and scale.
+// parent; with none its shapes stand on a static body shared with other lone
+// colliders. Follows its object's world position, rotation and scale.
 class Collider2D : public Component {
 public:
     Collider2D();

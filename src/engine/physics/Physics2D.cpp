@@ -9,42 +9,57 @@ namespace engine {
 
 namespace {
 
+// The running engine's world, found once per engine: every virus asks for it
+// in a tap's frame.
+Engine* lastEngine = nullptr;
+PhysicsWorld* lastWorld = nullptr;
+
 PhysicsWorld* currentWorld() {
     Engine* e = Engine::currentOrNull();
-    return e ? &e->module<PhysicsWorld>() : nullptr;
+    if (!e) return nullptr;
+    if (e != lastEngine || !lastWorld) {
+        lastWorld = &e->module<PhysicsWorld>();
+        lastEngine = e;
+    }
+    return lastWorld;
 }
 
 }  // namespace
 
-std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 point) {
-    Sync();
-    // The same point again with nothing changed since (every virus asks for the
+void PhysicsWorld::forgetCurrent(PhysicsWorld* world) {
+    if (lastWorld != world) return;
+    lastWorld = nullptr;
+    lastEngine = nullptr;
+}
+
+const std::vector<Collider2D*>& PhysicsWorld::Impl::pointHits(Vector2 point) {
+    owner->Sync();
+    // The same point again with no shape moved since (every virus asks for the
     // frame's tap): the same answer.
-    Impl::PointQuery& last = impl_->lastPointQuery;
-    if (last.valid && last.point == point && last.at == Transform::changeCount() && last.steps == impl_->steps &&
-        !impl_->world.IsLocked())
-        return last.hits;
-    Impl::QueryAll q;
+    PointQuery& last = lastPointQuery;
+    if (last.valid && last.point == point && last.version == shapesVersion && !world.IsLocked()) return last.hits;
+    QueryAll q;
     b2AABB box;
     box.lowerBound = toB2(point) - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = toB2(point) + b2Vec2(1e-4f, 1e-4f);
-    impl_->world.QueryAABB(&q, box);
-    std::vector<Collider2D*> out;
+    world.QueryAABB(&q, box);
+    std::vector<Collider2D*>& out = last.hits;
+    out.clear();
     for (b2Fixture* f : q.found) {
         Fixture* rec = recordOf(f);
         if (!rec || !f->TestPoint(toB2(point))) continue;
         if (std::find(out.begin(), out.end(), rec->collider) == out.end()) out.push_back(rec->collider);
     }
-    last.valid = !impl_->world.IsLocked();
+    last.valid = !world.IsLocked();
     last.point = point;
-    last.at = Transform::changeCount();
-    last.steps = impl_->steps;
-    last.hits = out;
+    last.version = shapesVersion;
     return out;
 }
 
+std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 point) { return impl_->pointHits(point); }
+
 Collider2D* PhysicsWorld::OverlapPoint(Vector2 point) {
-    auto all = OverlapPointAll(point);
+    const std::vector<Collider2D*>& all = impl_->pointHits(point);
     return all.empty() ? nullptr : all.front();
 }
 

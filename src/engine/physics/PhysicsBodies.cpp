@@ -3,11 +3,32 @@
 
 namespace engine {
 
-Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
+Body& PhysicsWorld::Impl::sharedBody() {
+    for (auto it = shared.rbegin(); it != shared.rend(); ++it)
+        if ((*it)->attached.size() < kShapesPerShared) return **it;
+    ++layout;
+    auto* body = new Body;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(body);
+    body->b = world.CreateBody(&def);
+    shared.push_back(body);
+    return *body;
+}
+
+void PhysicsWorld::Impl::releaseShared(Body* b) {
+    if (!isShared(b) || !b->attached.empty()) return;
+    ++layout;
+    world.DestroyBody(b->b);
+    std::erase(shared, b);
+    delete b;
+}
+
+Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb) {
+    ++layout;
     auto body = std::make_unique<Body>();
     body->rb = rb;
-    body->lone = lone;
-    body->tf = rb ? &rb->transform() : &lone->transform();
+    body->tf = &rb->transform();
     Transform& t = body->transform();
     const Vector3 pos3 = t.position();
     const Vector2 pos = pos3.xy();
@@ -16,45 +37,62 @@ Body* PhysicsWorld::Impl::makeBody(Rigidbody2D* rb, Collider2D* lone) {
     def.position = toB2(pos);
     def.angle = angle * kDegToRad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(body.get());
-    if (rb) {
-        def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                   : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                                 : b2_staticBody;
-        def.gravityScale = rb->gravityScale_;
-        def.linearDamping = rb->linearDamping_;
-        def.angularDamping = rb->angularDamping_;
-        def.fixedRotation = rb->freezeRotation_;
-        def.bullet =
-            rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
-        def.linearVelocity = toB2(rb->velocity_);
-        def.angularVelocity = rb->angularVelocity_ * kDegToRad;
-    } else {
-        def.type = b2_staticBody;
-    }
+    def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+               : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                             : b2_staticBody;
+    def.gravityScale = rb->gravityScale_;
+    def.linearDamping = rb->linearDamping_;
+    def.angularDamping = rb->angularDamping_;
+    def.fixedRotation = rb->freezeRotation_;
+    def.bullet =
+        rb->bodyType_ == RigidbodyType2D::Dynamic && rb->detectionMode_ == CollisionDetectionMode2D::Continuous;
+    def.linearVelocity = toB2(rb->velocity_);
+    def.angularVelocity = rb->angularVelocity_ * kDegToRad;
     body->b = world.CreateBody(&def);
     body->syncedPos = pos;
     body->syncedZ = pos3.z;
     body->syncedAngle = angle;
     body->lastSweepPos = pos;
     noteSynced(*body);
-    if (rb) {
-        updateFree(*body);
-        if (rb->pendingForce_.sqrMagnitude() > 0) {
-            body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
-            body->force += toB2(rb->pendingForce_);
-        }
-        body->torque += rb->pendingTorque_;
-        if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
-        rb->pendingForce_ = {};
-        rb->pendingTorque_ = 0;
+    updateFree(*body);
+    if (rb->pendingForce_.sqrMagnitude() > 0) {
+        body->b->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+        body->force += toB2(rb->pendingForce_);
     }
+    body->torque += rb->pendingTorque_;
+    if (rb->pendingTorque_ != 0) body->b->ApplyTorque(rb->pendingTorque_, true);
+    rb->pendingForce_ = {};
+    rb->pendingTorque_ = 0;
     Body* raw = body.release();
     bodies.push(raw);
-    if (rb) rbBodies.push(raw);
+    rbBodies.push(raw);
     noteSweeps(*raw);
     nodeOf(*raw->tf).bodies.push_back(raw);
     markBody(*raw);  // weighed at the next sync
     return raw;
+}
+
+void PhysicsWorld::Impl::holdContacts(Fixture& f) {
+    for (auto& [pair, count] : touching)
+        if (pair.first == &f || pair.second == &f) {
+            ++count;
+            heldPairs.push_back(pair);
+        }
+}
+
+void PhysicsWorld::Impl::releaseHeld() {
+    for (const auto& pair : heldPairs)
+        if (auto it = touching.find(pair); it != touching.end() && --it->second <= 0) touching.erase(it);
+    heldPairs.clear();
+}
+
+// A collider that goes takes its holds along: a new one made at its address must begin afresh.
+void PhysicsWorld::Impl::dropHeld(Fixture& f) {
+    std::erase_if(heldPairs, [&](const std::pair<Fixture*, Fixture*>& pair) {
+        if (pair.first != &f && pair.second != &f) return false;
+        if (auto it = touching.find(pair); it != touching.end() && --it->second <= 0) touching.erase(it);
+        return true;
+    });
 }
 
 void PhysicsWorld::Impl::attach(Fixture& f, Body* body) {
@@ -106,6 +144,7 @@ void PhysicsWorld::Impl::integrateFree(Body& body, float h) {
 }
 
 void PhysicsWorld::Impl::destroyBody(Body* body) {
+    ++layout;
     for (Fixture* f : body->attached) {
         // Box2D frees the shapes with the body (ending their contacts).
         f->parts.clear();
@@ -115,6 +154,7 @@ void PhysicsWorld::Impl::destroyBody(Body* body) {
         markFixture(*f);
     }
     body->attached.clear();
+    ++shapesVersion;
     world.DestroyBody(body->b);
     bodies.erase(body);
     rbBodies.erase(body);
@@ -188,6 +228,7 @@ void PhysicsWorld::Impl::pushPose(Body& body) {
     body.syncedZ = p3.z;
     if (p != body.syncedPos || a != body.syncedAngle) {
         body.b->SetTransform(toB2(p), a * kDegToRad);
+        ++shapesVersion;
         body.b->SetAwake(true);
         if (body.sweeps()) body.path.push_back(p);
         body.syncedPos = p;
@@ -217,11 +258,48 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
         body.syncedAngle = t.eulerAngles().z;
     }
     noteSynced(body);
-    // A body alone in its subtree with no shapes of its own (a flying bubble) was
-    // moved by the solver and is seen: the next sync need not visit it.
-    if (!wasQueued && t.physicsNodesBelow() == 1)
-        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->fixtures.empty() && n->bodies.size() == 1)
-            t.leavePhysicsQueue();
+    // The solver's own move is seen: when the subtree holds nothing but this body
+    // and the shapes that ride on it (a falling virus and its shield, a flying
+    // bubble), the next sync would find nothing to do there.
+    if (!wasQueued && !attachPending && ridesAlone(body)) t.leavePhysicsQueue();
+}
+
+bool PhysicsWorld::Impl::ridesAlone(Body& body) {
+    const uint32_t below = body.tf->physicsNodesBelow();
+    if (body.aloneLayout != layout || body.aloneBelow != below) {
+        body.alone = findRidesAlone(body);
+        body.aloneLayout = layout;
+        body.aloneBelow = below;
+    }
+    return body.alone;
+}
+
+bool PhysicsWorld::Impl::findRidesAlone(const Body& body) const {
+    const Transform& t = *body.tf;
+    auto* n = static_cast<Node*>(t.physicsNode());
+    if (!n || n->bodies.size() != 1) return false;
+    // Every other object below with a record must hold only shapes of this body.
+    uint32_t others = 0;
+    for (size_t i = 0; i < body.attached.size(); ++i) {
+        const Transform* ct = body.attached[i]->ct;
+        if (ct == &t) continue;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = body.attached[j]->ct == ct;
+        if (!seen) ++others;
+    }
+    if (t.physicsNodesBelow() != 1 + others) return false;
+    // And each of those must be wholly this body's (no shape still looking for one).
+    for (const Fixture* f : body.attached) {
+        if (f->dirty || f->body != &body) return false;
+        if (f->ct == &t) continue;
+        auto* cn = static_cast<Node*>(f->ct->physicsNode());
+        if (!cn || !cn->bodies.empty()) return false;
+        for (const Fixture* g : cn->fixtures)
+            if (g->body != &body) return false;
+    }
+    for (const Fixture* g : n->fixtures)
+        if (g->body != &body) return false;
+    return true;
 }
 
 }  // namespace engine

@@ -51,9 +51,9 @@ void PhysicsWorld::Impl::bodySpacePieces(Fixture& f, Body& body, std::vector<Pie
     out.clear();
     c.localShapes(local);
     Transform& ct = *f.ct;
-    Transform& bt = body.transform();
-    const Vector2 bp = bt.position().xy();
-    const float ba = bt.eulerAngles().z * kDegToRad;
+    // The shared static body stands at the origin: its shapes are in world space.
+    const Vector2 bp = body.tf ? body.tf->position().xy() : Vector2{};
+    const float ba = body.tf ? body.tf->eulerAngles().z * kDegToRad : 0.0f;
     const Vector3 s = ct.lossyScale();
     const float rs = std::max(std::fabs(s.x), std::fabs(s.y));
     auto toBody = [&](Vector2 p) { return rotate(ct.TransformPoint(Vector3(p)).xy() - bp, -ba); };
@@ -83,6 +83,7 @@ void PhysicsWorld::Impl::destroyParts(Fixture& f) {
     if (f.body)
         for (b2Fixture* part : f.parts) f.body->b->DestroyFixture(part);
     if (f.body && !f.parts.empty()) markMass(*f.body);
+    if (!f.parts.empty()) ++shapesVersion;
     f.parts.clear();
     f.pieces.clear();
 }
@@ -97,16 +98,15 @@ void PhysicsWorld::Impl::syncFixture(Fixture& f) {
         f.rb = c.attachedRigidbody();
         f.rbGeneration = rbGeneration;
         Rigidbody2D* rb = f.rb;
-        // A lone collider's own static body only ever sits in f.body.
-        want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : (f.body && f.body->lone == &c ? f.body : nullptr);
+        want = rb && rb->world_ == owner && rb->body_ ? rb->body_ : nullptr;
     }
-    if (f.body != want || !want) {
+    if (!want) want = isShared(f.body) ? f.body : &sharedBody();
+    if (f.body != want) {
+        ++layout;
         Body* old = f.body;
         destroyParts(f);
-        attach(f, nullptr);
-        if (old && old->lone == &c) destroyBody(old);
-        if (!want) want = makeBody(nullptr, &c);
         attach(f, want);
+        releaseShared(old);
         f.dirty = true;
     }
     if (f.dirty || !sameLinks) {
@@ -164,6 +164,16 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.bounciness = c.bounciness_;
         f.dirty = false;
         markMass(*f.body);
+        ++shapesVersion;
+        return;
+    }
+    if (!sameGeometry && isShared(f.body)) {
+        // Moving one shape of the shared body alone means making it again; what it
+        // still touches is not met anew.
+        holdContacts(f);
+        destroyParts(f);
+        f.dirty = true;
+        rebuildShapes(f);
         return;
     }
     if (!sameGeometry) {
@@ -172,6 +182,7 @@ void PhysicsWorld::Impl::rebuildShapes(Fixture& f) {
         f.pieces.swap(pieces);
         f.body->b->SetTransform(f.body->b->GetPosition(), f.body->b->GetAngle());
         markMass(*f.body);
+        ++shapesVersion;
     }
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
+    forgetCurrent(this);
     impl_->dropNodes();
     for (auto* rb : impl_->rbs.slots()) {
         if (!rb) continue;
@@ -27,6 +28,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
+    ++impl_->layout;
     impl_->attachPending = true;
     rb.transform().NoteChangeHere();  // colliders below look for their body again
     if (!impl_->rbs.contains(&rb)) impl_->rbs.push(&rb);
@@ -34,11 +36,12 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     if (impl_->world.IsLocked())
         impl_->pendingRbs.push_back(&rb);
     else
-        rb.body_ = impl_->makeBody(&rb, nullptr);
+        rb.body_ = impl_->makeBody(&rb);
 }
 
 void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
+    ++impl_->layout;
     impl_->attachPending = true;
     rb.transform().NoteChangeHere();
     impl_->rbs.erase(&rb);
@@ -59,6 +62,7 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
 void PhysicsWorld::colliderEnabled(Collider2D& c) {
     if (c.fixture_) return;
     impl_->attachPending = true;
+    ++impl_->layout;
     auto* f = new Fixture;
     f->collider = &c;
     f->ct = &c.transform();
@@ -73,10 +77,13 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Fixture* f = c.fixture_;
     if (!f) return;
     Transform::NoteChange();
+    ++impl_->shapesVersion;
+    ++impl_->layout;
     Body* old = f->body;
     impl_->destroyParts(*f);
+    impl_->dropHeld(*f);
     Impl::attach(*f, nullptr);
-    if (old && old->lone == &c) impl_->destroyBody(old);
+    impl_->releaseShared(old);
     impl_->dirtyFixtures.erase(f);
     Impl::leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;
@@ -97,7 +104,7 @@ void PhysicsWorld::Sync() {
         if (t) m.collect(*t);
     if (m.pendingRbs.empty() && m.dirtyFixtures.empty() && m.dirtyBodies.empty()) return;
     for (auto* rb : m.pendingRbs)
-        if (!rb->body_) rb->body_ = m.makeBody(rb, nullptr);
+        if (!rb->body_) rb->body_ = m.makeBody(rb);
     m.pendingRbs.clear();
     // In the order they were made, so the solver meets the changes as a visit of
     // every collider and body would hand them over. Most of the world changed (a
@@ -134,9 +141,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Impl& m = *impl_;
     Sync();
     if (dt <= 0) return;
-    ++m.steps;
-    // Only bodies of a Rigidbody2D can move; a lone collider's static body is left be
-    // (its pre-step angle is read by nothing but the write-back).
+    ++m.shapesVersion;
+    // Only bodies of a Rigidbody2D can move; the shared static body is left be.
     m.rbBodies.compact();
     const std::vector<Body*>& moving = m.rbBodies.slots();
     for (Body* bp : moving) {
@@ -158,6 +164,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         }
     }
     m.world.Step(dt, 8, 3);
+    if (!m.heldPairs.empty()) m.releaseHeld();
     for (Body* bp : moving) {
         Body& b = *bp;
         if (b.b->GetType() == b2_kinematicBody && (b.moving || b.rotating)) {

@@ -91,9 +91,8 @@ struct Body {
     size_t dirtySlot = SIZE_MAX;                // place in the next sync's list
     size_t sweepSlot = SIZE_MAX;                // place in the list of sweeping bodies
     b2Body* b = nullptr;
-    Rigidbody2D* rb = nullptr;  // none: the static body of a lone collider
-    Collider2D* lone = nullptr;
-    Vector2 syncedPos{};  // the object's pose as last read or written
+    Rigidbody2D* rb = nullptr;  // none: a static body lone colliders share
+    Vector2 syncedPos{};        // the object's pose as last read or written
     float syncedZ = 0;
     float syncedAngle = 0;  // degrees
     bool moving = false, rotating = false;
@@ -103,7 +102,7 @@ struct Body {
     std::vector<Vector2> path;  // places sent to this frame (sweeping bodies)
     Vector2 lastSweepPos{};     // where this frame's sweep starts
     bool massDirty = true;
-    Transform* tf = nullptr;         // the object's transform, looked up once
+    Transform* tf = nullptr;         // the object's transform, looked up once (none: the shared one)
     std::vector<Fixture*> attached;  // the colliders whose shapes sit on it
     PoseKey key;                     // the transform when the pose was last read or written
     b2Vec2 b2Pos{0, 0};              // the solver's pose at that time
@@ -114,6 +113,10 @@ struct Body {
     bool free = false;
     b2Vec2 force{0, 0};
     float torque = 0;
+    // Whether its subtree mirrors nothing else, as found at that layout.
+    uint64_t aloneLayout = ~uint64_t{0};
+    uint32_t aloneBelow = 0;
+    bool alone = false;
 
     Transform& transform() const { return *tf; }
     bool sweeps() const {
@@ -202,14 +205,30 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     uint64_t rbGeneration = 0;
     // A collider or body came or went since the last sync: shapes may attach anew.
     bool attachPending = false;
+    // Counts changes to which shapes sit on which bodies.
+    uint64_t layout = 0;
     std::vector<Event> deliveringSwept, deliveringSolved;  // reused by AfterPhysicsStep
     SlotList<Rigidbody2D, &Rigidbody2D::worldSlot_> rbs;
     std::vector<Rigidbody2D*> pendingRbs;  // switched on while the solver was locked
-    // Every body (owned), in the order made; and those of a Rigidbody2D, which are
-    // the only ones the step and the frame's end look at (a lone collider's static
-    // body never moves on its own).
+    // Every body of a Rigidbody2D (owned), in the order made, and those the step
+    // and the frame's end look at.
     SlotList<Body, &Body::slot> bodies;
     SlotList<Body, &Body::rbSlot> rbBodies;
+    // Colliders with no Rigidbody2D put their shapes, in world space, on a few
+    // shared static bodies, so the solver's list of bodies holds hardly more than
+    // those that may move. A few, not one: the solver finds a shape to free by
+    // walking its body's list. Made with their first shape, freed with their last.
+    static constexpr size_t kShapesPerShared = 128;
+    std::vector<Body*> shared;
+    static bool isShared(const Body* b) { return b && !b->tf; }
+    Body& sharedBody();
+    void releaseShared(Body* b);
+    // Pairs whose contact must not begin anew: a lone collider moved, and its
+    // shapes, made again, still touch what they touched. Let go after the next step.
+    std::vector<std::pair<Fixture*, Fixture*>> heldPairs;
+    void holdContacts(Fixture& f);
+    void releaseHeld();
+    void dropHeld(Fixture& f);
     // The continuous kinematic ones: the frame's end looks at these alone.
     SlotList<Body, &Body::sweepSlot> sweepers;
     // Keeps `body` in or out of the sweepers; one that starts sweeping starts where it stands.
@@ -223,14 +242,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         body.path.clear();
         body.lastSweepPos = frameEnd(body);
     }
-    uint64_t steps = 0;
+    // Counts every change to where the solver's shapes stand (made, reshaped,
+    // moved, switched, freed, a step): while it stands still a query's answer does.
+    uint64_t shapesVersion = 0;
     // The last point query: a frame's taps ask the same point once per virus.
     struct PointQuery {
         bool valid = false;
         Vector2 point;
-        uint64_t at = 0, steps = 0;
+        uint64_t version = 0;
         std::vector<Collider2D*> hits;
     } lastPointQuery;
+    const std::vector<Collider2D*>& pointHits(Vector2 point);
     // What changed since the last sync: only these are visited.
     SlotList<Fixture, &Fixture::dirtySlot> dirtyFixtures;
     SlotList<Body, &Body::dirtySlot> dirtyBodies;
@@ -245,6 +267,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (!dirtyBodies.contains(&b)) dirtyBodies.push(&b);
     }
     void markMass(Body& b) {
+        if (!b.tf) return;  // the shared static body weighs nothing
         b.massDirty = true;
         markBody(b);
     }
@@ -291,6 +314,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     ~Impl() override {
         for (Fixture* f : fixtures.slots()) delete f;
         for (Body* b : bodies.slots()) delete b;
+        for (Body* b : shared) delete b;
     }
     // Every collider's record (owned), in the order made; and those whose last
     // sweep ended on something, the only ones a leaving collider must be taken out of.
@@ -334,7 +358,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void EndContact(b2Contact* c) override;
 
     // Bodies (PhysicsBodies.cpp).
-    Body* makeBody(Rigidbody2D* rb, Collider2D* lone);
+    Body* makeBody(Rigidbody2D* rb);
     // Puts a shapeless dynamic body out of the solver, and back once it has shapes.
     static void updateFree(Body& body);
     // One step of a free body, as the solver would take it.
@@ -346,6 +370,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     static void noteSynced(Body& body);
     void pushPose(Body& body);
     void writeBack(Body& body);
+    // The body's subtree mirrors nothing but the body and the shapes on it.
+    bool ridesAlone(Body& body);
+    bool findRidesAlone(const Body& body) const;
 
     // Colliders' shapes on their bodies (PhysicsShapes.cpp).
     void bodySpacePieces(Fixture& f, Body& body, std::vector<Piece>& out);

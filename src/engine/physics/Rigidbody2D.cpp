@@ -111,6 +111,7 @@ void Rigidbody2D::setPosition(Vector2 p) {
     if (!body_) return;
     body_->moving = false;
     body_->b->SetTransform(toB2(p), body_->b->GetAngle());
+    ++world_->impl_->shapesVersion;
     if (body_->sweeps()) body_->path.push_back(p);
     const Vector3 now = transform().position();
     body_->syncedPos = now.xy();
@@ -134,6 +135,7 @@ void Rigidbody2D::setRotation(float degrees) {
     if (!body_) return;
     body_->rotating = false;
     body_->b->SetTransform(body_->b->GetPosition(), degrees * kDegToRad);
+    ++world_->impl_->shapesVersion;
     const Vector3 now = transform().position();
     body_->syncedPos = now.xy();
     body_->syncedZ = now.z;

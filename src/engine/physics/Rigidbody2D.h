@@ -13,7 +13,7 @@ enum class ForceMode { Force, Impulse };
 enum class CollisionDetectionMode2D { Discrete, Continuous };
 
 namespace detail {
-struct Body;     // the solver's body behind a Rigidbody2D or a lone collider
+struct Body;     // the solver's body behind a Rigidbody2D, or one shared by lone colliders
 struct Fixture;  // the solver's shapes behind a Collider2D
 }  // namespace detail
 

@@ -148,7 +148,7 @@ TEST(Collider2D, CollidersFindTheirBodyAgainWhenParentsOrBodiesChange) {
     auto* post = w.Make("post", {-5, 0});
     auto* postCol = w.Circle(post, 0.5f);
     w.Steps(1);
-    EXPECT_EQ(world.bodyCount(), 4) << "the lone collider stands on a static body of its own";
+    EXPECT_EQ(world.bodyCount(), 3) << "the lone collider joins the wall on a shared static body";
     auto* postRb = w.Body(post, RigidbodyType2D::Dynamic, 0);
     postRb->setVelocity({0, 2});
     w.Steps(50);

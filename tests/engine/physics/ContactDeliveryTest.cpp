@@ -75,5 +75,6 @@ TEST(PhysicsWorld, ContactsOfADestroyedObjectAreDropped) {
     w.Steps(3);
     EXPECT_EQ(d1->heard + d2->heard, 1);
     EXPECT_EQ(FindObjectOfType<Rigidbody2D>(), nullptr);
-    EXPECT_EQ(w.eng.module<PhysicsWorld>().bodyCount(), 2) << "the ball's body went with it";
+    EXPECT_EQ(w.eng.module<PhysicsWorld>().bodyCount(), 1)
+        << "the ball's body went with it; the zones share a static one";
 }
