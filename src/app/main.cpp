@@ -1,5 +1,5 @@
-// Quellora: opens the game window on stage play (or, with --headless, lets the
-// scripted player play the stages without one) and runs until it quits.
+// Quellora: opens the game window on the splash and the main menu (or, with
+// --headless, lets the scripted player play the stages without one) and runs until it quits.
 #include <malloc.h>
 #include <algorithm>
 #include <chrono>
@@ -12,10 +12,11 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoDirector.h"
-#include "app/PlayDirector.h"
+#include "app/WindowFlow.h"
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
+#include "content/MenuPilot.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
@@ -41,8 +42,8 @@ struct Flags {
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-void startPlay(engine::Engine& engine) {
-    Quellora::content::RegisterScenes(engine.scenes());
+void startPlay(engine::Engine& engine, const Quellora::content::SceneOptions& scene = {}) {
+    Quellora::content::RegisterScenes(engine.scenes(), scene);
     engine::SceneManager::LoadScene(Quellora::content::kGameplaySceneName);
     Quellora::content::LoadBuiltinTables();
 }
@@ -103,11 +104,18 @@ int runWindow(const Flags& f, Clock::time_point started) {
     auto& output = engine.module<engine::RenderOutput>();
     output.SetBackend(std::move(backend));
 
-    startPlay(engine);
-    auto* director = engine::GameObject::Create("Play")->AddComponent<Quellora::app::PlayDirector>();
-    engine::DontDestroyOnLoad(&director->gameObject());
-    engine::Ref<Quellora::app::PlayDirector> playRef(director);
-    if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+    Quellora::content::SceneOptions scene;
+    scene.splash = true;
+    startPlay(engine, scene);
+    auto* flow = engine::GameObject::Create("Window Flow")->AddComponent<Quellora::app::WindowFlow>();
+    engine::DontDestroyOnLoad(&flow->gameObject());
+    engine::Ref<Quellora::app::WindowFlow> flowRef(flow);
+    if (f.autoplay) {
+        // The bot plays the stages; the pilot presses on through the screens between them.
+        auto* bot = engine::GameObject::Create("Autoplay");
+        bot->AddComponent<Quellora::content::AutoplayBot>();
+        bot->AddComponent<Quellora::content::MenuPilot>();
+    }
     // The UI sees every press first; one it takes (a button) never reaches the blade.
     auto& ui = engine.module<engine::ui::UiModule>();
     ui.SetPointersRouted(true);
@@ -118,8 +126,8 @@ int runWindow(const Flags& f, Clock::time_point started) {
         const auto& items = ui.drawList();
         list.insert(list.end(), items.begin(), items.end());
     });
-    window->onBack = [playRef] {
-        if (auto* d = playRef.get()) d->TogglePause();
+    window->onBack = [flowRef] {
+        if (auto* fl = flowRef.get()) fl->Back();
     };
 
     auto last = Clock::now();

@@ -9,6 +9,7 @@
 #include "engine/render/ClipAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -97,9 +98,12 @@ ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::s
     return button;
 }
 
-GameObject* MakeView(const std::string& name, GameObject* canvas, ViewType type) {
+// A screen that fades in each time it is shown; dialogs quicker, as their panel also pops.
+GameObject* MakeView(const std::string& name, GameObject* canvas, ViewType type, float fadeIn = 0.25f) {
     GameObject* go = FullScreen(name, canvas);
     go->AddComponent<ViewBase>()->viewType = type;
+    go->AddComponent<ui::CanvasGroup>();
+    go->AddComponent<FadeGroup>()->fadeInSeconds = fadeIn;
     // Hidden until the view manager opens it.
     go->SetActive(false);
     return go;
@@ -203,7 +207,7 @@ SettingItemButton* MakeCheck(GameObject* panel, const std::string& name, Setting
 // The settings and the pause popups share the component; each names its title and buttons.
 void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, ViewType type, const std::string& title,
                    const std::string& no, const std::string& yes, bool pause) {
-    GameObject* view = MakeView(name, canvas, type);
+    GameObject* view = MakeView(name, canvas, type, 0.15f);
     GameObject* panel = MakePanel(view, {880, 860}, "");
     auto* popup = view->AddComponent<PopupSettings>();
     popup->titleSprite = pause ? "ui_panel_dark" : "ui_panel_blue";
@@ -276,7 +280,7 @@ public:
 };
 
 void BuildShop(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Shop Popup", canvas, ViewType::SHOP);
+    GameObject* view = MakeView("Shop Popup", canvas, ViewType::SHOP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 1560}, "", {540, 980});
     auto* shop = view->AddComponent<PopupShop>();
 
@@ -317,7 +321,7 @@ LittleStarButton* MakeStar(GameObject* parent, const std::string& name, int idx,
 }
 
 void BuildRating(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Rating Popup", canvas, ViewType::RATING);
+    GameObject* view = MakeView("Rating Popup", canvas, ViewType::RATING, 0.15f);
     GameObject* panel = MakePanel(view, {900, 820}, "Enjoying the game?");
     auto* popup = view->AddComponent<PopupRating>();
     Text(panel, "Message", "Tap a star to rate us", {450, 220}, {800, 80}, 44, kInk, false);
@@ -335,7 +339,7 @@ void BuildRating(UIManager& ui, GameObject* canvas) {
 }
 
 void BuildWin(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Win Popup", canvas, ViewType::WIN_POPUP);
+    GameObject* view = MakeView("Win Popup", canvas, ViewType::WIN_POPUP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 900}, "");
     auto* popup = view->AddComponent<PopupWin>();
 
@@ -347,12 +351,12 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
     const float sizes[3] = {190, 240, 190};
     const float heights[3] = {150, 120, 150};
     for (int i = 0; i < 3; ++i) {
-        LittleStarButton* star =
-            MakeStar(row, "Star " + std::to_string(i + 1), i, {120 + 240.0f * i, heights[i]}, sizes[i]);
-        // Each star lands a little after the one before it.
-        auto* landing = star->gameObject().AddComponent<PunchMeBehaviour>();
-        landing->punchX = landing->punchY = 0.25f;
-        landing->punchTime = 0.6f + 0.2f * static_cast<float>(i);
+        const Vector2 at{120 + 240.0f * i, heights[i]};
+        // The empty slot stays under the star while a lit one lands on it.
+        Picture(Node("Slot " + std::to_string(i + 1), row, at, {sizes[i], sizes[i]}), "ui_star_big_empty");
+        LittleStarButton* star = MakeStar(row, "Star " + std::to_string(i + 1), i, at, sizes[i]);
+        // Each lit star lands a moment after the one before it, once the panel has popped in.
+        star->gameObject().AddComponent<StarLanding>()->delay = 0.45f + 0.3f * static_cast<float>(i);
         group->listStars.push_back(&star->gameObject());
         popup->listStars.push_back(&star->gameObject());
     }
@@ -376,7 +380,7 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
 }
 
 void BuildLose(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Lose Popup", canvas, ViewType::LOSE_POPUP);
+    GameObject* view = MakeView("Lose Popup", canvas, ViewType::LOSE_POPUP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 760}, "");
     auto* popup = view->AddComponent<PopupLose>();
     popup->stageNumber = Text(panel, "Stage Number", "STAGE 1", {450, 130}, {800, 110}, 80, kInk);
@@ -445,6 +449,8 @@ UIManager* BuildScreens() {
 GameObject* BuildSplashView(engine::Transform* canvas) {
     GameObject* go = GameObject::Create("Splash", canvas);
     go->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
+    go->AddComponent<ui::CanvasGroup>();
+    go->AddComponent<FadeGroup>();
     go->AddComponent<ui::Image>()->color = Color::Hex(0x1B1E3C);
     Picture(Node("Logo", go, {540, 900}, {1000, 283}), "ui_logo");
     go->AddComponent<SplashView>();

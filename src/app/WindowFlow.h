@@ -1,0 +1,28 @@
+#pragma once
+// The window's watch over the screens: logs each screen as it comes up
+// ("Screen: MainMenu"), the score of a running stage and each result, and
+// pauses a running stage when the window loses focus. Esc goes to Back().
+#include <string>
+
+#include "engine/core/Component.h"
+#include "screens/ViewType.h"
+
+namespace Quellora::app {
+
+class WindowFlow : public engine::Component {
+public:
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    // The back key: pause, or the way out of the popup on top.
+    void Back();
+
+private:
+    void logScreen();
+    void logPlay();
+
+    std::string screen_;
+    int lastScore_ = -1;
+    bool resultLogged_ = true;
+};
+
+}  // namespace Quellora::app
