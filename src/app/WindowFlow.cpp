@@ -16,6 +16,9 @@ namespace Quellora::app {
 void WindowFlow::Update() {
     logScreen();
     logPlay();
+    const int skin = PlayerProfileHelper::Instance()->CurrentSelectedSkin();
+    if (skin_ >= 0 && skin != skin_) engine::Log::Info("Skin: " + std::to_string(skin) + " put on");
+    skin_ = skin;
 }
 
 void WindowFlow::logScreen() {

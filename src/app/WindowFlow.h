@@ -1,7 +1,7 @@
 #pragma once
 // The window's watch over the screens: logs each screen as it comes up
-// ("Screen: MainMenu"), the score of a running stage and each result, and
-// pauses a running stage when the window loses focus. Esc goes to Back().
+// ("Screen: MainMenu"), the score of a running stage, each result and the skin
+// put on, and pauses a running stage when the window loses focus. Esc goes to Back().
 #include <string>
 
 #include "engine/core/Component.h"
@@ -22,6 +22,7 @@ private:
 
     std::string screen_;
     int lastScore_ = -1;
+    int skin_ = -1;
     bool resultLogged_ = true;
 };
 
