@@ -1,5 +1,6 @@
 #include "content/ScreensScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "profile/PlayerProfileHelper.h"
 #include "screens/DebugScore.h"
 #include "screens/GamePlayView.h"
 #include "screens/MainMenuView.h"
@@ -94,7 +96,11 @@ ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::s
     button->disabledSprite = base + "_disabled";
     go->AddComponent<PunchButton>()->punchTime = 0.5f;
     if (!icon.empty()) Picture(Node("Icon", go, {size.x / 2, size.y / 2}, {96, 96}), icon);
-    if (!caption.empty()) Text(go, "Caption", caption, {size.x / 2, size.y / 2}, size, size.y * 0.38f);
+    if (!caption.empty()) {
+        // As large as the button's height allows, smaller where a long word would run over its sides.
+        const float fit = size.x * 0.78f / (0.72f * static_cast<float>(caption.size()));
+        Text(go, "Caption", caption, {size.x / 2, size.y / 2}, size, std::min(size.y * 0.4f, fit));
+    }
     return button;
 }
 
@@ -132,6 +138,15 @@ void PopIn(GameObject* group, float seconds) {
     };
 }
 
+// The stage the play button starts, on the menu's badge.
+class MenuStageBadge : public engine::Component {
+public:
+    engine::Ref<ui::Label> label;
+    void Update() override {
+        if (label) label->text = "STAGE " + std::to_string(PlayerProfileHelper::Instance()->GetStageId());
+    }
+};
+
 void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Main Menu", canvas, ViewType::MAIN_MENU);
     auto* menu = view->AddComponent<MainMenuView>();
@@ -140,6 +155,9 @@ void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     auto* bob = logo->AddComponent<PunchMeBehaviour>();
     bob->punchX = bob->punchY = 0.04f;
     bob->repeatInterval = 3;
+    GameObject* badge = Node("Stage Badge", view, {540, 790}, {440, 110});
+    Picture(badge, "ui_panel_dark", true)->color = Color::Hex(0xFFFFFF, 0.85f);
+    badge->AddComponent<MenuStageBadge>()->label = Text(badge, "Stage", "STAGE 1", {220, 55}, {420, 100}, 60, kAccent);
     auto* start = MakeButton(view, "Start Button", "green", {540, 1010}, {620, 190}, "PLAY");
     start->onClick.AddListener([menu] { menu->PressStart(); });
     start->gameObject().AddComponent<PunchMeBehaviour>()->repeatInterval = 2.5f;
@@ -157,6 +175,9 @@ void BuildHud(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Gameplay HUD", canvas, ViewType::GAMEPLAY);
     auto* hud = view->AddComponent<GamePlayView>();
 
+    // A dark band under the top row keeps its light text readable on every backdrop.
+    auto* band = Picture(Node("Top Band", view, {540, 92}, {1040, 124}), "ui_panel_dark", true);
+    band->color = Color::Hex(0xFFFFFF, 0.8f);
     GameObject* row = Node("Stage Row", view, {250, 90}, {440, 110});
     row->AddComponent<ui::HorizontalLayoutGroup>();
     row->AddComponent<StageGroupCustomUIElement>();
@@ -198,7 +219,10 @@ SettingItemButton* MakeCheck(GameObject* panel, const std::string& name, Setting
     auto* button = MakeButton(panel, name, "round_blue", center, {190, 190}, "", offIcon);
     auto* item = button->gameObject().AddComponent<SettingItemButton>();
     item->settingType = type;
-    item->checkedSprite = Picture(Node("Checked", &button->gameObject(), {95, 95}, {96, 96}), onIcon);
+    // The checked look is a whole button of its own over the unchecked one, so no crossed icon shows through.
+    GameObject* checked = Node("Checked", &button->gameObject(), {95, 95}, {190, 190});
+    item->checkedSprite = Picture(checked, "ui_button_round_green");
+    Picture(Node("Icon", checked, {95, 95}, {96, 96}), onIcon);
     item->txtSettingItem = Text(panel, name + " Caption", caption, {center.x, center.y + 140}, {300, 60}, 40, kInk);
     button->onClick.AddListener([item] { item->PressButton(); });
     return item;
@@ -215,7 +239,7 @@ void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, V
     popup->nameBtnYes = yes;
     GameObject* banner = Node("Title", panel, {440, 40}, {620, 140});
     popup->imgTitle = Picture(banner, popup->titleSprite, true);
-    Text(banner, "Title Text", title, {310, 70}, {600, 120}, 68, kLight);
+    Text(banner, "Title Text", title, {310, 70}, {600, 120}, 68, pause ? kLight : kInk);
     popup->listSetting.push_back(
         MakeCheck(panel, "Sound", SettingType::SOUND, {270, 340}, "ui_icon_sound_off", "ui_icon_sound_on", "Sound"));
     popup->listSetting.push_back(
@@ -234,21 +258,35 @@ void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, V
     ui.listUIView.push_back(view);
 }
 
+// The skin's portrait on its shop item, chosen once the shop has numbered the item.
+class SkinPortrait : public engine::Component {
+public:
+    void Start() override {
+        auto* item = transform().parent() ? transform().parent()->gameObject().GetComponent<ShopItem>() : nullptr;
+        if (auto* img = GetComponent<ui::Image>(); img && item)
+            img->sprite = "char_" + std::to_string(item->skinId) + "_preview";
+    }
+};
+
 engine::TemplateRef ShopItemTemplate() {
     return engine::MakeTemplate("Shop Item", [](GameObject& root) {
-        root.AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0, 0}, {0, 0}, {250, 330});
+        root.AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0, 0}, {0, 0}, {250, 300});
         Picture(&root, "ui_panel_blue", true);
         auto* item = root.AddComponent<ShopItem>();
-        GameObject* preview = Node("Preview", &root, {125, 130}, {200, 220});
+        Picture(Node("Portrait", &root, {125, 118}, {190, 200}), "char_1_preview")
+            ->gameObject()
+            .AddComponent<SkinPortrait>();
+        GameObject* preview = Node("Preview", &root, {125, 118}, {190, 200});
         auto* skeleton = preview->AddComponent<engine::SkeletonGraphic>();
         skeleton->skeletonDataAsset = CharacterSkeleton();
         skeleton->initialSkinName = "1";
         skeleton->startingAnimation = "idle";
-        GameObject* overlay = Node("Lock", &root, {125, 130}, {230, 240});
-        overlay->AddComponent<ui::Image>()->color = kDim;
-        Picture(Node("Lock Icon", overlay, {115, 120}, {96, 96}), "ui_icon_lock");
+        GameObject* overlay = Node("Lock", &root, {125, 116}, {230, 212});
+        // Dimmed, not hidden: the player sees what a rental would bring.
+        overlay->AddComponent<ui::Image>()->color = Color::Hex(0x0E1030, 0.45f);
+        Picture(Node("Lock Icon", overlay, {115, 106}, {96, 96}), "ui_icon_lock");
         item->overlay = overlay;
-        auto* button = MakeButton(&root, "Button", "green", {125, 282}, {220, 80}, "Use");
+        auto* button = MakeButton(&root, "Button", "green", {125, 254}, {226, 88}, "Use");
         item->buttonSprite = button->target();
         item->normalSprite = "ui_button_green";
         item->selectedSprite = "ui_button_yellow";
@@ -264,8 +302,8 @@ engine::TemplateRef ShopItemTemplate() {
 class ShopGrid : public engine::Component {
 public:
     int columns = 3;
-    Vector2 cell{250, 330};
-    Vector2 gap{24, 24};
+    Vector2 cell{250, 300};
+    Vector2 gap{24, 18};
     void Update() override {
         int i = 0;
         for (engine::Transform* child : transform().children()) {

@@ -77,7 +77,7 @@ shoot main-menu
 # The main menu's buttons and the popups', in canvas pixels.
 START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="995 1845"
 POPUP_NO="335 1170" POPUP_YES="745 1170" SOUND="370 810"
-SHOP_SKIN_2="540 667" SHOP_BACK="910 260"
+SHOP_SKIN_2="540 639" SHOP_BACK="910 260"
 
 # shellcheck disable=SC2086
 click $START
