@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/Skeletons.h"
+#include "content/StageStars.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Template.h"
 #include "engine/render/ClipAnimation.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "profile/PlayerProfileHelper.h"
 #include "screens/DebugScore.h"
 #include "screens/GamePlayView.h"
 #include "screens/MainMenuView.h"
@@ -138,14 +138,26 @@ void PopIn(GameObject* group, float seconds) {
     };
 }
 
-// The stage the play button starts, on the menu's badge.
-class MenuStageBadge : public engine::Component {
-public:
-    engine::Ref<ui::Label> label;
-    void Update() override {
-        if (label) label->text = "STAGE " + std::to_string(PlayerProfileHelper::Instance()->GetStageId());
+// The menu's row of stages: each chip a panel with its number over three small stars, or a lock.
+void BuildStageRow(GameObject* view) {
+    GameObject* row = Node("Stage Row", view, {540, 790}, {850, 170});
+    auto* stages = row->AddComponent<MenuStageRow>();
+    for (int i = 0; i < MenuStageRow::kChips; ++i) {
+        StageChip& chip = stages->chips[i];
+        GameObject* go = Node("Stage " + std::to_string(i + 1), row, {85 + 170.0f * i, 85}, {150, 170});
+        chip.panel = Picture(go, "ui_panel_blue", true);
+        chip.number = Text(go, "Number", "1", {75, 62}, {140, 80}, 60, kInk);
+        for (int s = 0; s < 3; ++s) {
+            GameObject* star =
+                Node("Star " + std::to_string(s + 1), go, {35 + 40.0f * s, 128 - (s == 1 ? 6.0f : 0)}, {42, 42});
+            chip.stars[s] = star;
+            chip.starImages[s] = Picture(star, "ui_star_small_empty");
+        }
+        GameObject* lock = Node("Lock", go, {75, 122}, {54, 54});
+        Picture(lock, "ui_icon_lock");
+        chip.lock = lock;
     }
-};
+}
 
 void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Main Menu", canvas, ViewType::MAIN_MENU);
@@ -155,9 +167,7 @@ void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     auto* bob = logo->AddComponent<PunchMeBehaviour>();
     bob->punchX = bob->punchY = 0.04f;
     bob->repeatInterval = 3;
-    GameObject* badge = Node("Stage Badge", view, {540, 790}, {440, 110});
-    Picture(badge, "ui_panel_dark", true)->color = Color::Hex(0xFFFFFF, 0.85f);
-    badge->AddComponent<MenuStageBadge>()->label = Text(badge, "Stage", "STAGE 1", {220, 55}, {420, 100}, 60, kAccent);
+    BuildStageRow(view);
     auto* start = MakeButton(view, "Start Button", "green", {540, 1010}, {620, 190}, "PLAY");
     start->onClick.AddListener([menu] { menu->PressStart(); });
     start->gameObject().AddComponent<PunchMeBehaviour>()->repeatInterval = 2.5f;
@@ -380,6 +390,7 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Win Popup", canvas, ViewType::WIN_POPUP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 900}, "");
     auto* popup = view->AddComponent<PopupWin>();
+    view->AddComponent<StarRecorder>();
 
     GameObject* normal = Node("Normal Mode", panel, {450, 380}, {900, 560});
     popup->stageNumber = Text(normal, "Stage Number", "STAGE 1", {450, 40}, {800, 110}, 80, kInk);
