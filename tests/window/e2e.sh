@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real game in a window through its screens, with the mouse only
 # (xdotool): the splash, the main menu, a stage (swipes until the game logs a
-# cut and a score), pause, continue, pause again and home, the settings (sound
+# cut and a score), pause, continue, Esc to pause again, home, the settings (sound
 # off), the shop (a skin put on) and the endless mode. Every screen reached is
 # checked in the game's log and kept as a screenshot that must not be blank.
 # Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR ART_DIR
@@ -110,7 +110,7 @@ echo "e2e: $(count 'Play = slice_virus') cut(s), $(grep 'Play: score' "$LOG" | t
 {
   click $PAUSE; screen Pause; shoot pause
   click $POPUP_YES; screen Gameplay  # continue
-  click $PAUSE; screen Pause
+  xdotool key --window "$WID" Escape; screen Pause  # Esc pauses too
   click $POPUP_NO; screen MainMenu  # home
   click $SETTINGS; screen Settings; shoot settings
 }
