@@ -299,7 +299,7 @@ engine::TemplateRef ShopItemTemplate() {
         auto* button = MakeButton(&root, "Button", "green", {125, 254}, {226, 88}, "Use");
         item->buttonSprite = button->target();
         item->normalSprite = "ui_button_green";
-        item->selectedSprite = "ui_button_yellow";
+        item->selectedSprite = "ui_button_orange";
         item->txtButtonName = button->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Label>();
         engine::Ref<ShopItem> self(item);
         button->onClick.AddListener([self] {
