@@ -13,7 +13,13 @@
 
 namespace Quellora::app {
 
+UIManager* WindowFlow::screens() {
+    if (!screens_) screens_ = engine::FindObjectOfType<UIManager>();
+    return screens_.get();
+}
+
 void WindowFlow::Update() {
+    if (!screens()) return;
     logScreen();
     logPlay();
     const int skin = PlayerProfileHelper::Instance()->CurrentSelectedSkin();
@@ -24,7 +30,7 @@ void WindowFlow::Update() {
 void WindowFlow::logScreen() {
     // The splash covers the menu until it hands over; until then it is the screen seen.
     const bool splash = engine::FindObjectOfType<SplashView>() != nullptr;
-    const std::string name = splash ? ViewTypeName(ViewType::SPLASH) : ViewTypeName(UIManager::Instance()->curShowView);
+    const std::string name = splash ? ViewTypeName(ViewType::SPLASH) : ViewTypeName(screens_->curShowView);
     if (name == screen_) return;
     screen_ = name;
     engine::Log::Info("Screen: " + name);
@@ -50,7 +56,7 @@ void WindowFlow::logPlay() {
     if (resultLogged_) return;
     if (gm->GameManagerState != GameState::CompleteStage) {
         // Left for the menu from the pause popup: no result to tell.
-        if (UIManager::Instance()->curShowView == ViewType::MAIN_MENU) resultLogged_ = true;
+        if (screens_->curShowView == ViewType::MAIN_MENU) resultLogged_ = true;
         return;
     }
     resultLogged_ = true;
@@ -61,9 +67,11 @@ void WindowFlow::logPlay() {
 }
 
 void WindowFlow::OnApplicationPause(bool paused) {
-    if (paused && PauseRunningStage()) engine::Log::Info("Play: paused while away");
+    if (paused && screens() && PauseRunningStage()) engine::Log::Info("Play: paused while away");
 }
 
-void WindowFlow::Back() { PressBackKey(); }
+void WindowFlow::Back() {
+    if (screens()) PressBackKey();
+}
 
 }  // namespace Quellora::app

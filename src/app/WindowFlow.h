@@ -5,7 +5,12 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "screens/ViewType.h"
+
+namespace Quellora {
+class UIManager;
+}
 
 namespace Quellora::app {
 
@@ -17,9 +22,12 @@ public:
     void Back();
 
 private:
+    // The gameplay scene's view manager; none while another scene (loading) is up.
+    UIManager* screens();
     void logScreen();
     void logPlay();
 
+    engine::Ref<UIManager> screens_;
     std::string screen_;
     int lastScore_ = -1;
     int skin_ = -1;

@@ -30,7 +30,9 @@ std::string MenuPilot::ButtonFor(ViewType view) {
 }
 
 void MenuPilot::Update() {
-    UIManager* ui = UIManager::Instance();
+    if (!screens_) screens_ = engine::FindObjectOfType<UIManager>();
+    UIManager* ui = screens_.get();
+    if (!ui) return;
     if (ui->curShowView != seen_) {
         seen_ = ui->curShowView;
         shownFor_ = 0;
@@ -46,7 +48,8 @@ void MenuPilot::Update() {
 }
 
 bool TapCanvasObject(const std::string& path) {
-    engine::Transform* t = UIManager::Instance()->transform().Find(path);
+    UIManager* ui = engine::FindObjectOfType<UIManager>();
+    engine::Transform* t = ui ? ui->transform().Find(path) : nullptr;
     if (!t || !t->gameObject().activeInHierarchy()) return false;
     auto* rect = t->gameObject().GetComponent<engine::ui::RectTransform>();
     if (!rect) return false;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "screens/UIManager.h"
 #include "screens/ViewType.h"
 
 namespace Quellora::content {
@@ -21,6 +23,8 @@ public:
     static std::string ButtonFor(ViewType view);
 
 private:
+    // The gameplay scene's view manager; none while another scene (loading) is up.
+    engine::Ref<UIManager> screens_;
     ViewType seen_ = ViewType::SPLASH;
     float shownFor_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include "common/GameplayWorld.h"
+#include "common/TempFolder.h"
 
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
@@ -87,4 +88,15 @@ TEST(MenuPilot, RetriesALostStageAndLeavesOtherScreensAlone) {
     w.RunSeconds(3);
     EXPECT_EQ(w.ui().curShowView, ViewType::SETTINGS);
     EXPECT_EQ(content::MenuPilot::ButtonFor(ViewType::SHOP), "");
+}
+
+TEST(MenuPilot, WaitsOutAnotherSceneWithoutMakingScreensOfItsOwn) {
+    testing_support::TempFolder dir;
+    engine::EngineOptions o;
+    o.persistentDataPath = dir.file("data");
+    engine::Engine eng(o);
+    engine::GameObject::Create("Pilot")->AddComponent<content::MenuPilot>()->waitSeconds = 0;
+    eng.Run(30, testing_support::kFrame);
+    EXPECT_EQ(engine::FindObjectOfType<UIManager>(), nullptr);
+    EXPECT_FALSE(content::TapCanvasObject("Main Menu/Start Button"));
 }
