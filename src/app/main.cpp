@@ -1,5 +1,5 @@
-// Quellora: opens the game window on the loading scene (or, with --headless, lets the
-// scripted player play the stages without one) and runs until it quits.
+// Quellora: opens the game window on the loading scene, then the splash and the main menu
+// (or, with --headless, lets the scripted player play the stages without one) and runs until it quits.
 #include <malloc.h>
 #include <algorithm>
 #include <chrono>
@@ -12,12 +12,13 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoDirector.h"
-#include "app/PlayDirector.h"
+#include "app/WindowFlow.h"
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/GameplayScene.h"
 #include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
+#include "content/MenuPilot.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
@@ -106,19 +107,25 @@ int runWindow(const Flags& f, Clock::time_point started) {
     output.SetBackend(std::move(backend));
 
     // The window opens on the loading scene, which reads the tables and hands over to the play.
-    Quellora::content::RegisterScenes(engine.scenes());
+    Quellora::content::SceneOptions scene;
+    scene.splash = true;
+    Quellora::content::RegisterScenes(engine.scenes(), scene);
     engine::SceneManager::LoadScene(Quellora::content::kLoadingSceneName);
-    // The play's director and bot wait for the gameplay scene the loading scene hands over to.
-    engine::Ref<Quellora::app::PlayDirector> playRef;
+    auto* flow = engine::GameObject::Create("Window Flow")->AddComponent<Quellora::app::WindowFlow>();
+    engine::DontDestroyOnLoad(&flow->gameObject());
+    engine::Ref<Quellora::app::WindowFlow> flowRef(flow);
+    // The bot waits for the gameplay scene the loading scene hands over to.
     bool playStarted = false;
     auto startPlayOnceLoaded = [&] {
         if (playStarted || engine::SceneManager::GetActiveScene().name() != Quellora::content::kGameplaySceneName)
             return;
         playStarted = true;
-        auto* director = engine::GameObject::Create("Play")->AddComponent<Quellora::app::PlayDirector>();
-        engine::DontDestroyOnLoad(&director->gameObject());
-        playRef = director;
-        if (f.autoplay) engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+        if (f.autoplay) {
+            // The bot plays the stages; the pilot presses on through the screens between them.
+            auto* bot = engine::GameObject::Create("Autoplay");
+            bot->AddComponent<Quellora::content::AutoplayBot>();
+            bot->AddComponent<Quellora::content::MenuPilot>();
+        }
     };
     Quellora::content::HouseAdsView::Create();  // draws nothing unless the house ads are on
     // The UI sees every press first; one it takes (a button) never reaches the blade.
@@ -131,8 +138,8 @@ int runWindow(const Flags& f, Clock::time_point started) {
         const auto& items = ui.drawList();
         list.insert(list.end(), items.begin(), items.end());
     });
-    window->onBack = [&playRef] {
-        if (auto* d = playRef.get()) d->TogglePause();
+    window->onBack = [flowRef] {
+        if (auto* fl = flowRef.get()) fl->Back();
     };
 
     auto last = Clock::now();

@@ -188,7 +188,12 @@ WorldRefs BuildPlay() {
     return refs;
 }
 
-void BuildUi(const WorldRefs& refs) { BuildScreens()->background = refs.background; }
+void BuildUi(const WorldRefs& refs, const SceneOptions& options) {
+    UIManager* ui = BuildScreens();
+    ui->background = refs.background;
+    // Last on the canvas, so it covers the menu until it hands over.
+    if (options.splash) BuildSplashView(&ui->transform());
+}
 
 void BuildManagers(const WorldRefs& refs) {
     auto* helper = Make("Animation Helper")->AddComponent<CustomUtils::AnimationHelper>();
@@ -223,18 +228,18 @@ void BuildManagers(const WorldRefs& refs) {
 
 }  // namespace
 
-void BuildGameplayScene() {
+void BuildGameplayScene(const SceneOptions& options) {
     ConnectLayers();
     SetUpCollisionMatrix();
     BuildWorld();
     const WorldRefs refs = BuildPlay();
-    BuildUi(refs);
+    BuildUi(refs, options);
     BuildManagers(refs);
 }
 
-void RegisterScenes(engine::SceneManager& scenes) {
+void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     RegisterLoadingScene(scenes);
-    scenes.Register(kGameplaySceneName, &BuildGameplayScene);
+    scenes.Register(kGameplaySceneName, [options] { BuildGameplayScene(options); });
 }
 
 void LoadBuiltinTables() {

@@ -1,15 +1,18 @@
 #include "content/ScreensScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "content/ShareButtonContent.h"
 #include "content/Skeletons.h"
+#include "content/StageStars.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Template.h"
 #include "engine/render/ClipAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -94,13 +97,20 @@ ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::s
     button->disabledSprite = base + "_disabled";
     go->AddComponent<PunchButton>()->punchTime = 0.5f;
     if (!icon.empty()) Picture(Node("Icon", go, {size.x / 2, size.y / 2}, {96, 96}), icon);
-    if (!caption.empty()) Text(go, "Caption", caption, {size.x / 2, size.y / 2}, size, size.y * 0.38f);
+    if (!caption.empty()) {
+        // As large as the button's height allows, smaller where a long word would run over its sides.
+        const float fit = size.x * 0.78f / (0.72f * static_cast<float>(caption.size()));
+        Text(go, "Caption", caption, {size.x / 2, size.y / 2}, size, std::min(size.y * 0.4f, fit));
+    }
     return button;
 }
 
-GameObject* MakeView(const std::string& name, GameObject* canvas, ViewType type) {
+// A screen that fades in each time it is shown; dialogs quicker, as their panel also pops.
+GameObject* MakeView(const std::string& name, GameObject* canvas, ViewType type, float fadeIn = 0.25f) {
     GameObject* go = FullScreen(name, canvas);
     go->AddComponent<ViewBase>()->viewType = type;
+    go->AddComponent<ui::CanvasGroup>();
+    go->AddComponent<FadeGroup>()->fadeInSeconds = fadeIn;
     // Hidden until the view manager opens it.
     go->SetActive(false);
     return go;
@@ -129,6 +139,27 @@ void PopIn(GameObject* group, float seconds) {
     };
 }
 
+// The menu's row of stages: each chip a panel with its number over three small stars, or a lock.
+void BuildStageRow(GameObject* view) {
+    GameObject* row = Node("Stage Row", view, {540, 790}, {850, 170});
+    auto* stages = row->AddComponent<MenuStageRow>();
+    for (int i = 0; i < MenuStageRow::kChips; ++i) {
+        StageChip& chip = stages->chips[i];
+        GameObject* go = Node("Stage " + std::to_string(i + 1), row, {85 + 170.0f * i, 85}, {150, 170});
+        chip.panel = Picture(go, "ui_panel_blue", true);
+        chip.number = Text(go, "Number", "1", {75, 62}, {140, 80}, 60, kInk);
+        for (int s = 0; s < 3; ++s) {
+            GameObject* star =
+                Node("Star " + std::to_string(s + 1), go, {35 + 40.0f * s, 128 - (s == 1 ? 6.0f : 0)}, {42, 42});
+            chip.stars[s] = star;
+            chip.starImages[s] = Picture(star, "ui_star_small_empty");
+        }
+        GameObject* lock = Node("Lock", go, {75, 122}, {54, 54});
+        Picture(lock, "ui_icon_lock");
+        chip.lock = lock;
+    }
+}
+
 void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Main Menu", canvas, ViewType::MAIN_MENU);
     auto* menu = view->AddComponent<MainMenuView>();
@@ -137,6 +168,7 @@ void BuildMainMenu(UIManager& ui, GameObject* canvas) {
     auto* bob = logo->AddComponent<PunchMeBehaviour>();
     bob->punchX = bob->punchY = 0.04f;
     bob->repeatInterval = 3;
+    BuildStageRow(view);
     auto* start = MakeButton(view, "Start Button", "green", {540, 1010}, {620, 190}, "PLAY");
     start->onClick.AddListener([menu] { menu->PressStart(); });
     start->gameObject().AddComponent<PunchMeBehaviour>()->repeatInterval = 2.5f;
@@ -155,6 +187,9 @@ void BuildHud(UIManager& ui, GameObject* canvas) {
     GameObject* view = MakeView("Gameplay HUD", canvas, ViewType::GAMEPLAY);
     auto* hud = view->AddComponent<GamePlayView>();
 
+    // A dark band under the top row keeps its light text readable on every backdrop.
+    auto* band = Picture(Node("Top Band", view, {540, 92}, {1040, 124}), "ui_panel_dark", true);
+    band->color = Color::Hex(0xFFFFFF, 0.8f);
     GameObject* row = Node("Stage Row", view, {250, 90}, {440, 110});
     row->AddComponent<ui::HorizontalLayoutGroup>();
     row->AddComponent<StageGroupCustomUIElement>();
@@ -196,7 +231,10 @@ SettingItemButton* MakeCheck(GameObject* panel, const std::string& name, Setting
     auto* button = MakeButton(panel, name, "round_blue", center, {190, 190}, "", offIcon);
     auto* item = button->gameObject().AddComponent<SettingItemButton>();
     item->settingType = type;
-    item->checkedSprite = Picture(Node("Checked", &button->gameObject(), {95, 95}, {96, 96}), onIcon);
+    // The checked look is a whole button of its own over the unchecked one, so no crossed icon shows through.
+    GameObject* checked = Node("Checked", &button->gameObject(), {95, 95}, {190, 190});
+    item->checkedSprite = Picture(checked, "ui_button_round_green");
+    Picture(Node("Icon", checked, {95, 95}, {96, 96}), onIcon);
     item->txtSettingItem = Text(panel, name + " Caption", caption, {center.x, center.y + 140}, {300, 60}, 40, kInk);
     button->onClick.AddListener([item] { item->PressButton(); });
     return item;
@@ -205,7 +243,7 @@ SettingItemButton* MakeCheck(GameObject* panel, const std::string& name, Setting
 // The settings and the pause popups share the component; each names its title and buttons.
 void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, ViewType type, const std::string& title,
                    const std::string& no, const std::string& yes, bool pause) {
-    GameObject* view = MakeView(name, canvas, type);
+    GameObject* view = MakeView(name, canvas, type, 0.15f);
     GameObject* panel = MakePanel(view, {880, 860}, "");
     auto* popup = view->AddComponent<PopupSettings>();
     popup->titleSprite = pause ? "ui_panel_dark" : "ui_panel_blue";
@@ -213,7 +251,7 @@ void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, V
     popup->nameBtnYes = yes;
     GameObject* banner = Node("Title", panel, {440, 40}, {620, 140});
     popup->imgTitle = Picture(banner, popup->titleSprite, true);
-    Text(banner, "Title Text", title, {310, 70}, {600, 120}, 68, kLight);
+    Text(banner, "Title Text", title, {310, 70}, {600, 120}, 68, pause ? kLight : kInk);
     popup->listSetting.push_back(
         MakeCheck(panel, "Sound", SettingType::SOUND, {270, 340}, "ui_icon_sound_off", "ui_icon_sound_on", "Sound"));
     popup->listSetting.push_back(
@@ -232,24 +270,38 @@ void BuildSettings(UIManager& ui, GameObject* canvas, const std::string& name, V
     ui.listUIView.push_back(view);
 }
 
+// The skin's portrait on its shop item, chosen once the shop has numbered the item.
+class SkinPortrait : public engine::Component {
+public:
+    void Start() override {
+        auto* item = transform().parent() ? transform().parent()->gameObject().GetComponent<ShopItem>() : nullptr;
+        if (auto* img = GetComponent<ui::Image>(); img && item)
+            img->sprite = "char_" + std::to_string(item->skinId) + "_preview";
+    }
+};
+
 engine::TemplateRef ShopItemTemplate() {
     return engine::MakeTemplate("Shop Item", [](GameObject& root) {
-        root.AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0, 0}, {0, 0}, {250, 330});
+        root.AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0, 0}, {0, 0}, {250, 300});
         Picture(&root, "ui_panel_blue", true);
         auto* item = root.AddComponent<ShopItem>();
-        GameObject* preview = Node("Preview", &root, {125, 130}, {200, 220});
+        Picture(Node("Portrait", &root, {125, 118}, {190, 200}), "char_1_preview")
+            ->gameObject()
+            .AddComponent<SkinPortrait>();
+        GameObject* preview = Node("Preview", &root, {125, 118}, {190, 200});
         auto* skeleton = preview->AddComponent<engine::SkeletonGraphic>();
         skeleton->skeletonDataAsset = CharacterSkeleton();
         skeleton->initialSkinName = "1";
         skeleton->startingAnimation = "idle";
-        GameObject* overlay = Node("Lock", &root, {125, 130}, {230, 240});
-        overlay->AddComponent<ui::Image>()->color = kDim;
-        Picture(Node("Lock Icon", overlay, {115, 120}, {96, 96}), "ui_icon_lock");
+        GameObject* overlay = Node("Lock", &root, {125, 116}, {230, 212});
+        // Dimmed, not hidden: the player sees what a rental would bring.
+        overlay->AddComponent<ui::Image>()->color = Color::Hex(0x0E1030, 0.45f);
+        Picture(Node("Lock Icon", overlay, {115, 106}, {96, 96}), "ui_icon_lock");
         item->overlay = overlay;
-        auto* button = MakeButton(&root, "Button", "green", {125, 282}, {220, 80}, "Use");
+        auto* button = MakeButton(&root, "Button", "green", {125, 254}, {226, 88}, "Use");
         item->buttonSprite = button->target();
         item->normalSprite = "ui_button_green";
-        item->selectedSprite = "ui_button_yellow";
+        item->selectedSprite = "ui_button_orange";
         item->txtButtonName = button->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Label>();
         engine::Ref<ShopItem> self(item);
         button->onClick.AddListener([self] {
@@ -262,8 +314,8 @@ engine::TemplateRef ShopItemTemplate() {
 class ShopGrid : public engine::Component {
 public:
     int columns = 3;
-    Vector2 cell{250, 330};
-    Vector2 gap{24, 24};
+    Vector2 cell{250, 300};
+    Vector2 gap{24, 18};
     void Update() override {
         int i = 0;
         for (engine::Transform* child : transform().children()) {
@@ -278,7 +330,7 @@ public:
 };
 
 void BuildShop(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Shop Popup", canvas, ViewType::SHOP);
+    GameObject* view = MakeView("Shop Popup", canvas, ViewType::SHOP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 1560}, "", {540, 980});
     auto* shop = view->AddComponent<PopupShop>();
 
@@ -319,7 +371,7 @@ LittleStarButton* MakeStar(GameObject* parent, const std::string& name, int idx,
 }
 
 void BuildRating(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Rating Popup", canvas, ViewType::RATING);
+    GameObject* view = MakeView("Rating Popup", canvas, ViewType::RATING, 0.15f);
     GameObject* panel = MakePanel(view, {900, 820}, "Enjoying the game?");
     auto* popup = view->AddComponent<PopupRating>();
     Text(panel, "Message", "Tap a star to rate us", {450, 220}, {800, 80}, 44, kInk, false);
@@ -337,9 +389,10 @@ void BuildRating(UIManager& ui, GameObject* canvas) {
 }
 
 void BuildWin(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Win Popup", canvas, ViewType::WIN_POPUP);
+    GameObject* view = MakeView("Win Popup", canvas, ViewType::WIN_POPUP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 900}, "");
     auto* popup = view->AddComponent<PopupWin>();
+    view->AddComponent<StarRecorder>();
 
     GameObject* normal = Node("Normal Mode", panel, {450, 380}, {900, 560});
     popup->stageNumber = Text(normal, "Stage Number", "STAGE 1", {450, 40}, {800, 110}, 80, kInk);
@@ -349,12 +402,12 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
     const float sizes[3] = {190, 240, 190};
     const float heights[3] = {150, 120, 150};
     for (int i = 0; i < 3; ++i) {
-        LittleStarButton* star =
-            MakeStar(row, "Star " + std::to_string(i + 1), i, {120 + 240.0f * i, heights[i]}, sizes[i]);
-        // Each star lands a little after the one before it.
-        auto* landing = star->gameObject().AddComponent<PunchMeBehaviour>();
-        landing->punchX = landing->punchY = 0.25f;
-        landing->punchTime = 0.6f + 0.2f * static_cast<float>(i);
+        const Vector2 at{120 + 240.0f * i, heights[i]};
+        // The empty slot stays under the star while a lit one lands on it.
+        Picture(Node("Slot " + std::to_string(i + 1), row, at, {sizes[i], sizes[i]}), "ui_star_big_empty");
+        LittleStarButton* star = MakeStar(row, "Star " + std::to_string(i + 1), i, at, sizes[i]);
+        // Each lit star lands a moment after the one before it, once the panel has popped in.
+        star->gameObject().AddComponent<StarLanding>()->delay = 0.45f + 0.3f * static_cast<float>(i);
         group->listStars.push_back(&star->gameObject());
         popup->listStars.push_back(&star->gameObject());
     }
@@ -379,7 +432,7 @@ void BuildWin(UIManager& ui, GameObject* canvas) {
 }
 
 void BuildLose(UIManager& ui, GameObject* canvas) {
-    GameObject* view = MakeView("Lose Popup", canvas, ViewType::LOSE_POPUP);
+    GameObject* view = MakeView("Lose Popup", canvas, ViewType::LOSE_POPUP, 0.15f);
     GameObject* panel = MakePanel(view, {900, 760}, "");
     auto* popup = view->AddComponent<PopupLose>();
     popup->stageNumber = Text(panel, "Stage Number", "STAGE 1", {450, 130}, {800, 110}, 80, kInk);
@@ -448,6 +501,8 @@ UIManager* BuildScreens() {
 GameObject* BuildSplashView(engine::Transform* canvas) {
     GameObject* go = GameObject::Create("Splash", canvas);
     go->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
+    go->AddComponent<ui::CanvasGroup>();
+    go->AddComponent<FadeGroup>();
     go->AddComponent<ui::Image>()->color = Color::Hex(0x1B1E3C);
     Picture(Node("Logo", go, {540, 900}, {1000, 283}), "ui_logo");
     go->AddComponent<SplashView>();

@@ -19,4 +19,7 @@ enum class ViewType : int32_t {
     LOADING = 11,
 };
 
+// A short name for logs ("MainMenu", "Gameplay", "Pause", ...).
+const char* ViewTypeName(ViewType view);
+
 }  // namespace Quellora

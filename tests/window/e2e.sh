@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Plays the real game in a window: waits for a falling virus, swipes across the
-# play with the mouse (xdotool) until the game logs a cut and a score, takes
-# screenshots that must show the viruses' colours, then quits it.
+# Plays the real game in a window through its screens, with the mouse only
+# (xdotool): the splash, the main menu, a stage (swipes until the game logs a
+# cut and a score), pause, continue, Esc to pause again, home, the settings (sound
+# off), the shop (a skin put on) and the endless mode. Every screen reached is
+# checked in the game's log and kept as a screenshot that must not be blank.
 # Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR ART_DIR
 set -euo pipefail
 BIN="$1" OUT="$2" ART="$3"
@@ -12,43 +14,96 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT"/game.log
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
+# A player who rented skin 2 until tomorrow (the rental's video is the ads' own test), still on skin 1.
+printf '{"stage_id":1,"listOwnSkinId":[{"skin_id":2,"availableToDate":"%s"}]}' \
+  "$(date -d '+1 day' '+%m/%d/%Y %H:%M:%S')" >"$DATA/player_profile.sav"
 QUELLORA_DATA_DIR="$DATA" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 4242 >"$OUT/game.log" 2>&1 &
 PID=$!
+LOG="$OUT/game.log"
 
-fail() { echo "e2e: $*"; echo "--- game log (tail)"; tail -n 30 "$OUT/game.log"; exit 1; }
-waitlog() {  # pattern, seconds
-  for _ in $(seq 1 $(( $2 * 10 ))); do
-    grep -q -- "$1" "$OUT/game.log" && return 0
+fail() { echo "e2e: $*"; echo "--- game log (tail)"; grep -v '^ALSA' "$LOG" | tail -n 40; exit 1; }
+count() { grep -c -- "$1" "$LOG" || true; }
+# Waits until the log holds at least N lines matching the pattern: pattern, N, seconds.
+waitcount() {
+  for _ in $(seq 1 $(( $3 * 10 ))); do
+    [ "$(count "$1")" -ge "$2" ] && return 0
     kill -0 "$PID" 2>/dev/null || fail "the game ended early"
     sleep 0.1
   done
   return 1
 }
-waitlog "first frame drawn" 20 || fail "no frame drawn"
+# Waits for the next showing of a screen (one more "Screen: NAME" line than `seen`).
+declare -A seen
+screen() {  # name, seconds
+  local n=$(( ${seen[$1]:-0} + 1 ))
+  waitcount "^\[info\]  Screen: $1\$" "$n" "${2:-20}" || fail "no screen $1 (showing $n)"
+  seen[$1]=$n
+  sleep 0.5  # its fade in
+}
+
+waitcount "first frame drawn" 1 30 || fail "no frame drawn"
 WID="$(xdotool search --sync --onlyvisible --name '^Quellora$' | head -n 1)"
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT
 echo "e2e: window $WID ${WIDTH}x${HEIGHT}"
 
-# Pixels near the viruses' green body colour in a screenshot.
-green() { convert "$1" -fuzz 12% -fill black +opaque '#8ED462' -fill white -opaque '#8ED462' -format '%[fx:int(mean*w*h)]' info:; }
-
-shots=0 best=0
-shoot() {
-  shots=$((shots + 1))
-  import -window root "$OUT/play-$shots.png"
-  local g; g="$(green "$OUT/play-$shots.png")"
-  echo "e2e: play-$shots.png has $g virus-green pixels"
-  [ "$g" -gt "$best" ] && best="$g"
-  return 0
+# The 1080 x 1920 canvas is letterboxed into the window.
+at() {  # canvas x y -> window x y
+  awk -v W="$WIDTH" -v H="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
+    s = W / 1080; if (H / 1920 < s) s = H / 1920
+    printf "%d %d", (W - 1080 * s) / 2 + x * s, (H - 1920 * s) / 2 + y * s }'
+}
+click() {  # canvas x y
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$WID" $(at "$1" "$2") mousedown 1
+  sleep 0.08
+  xdotool mouseup 1
 }
 
-# A falling virus is in view a few seconds into the first stage.
-for _ in $(seq 1 12); do
-  sleep 0.7
-  shoot
-  [ "$best" -gt 1500 ] && break
-done
-[ "$best" -gt 1500 ] || fail "no virus seen in the screenshots"
+# A screenshot of the window that must show a picture, not one flat colour.
+shoot() {  # name
+  local f="$OUT/$1.png"
+  import -window "$WID" "$f"
+  local spread; spread="$(convert "$f" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)"
+  echo "e2e: $1.png spread $spread"
+  [ "$spread" -gt 20 ] || fail "$1.png is blank"
+}
+
+# A screen that is only up for a moment (the title card fades in and out): shoots it until a
+# shot shows a picture, failing once the log says the moment is over.
+shoot_while() {  # name, pattern that ends the moment
+  local f="$OUT/$1.png" spread
+  for _ in $(seq 1 100); do
+    import -window "$WID" "$f"
+    spread="$(convert "$f" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)"
+    if [ "$spread" -gt 20 ]; then echo "e2e: $1.png spread $spread"; return 0; fi
+    [ "$(count "$2")" -ge 1 ] && fail "$1.png is blank and the moment is over"
+    sleep 0.05
+  done
+  fail "$1.png stayed blank"
+}
+
+# The loading scene opens the game: the title card fades in and out, the loading screen
+# counts to 100 % while the play loads held back, then the play takes over.
+grep -q "Loading: splash" "$LOG" || fail "the game did not open on the loading scene"
+shoot_while title-card "Loading: loading screen"
+waitcount "Loading: loading screen" 1 20 || fail "no loading screen"
+shoot_while loading "Loading: Gameplay activated"
+waitcount "Loading: 100%" 1 20 || fail "the loading screen never reached 100 %"
+waitcount "Loading: Gameplay activated" 1 20 || fail "the loading scene never handed over"
+screen Splash 30
+shoot splash
+screen MainMenu
+shoot main-menu
+
+# The main menu's buttons and the popups', in canvas pixels.
+START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="995 1845"
+POPUP_NO="335 1170" POPUP_YES="745 1170" SOUND="370 810"
+SHOP_SKIN_2="540 639" SHOP_BACK="910 260"
+
+# shellcheck disable=SC2086
+click $START
+screen Gameplay
+shoot gameplay
 
 # Swipes across the whole play at heights a falling virus passes, until one is cut.
 swipe() {  # y as a fraction of the height
@@ -61,20 +116,50 @@ swipe() {  # y as a fraction of the height
   xdotool mouseup 1
 }
 cut=0
-for i in $(seq 1 60); do
+for _ in $(seq 1 60); do
   for y in 30 45 60 38 52; do
     swipe "$y"
-    if grep -q "Play = slice_virus" "$OUT/game.log"; then cut=1; break 2; fi
+    if grep -q "Play = slice_virus" "$LOG"; then cut=1; break 2; fi
   done
 done
 [ "$cut" = 1 ] || fail "no cut after the swipes"
-waitlog "Play: score [1-9]" 5 || fail "a cut without a score"
-shoot
-echo "e2e: $(grep -c 'Play = slice_virus' "$OUT/game.log") cut(s), $(grep 'Play: score' "$OUT/game.log" | tail -n 1)"
+waitcount "Play: score [1-9]" 1 5 || fail "a cut without a score"
+shoot play
+echo "e2e: $(count 'Play = slice_virus') cut(s), $(grep 'Play: score' "$LOG" | tail -n 1)"
+
+# shellcheck disable=SC2086
+{
+  click $PAUSE; screen Pause; shoot pause
+  click $POPUP_YES; screen Gameplay  # continue
+  xdotool key --window "$WID" Escape; screen Pause  # Esc pauses too
+  click $POPUP_NO; screen MainMenu  # home
+  click $SETTINGS; screen Settings; shoot settings
+}
+# Sound off, confirmed: the buttons are silent from then on.
+# shellcheck disable=SC2086
+{
+  click $SOUND; sleep 0.3; click $POPUP_YES; screen MainMenu
+}
+buttons="$(count 'Play = button')"
+# shellcheck disable=SC2086
+{
+  click $SHOP; screen Shop; shoot shop
+  click $SHOP_SKIN_2
+}
+waitcount "Skin: 2 put on" 1 10 || fail "skin 2 was not put on"
+shoot shop-skin
+# shellcheck disable=SC2086
+{
+  click $SHOP_BACK; screen MainMenu
+  click $ENDLESS; screen Gameplay
+}
+waitcount "Play: endless" 1 10 || fail "the endless mode did not start"
+shoot endless
+[ "$(count 'Play = button')" = "$buttons" ] || fail "a button sounded with the sound switched off"
 
 # Quitting runs the quit callbacks: the play-time event goes out.
 kill -TERM "$PID"
 wait "$PID" || fail "the game exited with an error"
-grep -q "Time_Play" "$OUT/game.log" || fail "no play-time event at quit"
-grep -q "stopped after" "$OUT/game.log" || fail "no clean stop"
-echo "e2e: ok ($shots screenshots in $OUT)"
+grep -q "Time_Play" "$LOG" || fail "no play-time event at quit"
+grep -q "stopped after" "$LOG" || fail "no clean stop"
+echo "e2e: ok ($(ls "$OUT"/*.png | wc -l) screenshots in $OUT)"

@@ -1,0 +1,37 @@
+#pragma once
+// The window's watch over the screens: logs each screen as it comes up
+// ("Screen: MainMenu"), the score of a running stage, each result and the skin
+// put on, and pauses a running stage when the window loses focus. Esc goes to Back().
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "screens/ViewType.h"
+
+namespace Quellora {
+class UIManager;
+}
+
+namespace Quellora::app {
+
+class WindowFlow : public engine::Component {
+public:
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    // The back key: pause, or the way out of the popup on top.
+    void Back();
+
+private:
+    // The gameplay scene's view manager; none while another scene (loading) is up.
+    UIManager* screens();
+    void logScreen();
+    void logPlay();
+
+    engine::Ref<UIManager> screens_;
+    std::string screen_;
+    int lastScore_ = -1;
+    int skin_ = -1;
+    bool resultLogged_ = true;
+};
+
+}  // namespace Quellora::app
