@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/desktop/Desktop.h"
 #include "engine/render/SvgArt.h"
 
 namespace Quellora::content {
@@ -81,7 +82,7 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
     int filled = 0;
     // Drawn by the window's backend when first shown: only the drawings the play uses cost memory.
     for (auto& art :
-         engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8), engine::ArtPixels::OnFirstUse)) {
+         engine::desktop::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8), engine::ArtPixels::OnFirstUse)) {
         engine::SpriteRef sprite = ArtSprite(art.entry.key);
         sprite->texture = art.texture;
         sprite->pixelsPerUnit = art.pixelsPerUnit;
