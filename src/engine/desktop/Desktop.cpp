@@ -41,7 +41,8 @@ void* open(Module& m) {
         m.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!m.handle) {
             const char* why = dlerror();
-            fail("can't load " + path + " (" + (why ? why : "unknown error") + "); build it with the game");
+            fail(std::string("can't load a module of the game: ") + (why ? why : path.c_str()) +
+                 " (it is built with the game, beside its binary)");
         }
     });
     return m.handle;
