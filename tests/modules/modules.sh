@@ -34,6 +34,16 @@ if grep -q '^quellora-desktop.so$' <<<"$libs"; then fail "a headless run opened 
 grep -q 'GeoCountry: ' "$WORK/online.log" || fail "the request did not come back: $(grep -v '^ *[0-9]*:' "$WORK/online.log" | tail -n 3)"
 echo "modules: the online run opened quellora-web.so and answered the request"
 
+# 2b. Everything the desktop module takes from the game is exported by the binary (opening it
+# needs a display to mean anything; this holds without one).
+DIR="$(dirname "$BIN")"
+nm -D --defined-only "$BIN" | awk '{print $NF}' | sort -u >"$WORK/exported"
+nm -D --undefined-only "$DIR/quellora-desktop.so" | awk '{print $NF}' | grep '^_ZN6engine' | sort -u >"$WORK/needed"
+[ -s "$WORK/needed" ] || fail "the desktop module takes nothing from the engine (is it the one built here?)"
+missing="$(comm -23 "$WORK/needed" "$WORK/exported")"
+[ -z "$missing" ] || fail "the binary does not export what the desktop module needs: $(c++filt <<<"$missing" | head -n 5)"
+echo "modules: the binary exports all $(wc -l <"$WORK/needed") engine symbols the desktop module needs"
+
 # 3. The binary alone in a folder: headless still plays; the window and the web say what is missing.
 mkdir "$WORK/alone"
 cp "$BIN" "$WORK/alone/quellora"
