@@ -21,11 +21,10 @@
 #include "content/MenuPilot.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
+#include "engine/desktop/Desktop.h"
 #include "engine/io/Files.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/render/SdlRenderBackend.h"
 #include "engine/ui/UiModule.h"
-#include "engine/window/SdlWindow.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ int runWindow(const Flags& f, Clock::time_point started) {
     engine::WindowOptions wopts;
     wopts.software = f.software;
     std::string error;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(engine, wopts, error);
+    std::unique_ptr<engine::desktop::Window> window = engine::desktop::OpenWindow(engine, wopts, error);
     if (!window) {
         std::fprintf(stderr, "quellora: %s; --headless plays without a window\n", error.c_str());
         return 1;
@@ -101,8 +100,7 @@ int runWindow(const Flags& f, Clock::time_point started) {
     engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + f.artDir + " in " +
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window->rendererName());
 
-    auto backend = std::make_unique<engine::SdlRenderBackend>(window->renderer());
-    backend->spriteLookup = [](const std::string& key) { return Quellora::content::ArtSprite(key); };
+    auto backend = window->MakeRenderBackend([](const std::string& key) { return Quellora::content::ArtSprite(key); });
     auto& output = engine.module<engine::RenderOutput>();
     output.SetBackend(std::move(backend));
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/desktop/Desktop.h"
 #include "engine/render/SvgArt.h"
 
 namespace Quellora::content {
@@ -82,11 +83,11 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
     int filled = 0;
     // What was drawn on an earlier start is read back from the engine's cache folder.
     const engine::Engine* eng = engine::Engine::currentOrNull();
-    engine::SetArtCache(eng && !eng->options().temporaryCachePath.empty() ? eng->options().temporaryCachePath + "/art"
-                                                                          : std::string());
+    const std::string cache =
+        eng && !eng->options().temporaryCachePath.empty() ? eng->options().temporaryCachePath + "/art" : std::string();
     // Drawn by the window's backend when first shown: only the drawings the play uses cost memory.
-    for (auto& art :
-         engine::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8), engine::ArtPixels::OnFirstUse)) {
+    for (auto& art : engine::desktop::RasterizeArtFolder(dir, pixelsPerUnit, std::min(threads, 8),
+                                                         engine::ArtPixels::OnFirstUse, cache)) {
         engine::SpriteRef sprite = ArtSprite(art.entry.key);
         sprite->texture = art.texture;
         sprite->pixelsPerUnit = art.pixelsPerUnit;

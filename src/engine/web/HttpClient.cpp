@@ -1,6 +1,5 @@
 #include "engine/web/HttpClient.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,104 +8,13 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/desktop/Desktop.h"
+#include "engine/desktop/HttpTransport.h"
+
 namespace engine {
-
-namespace {
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Transfer {
-    const std::atomic<bool>* stopping = nullptr;
-    // GET: the body in memory.
-    std::string* body = nullptr;
-    size_t maxBody = 0;
-    // Download: the open temporary file.
-    FILE* file = nullptr;
-    long long maxFile = 0;
-    long long received = 0;
-    bool tooLarge = false;
-    bool writeFailed = false;
-};
-
-size_t onData(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    t.received += static_cast<long long>(n);
-    if (t.body) {
-        if (t.body->size() + n > t.maxBody) {
-            t.tooLarge = true;
-            return 0;
-        }
-        t.body->append(data, n);
-        return n;
-    }
-    if (t.received > t.maxFile) {
-        t.tooLarge = true;
-        return 0;
-    }
-    if (std::fwrite(data, 1, n, t.file) != n) {
-        t.writeFailed = true;
-        return 0;
-    }
-    return n;
-}
-
-// Lets the client's destructor cut a transfer short instead of waiting out its timeout.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
-}
-
-struct Easy {
-    CURL* h = curl_easy_init();
-    char error[CURL_ERROR_SIZE] = {};
-    ~Easy() {
-        if (h) curl_easy_cleanup(h);
-    }
-    Easy() = default;
-    Easy(const Easy&) = delete;  // owns the curl handle
-    Easy& operator=(const Easy&) = delete;
-};
-
-void configure(Easy& e, const std::string& url, const HttpOptions& o, Transfer& t) {
-    CURL* h = e.h;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, e.error);
-    // Workers must not take signals (the resolver's timeout would otherwise use one).
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    // Only the web: a settings URL or a redirect must not reach file:// or any other scheme.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, o.maxRedirects);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, o.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, o.userAgent.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-}
-
-std::string failure(CURLcode code, const Easy& e, const Transfer& t) {
-    if (t.tooLarge) return "the answer is larger than allowed";
-    if (t.writeFailed) return "the file could not be written";
-    if (t.stopping->load()) return "cancelled";
-    std::string text = curl_easy_strerror(code);
-    if (e.error[0]) text += std::string(": ") + e.error;
-    return text;
-}
-
-}  // namespace
 
 HttpClient::HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options)
     : mainThread_(std::move(mainThread)), options_(std::move(options)) {
-    globalInit();
     if (options_.workers < 1) options_.workers = 1;
     for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
@@ -142,6 +50,8 @@ size_t HttpClient::busy() const {
 }
 
 void HttpClient::enqueue(Job job) {
+    // The web module is opened by the first request, not by a client nobody asks anything of.
+    std::call_once(transportOnce_, [this] { transport_ = desktop::MakeHttpTransport(); });
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() < options_.maxQueued) {
@@ -199,22 +109,23 @@ void HttpClient::deliver(std::function<void()> fn) {
 
 HttpResponse HttpClient::runGet(const std::string& url) {
     HttpResponse r;
-    Easy e;
-    if (!e.h) {
-        r.error = "no curl handle";
-        return r;
-    }
-    Transfer t;
+    bool tooLarge = false;
+    HttpTransfer t;
+    t.url = url;
+    t.options = &options_;
     t.stopping = &stopping_;
-    t.body = &r.body;
-    t.maxBody = options_.maxBodyBytes;
-    configure(e, url, options_, t);
-    const CURLcode code = curl_easy_perform(e.h);
-    long status = 0;
-    curl_easy_getinfo(e.h, CURLINFO_RESPONSE_CODE, &status);
-    r.status = static_cast<int>(status);
-    if (code != CURLE_OK) {
-        r.error = failure(code, e, t);
+    t.onData = [&](const char* data, size_t n) {
+        if (r.body.size() + n > options_.maxBodyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        r.body.append(data, n);
+        return true;
+    };
+    const HttpTransferResult done = transport_->Perform(t);
+    r.status = done.status;
+    if (!done.completed) {
+        r.error = tooLarge ? "the answer is larger than allowed" : stopping_ ? "cancelled" : done.error;
         r.body.clear();
     }
     return r;
@@ -240,36 +151,43 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
         return r;
     }
 
-    Easy e;
-    Transfer t;
+    long long received = 0;
+    bool tooLarge = false, writeFailed = false;
+    HttpTransfer t;
+    t.url = url;
+    t.options = &options_;
     t.stopping = &stopping_;
-    t.file = file;
-    t.maxFile = options_.maxDownloadBytes;
-    CURLcode code = CURLE_FAILED_INIT;
-    if (e.h) {
-        configure(e, url, options_, t);
-        // A server's error page is not the file.
-        curl_easy_setopt(e.h, CURLOPT_FAILONERROR, 1L);
-        code = curl_easy_perform(e.h);
-    }
-    long status = 0;
-    curl_off_t expected = -1;
-    if (e.h) {
-        curl_easy_getinfo(e.h, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(e.h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    }
-    r.status = static_cast<int>(status);
-    r.bytes = t.received;
+    // A server's error page is not the file.
+    t.failOnError = true;
+    t.onData = [&](const char* data, size_t n) {
+        received += static_cast<long long>(n);
+        if (received > options_.maxDownloadBytes) {
+            tooLarge = true;
+            return false;
+        }
+        if (std::fwrite(data, 1, n, file) != n) {
+            writeFailed = true;
+            return false;
+        }
+        return true;
+    };
+    const HttpTransferResult done = transport_->Perform(t);
+    const int status = done.status;
+    r.status = status;
+    r.bytes = received;
 
-    bool whole = code == CURLE_OK && status >= 200 && status < 300;
-    if (code != CURLE_OK) {
-        r.error = e.h ? failure(code, e, t) : "no curl handle";
+    bool whole = done.completed && status >= 200 && status < 300;
+    if (!done.completed) {
+        r.error = tooLarge      ? "the answer is larger than allowed"
+                  : writeFailed ? "the file could not be written"
+                  : stopping_   ? "cancelled"
+                                : done.error;
     } else if (!whole) {
         r.error = "status " + std::to_string(status);
-    } else if (expected >= 0 && expected != t.received) {
+    } else if (done.contentLength >= 0 && done.contentLength != received) {
         whole = false;
-        r.error =
-            "the body was cut short (" + std::to_string(t.received) + " of " + std::to_string(expected) + " bytes)";
+        r.error = "the body was cut short (" + std::to_string(received) + " of " + std::to_string(done.contentLength) +
+                  " bytes)";
     }
     // Flushed and synced before the rename, so a crash never leaves a short file under the real name.
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {

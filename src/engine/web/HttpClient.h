@@ -1,8 +1,9 @@
 #pragma once
-// HTTP GET and download-to-file over libcurl. Transfers run on a small pool of
-// worker threads; every completion is delivered on the engine's main thread at
-// the start of a frame. Only http and https are spoken (redirects included),
-// and https peers are always verified.
+// HTTP GET and download-to-file over libcurl (in the web module, opened by the
+// first request). Transfers run on a small pool of worker threads; every
+// completion is delivered on the engine's main thread at the start of a frame.
+// Only http and https are spoken (redirects included), and https peers are
+// always verified.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -17,6 +18,8 @@
 #include "engine/web/MainThreadQueue.h"
 
 namespace engine {
+
+class HttpTransport;
 
 struct HttpOptions {
     int workers = 2;
@@ -86,6 +89,8 @@ private:
 
     std::shared_ptr<MainThreadQueue> mainThread_;
     HttpOptions options_;
+    std::once_flag transportOnce_;
+    std::unique_ptr<HttpTransport> transport_;
     // Completions check it on the main thread, so none runs after the client is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     mutable std::mutex mutex_;

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files of RGB pictures (SDL2_image underneath).
+// PNG files of RGB pictures (SDL2_image underneath, in the desktop module).
 #include <optional>
 #include <string>
 

@@ -1,0 +1,40 @@
+#pragma once
+// One blocking HTTP transfer, as HttpClient's workers need it: the web module does
+// it with libcurl. Only http and https are spoken (redirects included) and https
+// peers are always verified.
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/web/HttpClient.h"
+
+namespace engine {
+
+struct HttpTransfer {
+    std::string url;
+    const HttpOptions* options = nullptr;
+    // Checked while the transfer runs; set, it is cut short.
+    const std::atomic<bool>* stopping = nullptr;
+    // An error status ends the transfer instead of bringing its body.
+    bool failOnError = false;
+    // Each piece of the body as it comes; false stops the transfer.
+    std::function<bool(const char* data, size_t size)> onData;
+};
+
+struct HttpTransferResult {
+    bool completed = false;
+    int status = 0;
+    // -1 when the server did not say.
+    long long contentLength = -1;
+    // Why it did not complete.
+    std::string error;
+};
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual HttpTransferResult Perform(const HttpTransfer& transfer) = 0;
+};
+
+}  // namespace engine
