@@ -1,5 +1,6 @@
 #include "audio/AudioHandler.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "frame/AnimationHelper.h"
@@ -40,6 +41,8 @@ void AudioHandler::Play(const engine::AudioClipRef& clip, float delay, bool isLo
     }
     engine::Log::Info("Play = " + clip->name);
     const auto& group = output ? output : defaulChannel;
+    // A record for tests and tools, kept to the recent past: an endless session must not grow it forever.
+    if (played_.size() >= kPlayedKept) played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
     played_.push_back({clip->name, delay, isLoop, volume, group ? group->name : std::string()});
     startSource(clip, delay, isLoop, volume, group);
     // Game time: the callback stands still while the game is paused, the sound does not.
@@ -50,7 +53,9 @@ void AudioHandler::PlayList(const std::vector<engine::AudioClipRef>& audioClips,
                             const engine::AudioMixerGroupRef& output, ClipCallback callback, Callback callbackAll) {
     const auto& group = output ? output : defaulChannel;
     auto finished = std::make_shared<size_t>(0);
-    const size_t count = audioClips.size();
+    // Only the clips that really start are waited for, or a missing one would hold back callbackAll.
+    const size_t count = static_cast<size_t>(std::count_if(audioClips.begin(), audioClips.end(),
+                                                           [](const engine::AudioClipRef& c) { return c != nullptr; }));
     float t = delay;
     for (const auto& clip : audioClips) {
         if (!clip) {

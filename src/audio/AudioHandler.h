@@ -57,6 +57,7 @@ private:
     void startSource(const engine::AudioClipRef& clip, float delay, bool isLoop, float volume,
                      const engine::AudioMixerGroupRef& output);
 
+    static constexpr size_t kPlayedKept = 4096;
     std::vector<PlayedSound> played_;
 };
 

@@ -111,9 +111,12 @@ void GameManager::SubmitCompleteStage(bool isWin) {
             engine::Log::Info("ShowIntersitials - isReadyToShowAds ");
             isReadyToShowAds = false;
             engine::Ref<GameManager> self(this);
-            NewAdsManager::Instance()->ShowInterstitial([self] {
-                if (self) self->scheduleToShowAds();
-            });
+            // Refused (none loaded yet): stay ready for the next stage end; nothing else would
+            // ever restart the countdown, and the run would see no interstitial again.
+            if (!NewAdsManager::Instance()->ShowInterstitial([self] {
+                    if (self) self->scheduleToShowAds();
+                }))
+                isReadyToShowAds = true;
         }
         if (s != profile->SavedCurrentPlayerStage()) {
             AnalyticManager::Instance()->LogEvent(AnalyticManager::Event_level_up,

@@ -66,6 +66,8 @@ void AnalyticManager::LogEvent(const std::string& eventName, const AnalyticParam
 
 void AnalyticManager::send(const AnalyticEvent& e) {
     engine::Log::Info("[Analytics] " + DescribeEvent(e));
+    // Kept to the recent past: an endless session must not grow the record forever.
+    if (sent_.size() >= kSentKept) sent_.erase(sent_.begin(), sent_.begin() + kSentKept / 2);
     sent_.push_back(e);
     std::optional<platform::ParameterMap> params;
     if (e.hasParams) {

@@ -74,6 +74,7 @@ public:
 private:
     void send(const AnalyticEvent& e);
     void startSocial();
+    static constexpr size_t kSentKept = 4096;
     std::vector<AnalyticEvent> sent_;
 };
 

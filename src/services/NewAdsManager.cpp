@@ -176,14 +176,15 @@ void NewAdsManager::RequestInterstitial() {
     interstitial->LoadAd(getAdRequest());
 }
 
-void NewAdsManager::ShowInterstitial(std::function<void()> completed) {
+bool NewAdsManager::ShowInterstitial(std::function<void()> completed) {
     if (!interstitial || !interstitial->IsLoaded()) {
         engine::Log::Error(">>>ShowInterstitial is not ready ...");
-        return;
+        return false;
     }
     interstitialCallback = std::move(completed);
     interstitial->Show();
     engine::Log::Info("NewAdsManager: interstitial shown");
+    return true;
 }
 
 void NewAdsManager::HandleOnInterstitialLoaded() {}

@@ -54,8 +54,8 @@ public:
     void OnDestroy() override;
 
     // Shows a loaded interstitial; `completed` runs when it closes. With none
-    // loaded the request is dropped and `completed` never runs.
-    void ShowInterstitial(std::function<void()> completed);
+    // loaded the request is dropped, `completed` never runs and the answer is false.
+    bool ShowInterstitial(std::function<void()> completed);
     // Shows a loaded rewarded video; `_rewarded` runs once, only if the video was watched.
     void ShowRewardVideo(std::function<void()> _rewarded, AdsPlacement placement = AdsPlacement::NONE);
     bool IsRewardVideoLoaded() const { return isRVLoaded; }

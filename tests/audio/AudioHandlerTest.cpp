@@ -141,6 +141,20 @@ TEST_F(Player, PlayListChainsClipsAndCallsBackPerClipThenAll) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(Player, AMissingClipInAPlayListIsSkippedAndDoesNotHoldBackTheLastCallback) {
+    audio->PlayList({Clip("a", 0.5f), nullptr, Clip("b", 0.5f)}, 0, false, 1, nullptr, nullptr, Note("all"));
+    Run(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"all@1.000000"}));
+}
+
+TEST_F(Player, TheRecordOfPlayedSoundsKeepsTheRecentPastOnly) {
+    auto tick = Clip("tick", 0.01f);
+    for (int i = 0; i < 10000; ++i) audio->Play(tick, static_cast<float>(i), false, 1, nullptr, nullptr);
+    EXPECT_LE(audio->played().size(), 4096u);
+    EXPECT_GE(audio->played().size(), 2048u);
+    EXPECT_EQ(audio->played().back().delay, 9999.0f) << "the newest stays";
+}
+
 TEST_F(Player, ClearPlayListMakesFreshSources) {
     auto hit = Clip("hit", 1);
     audio->Play(hit, 0, true, 1, nullptr, nullptr);

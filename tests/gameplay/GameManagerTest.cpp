@@ -232,23 +232,31 @@ TEST(GameManager, LaunchPastStageTwoStartsTheCountdownAtOnce) {
     EXPECT_EQ(b.f.interstitial().shows, 1);
 }
 
-TEST(GameManager, AnInterstitialThatIsNotLoadedIsDroppedUntilTheRunningCountdownEnds) {
+TEST(GameManager, AnInterstitialThatIsNotLoadedYetIsShownAtTheNextStageEndInstead) {
     SessionBench b;
     b.f.profile().playerData->stage_id = 3;
     b.f.interstitial().loaded = false;
     engine::LogCapture log;
     b.Win();  // schedules the countdown, then finds nothing to show
     EXPECT_EQ(log.count(engine::LogLevel::Error, ">>>ShowInterstitial is not ready ..."), 1);
-    EXPECT_FALSE(b.f.gm().IsReadyToShowAds());
+    EXPECT_TRUE(b.f.gm().IsReadyToShowAds()) << "a refused show keeps the turn";
     b.f.interstitial().RaiseLoaded();
-    b.f.RunSeconds(30);
-    b.Win();
-    EXPECT_EQ(b.f.interstitial().shows, 0) << "dropped, and no callback to restart anything";
-    EXPECT_EQ(log.count(engine::LogLevel::Error, ">>>ShowInterstitial is not ready ..."), 1);
-    b.f.RunSeconds(31);
-    EXPECT_TRUE(b.f.gm().IsReadyToShowAds()) << "the countdown of the first qualifying win still ran out";
+    b.f.RunSeconds(5);
     b.Win();
     EXPECT_EQ(b.f.interstitial().shows, 1);
+    EXPECT_FALSE(b.f.gm().IsReadyToShowAds());
+
+    // Refused again once the countdown after a close has run out: still not the end of
+    // interstitials for the run (nothing else restarts the countdown).
+    b.f.CloseInterstitial();
+    b.f.RunSeconds(61);
+    ASSERT_TRUE(b.f.gm().IsReadyToShowAds());
+    b.f.interstitial().loaded = false;
+    b.Win();
+    EXPECT_EQ(b.f.interstitial().shows, 1);
+    b.f.interstitial().RaiseLoaded();
+    b.Win();
+    EXPECT_EQ(b.f.interstitial().shows, 2);
 }
 
 TEST(GameManager, BackToTheMenuHidesTheCharacterAndTheCuttingLine) {
