@@ -211,7 +211,9 @@ engine::TemplateRef BloodBubbleTemplate() {
         body->setGravityScale(kBubbleGravityScale);
         body->setLinearDamping(kBubbleDamping);
         body->setFreezeRotation(true);
-        // No collider: a bubble touches nothing and costs the solver no contacts.
+        // No collider: a bubble touches nothing. Its body stays out of the world
+        // (switched off): the burst flies it with these settings, by the world's formulas.
+        body->setEnabled(false);
         auto* sr = root.AddComponent<engine::SpriteRenderer>();
         sr->sortingOrder = 16;
         auto* bubble = root.AddComponent<BloodBubble>();
