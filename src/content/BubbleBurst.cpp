@@ -39,8 +39,9 @@ public:
         bool started = false, flying = false, placed = false, moved = false, pushTaken = false;
     };
 
-    explicit BurstFlights(engine::Engine& engine) : engine_(engine) {}
+    explicit BurstFlights(engine::Engine& engine) : engine_(engine) { latest_ = this; }
     ~BurstFlights() override {
+        if (latest_ == this) latest_ = nullptr;
         for (Flight& f : list_) {
             f.owner->slot_ = kNoSlot;
             f.owner->flights_ = nullptr;
@@ -48,6 +49,12 @@ public:
     }
     BurstFlights(const BurstFlights&) = delete;
     BurstFlights& operator=(const BurstFlights&) = delete;
+
+    // The running engine's; looked up by type only when another engine made one since.
+    static BurstFlights& of(engine::Engine& engine) {
+        if (latest_ && &latest_->engine_ == &engine) return *latest_;
+        return engine.module<BurstFlights>();
+    }
 
     // Right after the world's own step, as the world moves its shapeless bodies.
     int order() const override { return 110; }
@@ -150,6 +157,7 @@ private:
         return t < 1;
     }
 
+    static inline BurstFlights* latest_ = nullptr;
     engine::Engine& engine_;
     std::vector<Flight> list_;
     std::vector<engine::Ref<BubbleBurst>> done_;
@@ -164,7 +172,7 @@ float BubbleBurst::AlphaAt(float t) {
 }
 
 void BubbleBurst::OnEnable() {
-    BurstFlights::Flight& f = engine::Engine::current().module<BurstFlights>().add(*this);
+    BurstFlights::Flight& f = BurstFlights::of(engine::Engine::current()).add(*this);
     f.t = &transform();
     f.age = age_;
     f.pushTaken = pushTaken_;

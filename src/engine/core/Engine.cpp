@@ -322,7 +322,12 @@ void Engine::teardownComponent(Component& c) {
         scheduler_.stopRoutinesOf(c);
         scheduler_.cancelInvoke(c, nullptr);
     }
-    deadComponents_.push_back(&c);
+    // Noted while it is at hand: a later pass over thousands of dead ones would miss the cache on each.
+    for (int w = 0; w < 3; ++w) deadOnList_[w] |= c.listed_[w];
+    deadOnList_[3] |= c.pendingStart_;
+    deadOnList_[4] |= !c.awoken_;
+    // One going with its object leaves with the object's whole list.
+    if (!c.gameObject().tornDown_) deadComponents_.push_back(&c);
 }
 
 void Engine::teardownObject(GameObject& go) {
@@ -362,16 +367,20 @@ void Engine::processDestroysNow() {
                 teardownComponent(*c);
             }
         }
-        // Drop dead components from every list before their memory goes.
+        // Drop dead components from every list before their memory goes. Every entry
+        // of a list is still in memory here, so its own mark tells; a list is walked
+        // only when one of the dead may be on it (most effects are on none).
         std::vector<Component*> deadList;
         deadList.swap(deadComponents_);
-        std::sort(deadList.begin(), deadList.end());
-        auto isDead = [&](Component* c) { return std::binary_search(deadList.begin(), deadList.end(), c); };
-        std::erase_if(updateList_, isDead);
-        std::erase_if(fixedList_, isDead);
-        std::erase_if(lateList_, isDead);
-        std::erase_if(startList_, isDead);
-        std::erase_if(pendingAwake_, isDead);
+        bool onList[5];
+        std::copy(std::begin(deadOnList_), std::end(deadOnList_), onList);
+        std::fill(std::begin(deadOnList_), std::end(deadOnList_), false);
+        auto isDead = [](const Component* c) { return c && c->tornDown_; };
+        if (onList[kUpdate]) std::erase_if(updateList_, isDead);
+        if (onList[kFixed]) std::erase_if(fixedList_, isDead);
+        if (onList[kLate]) std::erase_if(lateList_, isDead);
+        if (onList[3]) std::erase_if(startList_, isDead);
+        if (onList[4]) std::erase_if(pendingAwake_, isDead);
         // Free: detach destroyed roots, then drop every marked object from its scene.
         // Objects a callback destroyed during this round are only marked: they are torn
         // down (and freed) in the next round, so their parents keep valid children.
