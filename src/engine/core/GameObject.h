@@ -2,6 +2,8 @@
 // A named, tagged node of a scene: one Transform and an ordered list of components.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +14,21 @@ namespace engine {
 
 class Component;
 class Scene;
+
+// dynamic_cast for components. A final class has no subclasses to look for: one
+// comparison of the exact type does, where a failed dynamic_cast walks the
+// hierarchy comparing type names (the frame's UI walk asks for absent ones often).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 class GameObject : public Object {
 public:
@@ -48,14 +65,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarkedForDestroy()) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->isMarkedForDestroy()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarkedForDestroy()) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->isMarkedForDestroy()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first.
