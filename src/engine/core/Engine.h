@@ -106,7 +106,7 @@ public:
             for (auto& go : s->objects())
                 if (!go->isMarkedForDestroy())
                     for (auto& c : go->components())
-                        if (auto* t = dynamic_cast<T*>(c.get());
+                        if (auto* t = ComponentAs<T>(c.get());
                             t && !c->isMarkedForDestroy() && (includeInactive || go->activeInHierarchy()))
                             out.push_back(t);
         return out;
