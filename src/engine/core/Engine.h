@@ -140,6 +140,8 @@ private:
     void teardownComponent(Component& c);
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
+    template <class Fn>
+    void forEachModule(Fn fn);
 
     struct DelayedDestroy {
         std::shared_ptr<detail::LifeToken> target;
@@ -153,6 +155,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
+    std::vector<EngineModule*> moduleScratch_;
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;
     std::vector<DelayedDestroy> delayedDestroys_;
