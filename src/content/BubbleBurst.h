@@ -1,32 +1,51 @@
 #pragma once
 // The look of a blood bubble's flight: it swells a little and fades out over
 // its life, so a burst reads as a pop that vanishes in view. Runs after the
-// effect's own slow fade (LateUpdate) and only ever lowers the opacity; once
-// gone, it is neither drawn nor simulated.
+// effect's own slow fade and only ever lowers the opacity; once gone, it is
+// neither drawn nor moved.
+//
+// A bubble touches nothing, so it needs no solver: while its Rigidbody2D is
+// switched off (as the template has it) the burst flies it itself, with the
+// body's mass, gravity scale and damping (as they are when it is switched on)
+// and the push its BloodBubble gives, by the formulas the physics world uses
+// for a body without shapes. Every burst of the engine is kept in one packed
+// list, stepped with the fixed steps and swollen, faded and placed once a
+// frame after the late updates: thousands of them cost neither per-object
+// callbacks nor physics syncs. With its body switched on, the world moves it
+// and the burst only swells and fades.
+#include <cstddef>
+
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Math.h"
 
 namespace Quellora::content {
 
+class BurstFlights;
+
 class BubbleBurst : public engine::Component {
 public:
+    // Both are taken when it starts.
     float life = 0.9f;   // seconds until it is gone
     float swell = 0.6f;  // extra scale at the end of its life
 
+    void OnEnable() override;
     void Start() override;
-    void LateUpdate() override;
-    float age() const { return age_; }
+    void OnDisable() override;
+    float age() const;
+    // Flying on its own (its body switched off), and the velocity the body would have.
+    bool fliesItself() const;
+    engine::Vector2 velocity() const;
     // Opacity at `t` of the way through its life: full, then easing out to none.
     static float AlphaAt(float t);
 
 private:
-    float age_ = 0;
-    float baseScale_ = 1;
-    // Looked up once: this runs for every bubble in every frame of its life.
-    engine::Ref<engine::SpriteRenderer> sprite_;
-    engine::Ref<engine::Rigidbody2D> body_;
+    friend class BurstFlights;
+    void finish();
+    BurstFlights* flights_ = nullptr;
+    size_t slot_ = static_cast<size_t>(-1);  // its record in the flights' list
+    // What a record keeps while the burst is switched off.
+    float age_ = 0, baseScale_ = 1;
+    bool started_ = false, pushTaken_ = false;
 };
 
 }  // namespace Quellora::content

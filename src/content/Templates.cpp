@@ -213,12 +213,18 @@ engine::TemplateRef BloodBubbleTemplate() {
         body->setGravityScale(kBubbleGravityScale);
         body->setLinearDamping(kBubbleDamping);
         body->setFreezeRotation(true);
-        // No collider: a bubble touches nothing and costs the solver no contacts.
+        // No collider: a bubble touches nothing. Its body stays out of the world
+        // (switched off): the burst flies it with these settings, by the world's formulas.
+        body->setEnabled(false);
         auto* sr = root.AddComponent<engine::SpriteRenderer>();
         sr->sortingOrder = 16;
-        auto* bubble = root.AddComponent<BloodBubble>();
-        for (int id = 0; id < kBubblePictures; ++id)
-            bubble->listBubbleSprite.push_back(ArtSprite("bubble_" + std::to_string(id)));
+        // The art's pictures are made once and kept for the run: looked up once, not per bubble.
+        static const std::vector<engine::SpriteRef> pictures = [] {
+            std::vector<engine::SpriteRef> list;
+            for (int id = 0; id < kBubblePictures; ++id) list.push_back(ArtSprite("bubble_" + std::to_string(id)));
+            return list;
+        }();
+        root.AddComponent<BloodBubble>()->listBubbleSprite = pictures;
         root.AddComponent<BubbleBurst>();
     });
     return tpl;

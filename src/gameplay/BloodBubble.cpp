@@ -16,7 +16,9 @@ void BloodBubble::Start() {
     renderer = GetComponent<engine::SpriteRenderer>();
     if (rb) {
         const int k = engine::Random::Range(20, 30);
-        rb->AddForce(forceDirection * static_cast<float>(k), engine::ForceMode::Force);
+        push_ = forceDirection * static_cast<float>(k);
+        pushed_ = true;
+        rb->AddForce(push_, engine::ForceMode::Force);
     }
     if (renderer && !listBubbleSprite.empty()) {
         const int last = static_cast<int>(listBubbleSprite.size()) - 1;

@@ -24,10 +24,16 @@ public:
 
     int VirusId() const { return virus_id; }
     engine::Vector2 ForceDirection() const { return forceDirection; }
+    // The push its Start gave the body (zero before, or without a body); whatever
+    // flies a bubble whose body is switched off takes it from here.
+    bool Pushed() const { return pushed_; }
+    engine::Vector2 Push() const { return push_; }
 
 private:
     int virus_id = 0;
     engine::Vector2 forceDirection{};
+    bool pushed_ = false;
+    engine::Vector2 push_{};
 };
 
 }  // namespace Quellora

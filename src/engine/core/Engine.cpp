@@ -70,6 +70,16 @@ void Engine::addModule(std::type_index type, std::unique_ptr<EngineModule> m) {
                      [](auto* a, auto* b) { return a->order() < b->order(); });
 }
 
+template <class Fn>
+void Engine::forEachModule(Fn fn) {
+    // Over a copy, as a hook may make a module; the copy's room is kept from frame to frame.
+    std::vector<EngineModule*> list;
+    list.swap(moduleScratch_);
+    list.assign(moduleOrder_.begin(), moduleOrder_.end());
+    for (EngineModule* m : list) fn(m);
+    if (moduleScratch_.capacity() < list.capacity()) moduleScratch_.swap(list);
+}
+
 void Engine::Post(std::function<void()> fn) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(fn));
@@ -95,7 +105,7 @@ void Engine::Step(float dt) {
     time_.unscaledTime += dt;
 
     // 1. Input and the main-thread queue.
-    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->BeginFrame();
+    forEachModule([&](EngineModule* m) { m->BeginFrame(); });
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(postMutex_);
@@ -113,12 +123,12 @@ void Engine::Step(float dt) {
     scheduler_.runInvokes();
     runList(lateList_, kLate);
     // 5. Effects, render, end of frame, destruction, scene changes.
-    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Effects(time_.deltaTime);
-    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->Render();
+    forEachModule([&](EngineModule* m) { m->Effects(time_.deltaTime); });
+    forEachModule([&](EngineModule* m) { m->Render(); });
     scheduler_.endOfFrameReached();
     scheduler_.runRoutines(true);
     processDestroys();
-    for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->EndFrame();
+    forEachModule([&](EngineModule* m) { m->EndFrame(); });
     inFrame_ = false;
     scheduler_.endFrame();
     scenes_->endOfFrame();
@@ -134,6 +144,11 @@ void Engine::runStarts() {
         c->started_ = true;
         guarded("Start", c->name(), [&] { c->Start(); });
         enlist(*c);
+    }
+    // Its room serves the next frame's starts.
+    if (startList_.empty()) {
+        list.clear();
+        startList_.swap(list);
     }
 }
 
@@ -156,8 +171,8 @@ void Engine::runFixedSteps() {
         time_.fixedAccumulator -= step;
         time_.inFixedStep = true;
         runList(fixedList_, kFixed);
-        for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->PhysicsStep(time_.fixedDeltaTime);
-        for (auto* m : std::vector<EngineModule*>(moduleOrder_)) m->AfterPhysicsStep();
+        forEachModule([&](EngineModule* m) { m->PhysicsStep(time_.fixedDeltaTime); });
+        forEachModule([&](EngineModule* m) { m->AfterPhysicsStep(); });
         time_.inFixedStep = false;
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
@@ -322,7 +337,12 @@ void Engine::teardownComponent(Component& c) {
         scheduler_.stopRoutinesOf(c);
         scheduler_.cancelInvoke(c, nullptr);
     }
-    deadComponents_.push_back(&c);
+    // Noted while it is at hand: a later pass over thousands of dead ones would miss the cache on each.
+    for (int w = 0; w < 3; ++w) deadOnList_[w] |= c.listed_[w];
+    deadOnList_[3] |= c.pendingStart_;
+    deadOnList_[4] |= !c.awoken_;
+    // One going with its object leaves with the object's whole list.
+    if (!c.gameObject().tornDown_) deadComponents_.push_back(&c);
 }
 
 void Engine::teardownObject(GameObject& go) {
@@ -362,16 +382,20 @@ void Engine::processDestroysNow() {
                 teardownComponent(*c);
             }
         }
-        // Drop dead components from every list before their memory goes.
+        // Drop dead components from every list before their memory goes. Every entry
+        // of a list is still in memory here, so its own mark tells; a list is walked
+        // only when one of the dead may be on it (most effects are on none).
         std::vector<Component*> deadList;
         deadList.swap(deadComponents_);
-        std::sort(deadList.begin(), deadList.end());
-        auto isDead = [&](Component* c) { return std::binary_search(deadList.begin(), deadList.end(), c); };
-        std::erase_if(updateList_, isDead);
-        std::erase_if(fixedList_, isDead);
-        std::erase_if(lateList_, isDead);
-        std::erase_if(startList_, isDead);
-        std::erase_if(pendingAwake_, isDead);
+        bool onList[5];
+        std::copy(std::begin(deadOnList_), std::end(deadOnList_), onList);
+        std::fill(std::begin(deadOnList_), std::end(deadOnList_), false);
+        auto isDead = [](const Component* c) { return c && c->tornDown_; };
+        if (onList[kUpdate]) std::erase_if(updateList_, isDead);
+        if (onList[kFixed]) std::erase_if(fixedList_, isDead);
+        if (onList[kLate]) std::erase_if(lateList_, isDead);
+        if (onList[3]) std::erase_if(startList_, isDead);
+        if (onList[4]) std::erase_if(pendingAwake_, isDead);
         // Free: detach destroyed roots, then drop every marked object from its scene.
         // Objects a callback destroyed during this round are only marked: they are torn
         // down (and freed) in the next round, so their parents keep valid children.

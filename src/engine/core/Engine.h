@@ -106,7 +106,7 @@ public:
             for (auto& go : s->objects())
                 if (!go->isMarkedForDestroy())
                     for (auto& c : go->components())
-                        if (auto* t = dynamic_cast<T*>(c.get());
+                        if (auto* t = ComponentAs<T>(c.get());
                             t && !c->isMarkedForDestroy() && (includeInactive || go->activeInHierarchy()))
                             out.push_back(t);
         return out;
@@ -140,6 +140,8 @@ private:
     void teardownComponent(Component& c);
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
+    template <class Fn>
+    void forEachModule(Fn fn);
 
     struct DelayedDestroy {
         std::shared_ptr<detail::LifeToken> target;
@@ -153,6 +155,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
+    std::vector<EngineModule*> moduleScratch_;
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;
     std::vector<DelayedDestroy> delayedDestroys_;
@@ -163,7 +166,10 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     bool listsDirty_ = false;
+    // Torn down this round without their object (those are taken off it), and
+    // which of the lists above any torn-down one may still be on.
     std::vector<Component*> deadComponents_;
+    bool deadOnList_[5] = {};
     Engine* previous_ = nullptr;
 };
 

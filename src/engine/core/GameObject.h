@@ -1,7 +1,11 @@
 #pragma once
 // A named, tagged node of a scene: one Transform and an ordered list of components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +16,44 @@ namespace engine {
 
 class Component;
 class Scene;
+
+namespace detail {
+// Dynamic types known not to be a T, by the address of their type_info (which
+// never moves), so the next object of such a type is turned down at a glance.
+template <class T>
+struct KnownMisses {
+    static constexpr size_t kSlots = 16;
+    static inline thread_local const std::type_info* slots[kSlots] = {};
+};
+}  // namespace detail
+
+// dynamic_cast for components. A failed dynamic_cast walks the hierarchy
+// comparing type names, and lookups of absent kinds are the common case (the
+// frame's UI walk, a virus asking for its parts): a type that failed once is
+// remembered, and a final class needs only its exact type compared.
+template <class T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const std::type_info& type = typeid(*c);
+        const std::type_info*& slot =
+            detail::KnownMisses<T>::slots[(reinterpret_cast<uintptr_t>(&type) >> 4) % detail::KnownMisses<T>::kSlots];
+        if (slot == &type) return nullptr;
+        T* t;
+        if constexpr (std::is_final_v<T>)
+            t = type == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            t = dynamic_cast<T*>(c);
+        if (!t) slot = &type;
+        return t;
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 class GameObject : public Object {
 public:
@@ -48,14 +90,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarkedForDestroy()) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->isMarkedForDestroy()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarkedForDestroy()) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->isMarkedForDestroy()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first.

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything that lives in a scene.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;  // handles point at this identity
     Object& operator=(const Object&) = delete;
+
+    // From the object pools (ObjectPool.h); the size is the whole object's.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     virtual const std::string& name() const = 0;
     const std::shared_ptr<detail::LifeToken>& lifeToken() const { return token_; }

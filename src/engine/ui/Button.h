@@ -30,7 +30,7 @@ private:
 enum class ButtonTransition { None, ColorTint, SpriteSwap };
 enum class ButtonState { Normal, Pressed, Disabled };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     ButtonTransition transition = ButtonTransition::ColorTint;

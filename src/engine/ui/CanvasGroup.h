@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1;  // 0..1
     // Off: the buttons below show their disabled look and take no press.

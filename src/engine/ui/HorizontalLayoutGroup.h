@@ -10,7 +10,7 @@ struct Padding {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-class HorizontalLayoutGroup : public Component {
+class HorizontalLayoutGroup final : public Component {
 public:
     Padding padding;
     float spacing = 0;

@@ -14,7 +14,7 @@ struct SliceBorder {
     float left = 0, top = 0, right = 0, bottom = 0;  // canvas pixels
 };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     std::string sprite;  // art key; empty: a plain rectangle of `color`
     Color color = Color::White();

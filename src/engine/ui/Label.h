@@ -22,7 +22,7 @@ struct TextRun {
 // One entry per line ("\n" breaks lines), each the runs of that line in order.
 using RichTextLines = std::vector<std::vector<TextRun>>;
 
-class Label : public Component {
+class Label final : public Component {
 public:
     std::string text;
     Color color = Color::White();

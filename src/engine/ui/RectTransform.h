@@ -15,7 +15,7 @@ struct Rect {
     Vector2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     // Corners of the anchor box, as fractions of the parent's rectangle.
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};

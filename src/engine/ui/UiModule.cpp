@@ -189,11 +189,11 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     }
     for (const auto& c : go.components()) {
         if (c->isMarkedForDestroy() || !c->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(c.get())) {
+        if (auto* img = ComponentAs<Image>(c.get())) {
             target = target || img->raycastTarget;
             // A branch faded out to nothing costs the renderer nothing.
             if (draw && b.alpha > 0) drawImage(*img, onCanvas, b);
-        } else if (auto* label = dynamic_cast<Label*>(c.get())) {
+        } else if (auto* label = ComponentAs<Label>(c.get())) {
             target = target || label->raycastTarget;
             if (draw && b.alpha > 0) drawLabel(*label, onCanvas, b, f.scale.y);
         }

@@ -1,0 +1,107 @@
+#include "content/BubbleBurst.h"
+
+#include <gtest/gtest.h>
+
+#include "common/GameplayWorld.h"
+#include "content/Templates.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "gameplay/BloodBubble.h"
+
+using namespace Quellora;
+using testing_support::GameplayWorld;
+
+namespace {
+
+// A body with the bubble template's settings, given the same push in the same step.
+struct Twin : engine::Component {
+    engine::Ref<BloodBubble> of;
+    void Start() override {
+        auto* rb = GetComponent<engine::Rigidbody2D>();
+        rb->AddForce(of->Push());
+    }
+};
+
+engine::GameObject* BodyTwin(BloodBubble* bubble, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("twin", parent);
+    auto* rb = go->AddComponent<engine::Rigidbody2D>();
+    rb->setMass(content::kBubbleMass);
+    rb->setGravityScale(content::kBubbleGravityScale);
+    rb->setLinearDamping(content::kBubbleDamping);
+    rb->setFreezeRotation(true);
+    go->AddComponent<Twin>()->of = bubble;
+    return go;
+}
+
+}  // namespace
+
+// A bubble flies without a solver body, yet lands where that body would have,
+// step for step: the same push, gravity, damping and speed cap.
+TEST(BubbleBurst, FliesExactlyAsItsBodyWouldWithoutOne) {
+    GameplayWorld w;
+    auto* pivot = engine::GameObject::Create("pivot");
+    pivot->transform().setPosition({0.3f, -1.7f, 2});
+    const int bodiesBefore = w.eng().module<engine::PhysicsWorld>().bodyCount();
+    struct Case {
+        engine::Vector2 direction;
+        float gravityY;  // a strong pull makes the speed cap bite
+    };
+    for (const Case c : {Case{{1, 0.5f}, -9.81f}, Case{{-0.7f, -1}, -9.81f}, Case{{0.2f, 1}, -4000}}) {
+        SCOPED_TRACE(c.gravityY);
+        w.eng().module<engine::PhysicsWorld>().setGravity({0, c.gravityY});
+        engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate(), &pivot->transform());
+        go->transform().setPosition({0.5f, 0.25f, 1});
+        auto* bubble = go->GetComponent<BloodBubble>();
+        bubble->SetUp(1, c.direction);
+        engine::GameObject* twin = BodyTwin(bubble, &pivot->transform());
+        twin->transform().setPosition({0.5f, 0.25f, 1});
+        auto* burst = go->GetComponent<content::BubbleBurst>();
+        auto* rb = twin->GetComponent<engine::Rigidbody2D>();
+        EXPECT_EQ(w.eng().module<engine::PhysicsWorld>().bodyCount(), bodiesBefore + 1) << "only the twin's";
+        for (int frame = 1; frame <= 50; ++frame) {
+            w.Step();
+            ASSERT_TRUE(burst->fliesItself());
+            const engine::Vector3 p = go->transform().position(), q = twin->transform().position();
+            ASSERT_EQ(p.x, q.x) << frame;
+            ASSERT_EQ(p.y, q.y) << frame;
+            ASSERT_EQ(burst->velocity().x, rb->velocity().x) << frame;
+            ASSERT_EQ(burst->velocity().y, rb->velocity().y) << frame;
+            if (frame == 20) {
+                // Game code puts both objects somewhere else: they carry on from there alike.
+                go->transform().setPosition({-1, 2, 1});
+                twin->transform().setPosition({-1, 2, 1});
+            }
+        }
+        EXPECT_GT(engine::Vector2::Distance(go->transform().position().xy(), {-1, 2}), 0.01f) << "it moved";
+        engine::Destroy(go);
+        engine::Destroy(twin);
+        w.Step();
+    }
+}
+
+// Its life ends in view: it swells, fades, and is switched off with its sprite.
+TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
+    GameplayWorld w;
+    engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate());
+    go->GetComponent<BloodBubble>()->SetUp(0, {0, 1});
+    auto* burst = go->GetComponent<content::BubbleBurst>();
+    auto* sr = go->GetComponent<engine::SpriteRenderer>();
+    float lastScale = 0;
+    int frames = 0;
+    while (burst->enabled() && frames < 200) {
+        w.Step();
+        ++frames;
+        const float s = go->transform().localScale().x;
+        EXPECT_GE(s, lastScale) << frames;
+        lastScale = s;
+        EXPECT_LE(sr->color.a, content::BubbleBurst::AlphaAt(burst->age() / burst->life) + 1e-6f) << frames;
+    }
+    EXPECT_NEAR(static_cast<float>(frames) / 60, burst->life, 1.5f / 60);
+    EXPECT_FLOAT_EQ(lastScale, 1 + burst->swell);
+    EXPECT_FALSE(sr->enabled());
+    const engine::Vector3 parked = go->transform().position();
+    w.Step(30);
+    EXPECT_EQ(go->transform().position(), parked) << "not moved once gone";
+    EXPECT_TRUE(go->activeSelf()) << "the object stays for the stage to clear";
+}
