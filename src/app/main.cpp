@@ -204,6 +204,13 @@ int main(int argc, char** argv) {
     f.software = cl.software;
     if (cl.seed) f.seed = *cl.seed;
     if (!cl.artDir.empty()) f.artDir = cl.artDir;
+    if (!f.headless) {
+        // A player in the window can rent skins through the local house ads unless the
+        // operator's file says otherwise; it is laid on top of this below. The seeded
+        // headless play keeps the built-in settings.
+        Quellora::Settings::SetCurrent(
+            Quellora::Settings::Current().WithOverrides(Quellora::Settings::Parse(R"({"house_ads_enabled": true})")));
+    }
     if (!cl.settingsFile.empty() && !Quellora::Settings::InstallFile(cl.settingsFile)) return 2;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -88,13 +88,13 @@ void HouseAdsView::build() {
     GameObject* root = &gameObject();
 
     // The banner: full width along the bottom, like a phone's adaptive banner.
-    GameObject* banner = Node("Banner", root, {540, 1920 - 75}, {1080, 150});
+    GameObject* banner = Node("Banner", root, {540, 1920 - kBannerHeight / 2}, {1080, kBannerHeight});
     banner->AddComponent<ui::Image>()->sprite = "house_ad_banner";
     // A press on the banner is the ad's, as on a phone; the game only notes it.
     banner->AddComponent<ui::Button>()->onClick.AddListener([] { engine::Log::Info("House ads: banner pressed"); });
     Text(banner, "Title", "PETAL DRIFT", {430, 52}, {520, 60}, 46, kInk);
     Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {520, 44}, 30, kInk, false);
-    Text(banner, "Action", "PLAY FREE", {905, 75}, {250, 70}, 36, kCream);
+    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {250, 70}, 36, kCream);
     Text(banner, "Tag", "AD", {1050, 22}, {50, 30}, 22, kInk);
     banner->SetActive(false);
     banner_ = banner;

@@ -22,6 +22,8 @@ class HouseAdsView : public engine::Component {
 public:
     // Above every other canvas of the game.
     static constexpr int kSortingOrder = 1000;
+    // The banner's strip along the bottom of the 1080 x 1920 canvas.
+    static constexpr float kBannerHeight = 150;
 
     // A canvas of its own, kept across scene loads, with every ad hidden.
     static HouseAdsView* Create(const std::string& name = "House Ads");

@@ -154,6 +154,30 @@ TEST(HouseAdsView, TheBannerShowsOnceTheMenuAllowsIt) {
     EXPECT_EQ(rt->rect().y + rt->rect().height, 1920) << "along the bottom";
 }
 
+// The menu's share button and the HUD's pause button sit above the banner: it hides neither and takes neither's press.
+TEST(HouseAdsView, TheBannerLeavesTheBottomButtonsClear) {
+    AdsWorld w;
+    w.ads->ShowBanner(true);
+    w.Run(0.2f);
+    ASSERT_TRUE(w.view->banner()->activeSelf());
+    w.ui.Layout();
+    const float bannerTop = w.view->banner()->GetComponent<engine::ui::RectTransform>()->rect().y;
+    auto bottomOf = [&](const std::string& path) {
+        const auto r = w.Find(path)->GetComponent<engine::ui::RectTransform>()->rect();
+        return r.y + r.height;
+    };
+    EXPECT_LE(bottomOf("Main Menu/Share Button"), bannerTop);
+
+    w.StartStage(2);
+    w.ads->ShowBanner(true);
+    w.Run(0.2f);
+    ASSERT_TRUE(w.view->banner()->activeSelf());
+    EXPECT_LE(bottomOf("Gameplay HUD/Pause Button"), bannerTop);
+    ASSERT_TRUE(w.TapOn(w.Find("Gameplay HUD/Pause Button")->GetComponent<engine::ui::Button>()));
+    EXPECT_EQ(UIManager::Instance()->curShowView, ViewType::PAUSE_GAME);
+    EXPECT_EQ(w.gm().GameManagerState, GameState::Pause);
+}
+
 // The shop's Unlock plays the house network's rewarded video; only one watched to the end rents the skin.
 TEST(HouseAdsView, TheShopsUnlockRentsTheSkinOnlyForAVideoWatchedToTheEnd) {
     AdsWorld w;
