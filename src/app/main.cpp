@@ -100,6 +100,9 @@ int runWindow(const Flags& f, Clock::time_point started) {
     engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + f.artDir + " in " +
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window->rendererName());
 
+    // The rating prompt's store page; its address comes from the operator's settings.
+    engine.urlOpener = [](const std::string& url) { engine::desktop::OpenUrl(url); };
+
     auto backend = window->MakeRenderBackend([](const std::string& key) { return Quellora::content::ArtSprite(key); });
     auto& output = engine.module<engine::RenderOutput>();
     output.SetBackend(std::move(backend));
