@@ -147,7 +147,11 @@ const std::string& HouseAdsView::rewardedCaption() const {
 void HouseAdsView::LateUpdate() {
     platform::HouseAdNetwork* house = HouseAds();
     const platform::HouseAdState state = house ? house->state() : platform::HouseAdState{};
-    if (auto* b = banner_.get()) b->SetActive(state.bannerVisible);
+    if (auto* b = banner_.get()) {
+        if (b->activeSelf() != state.bannerVisible)
+            engine::Log::Info(state.bannerVisible ? "House ads: banner up" : "House ads: banner gone");
+        b->SetActive(state.bannerVisible);
+    }
 
     const int overlay = static_cast<int>(state.overlay);
     if (overlay != shownOverlay_) {
@@ -173,6 +177,7 @@ void HouseAdsView::LateUpdate() {
         if (auto* l = interstitialWait_.get()) l->text = closable ? "" : WholeSeconds(state.secondsUntilClosable);
         if (auto* icon = interstitialClose_->transform().Find("Icon")) icon->gameObject().SetActive(closable);
     } else if (state.overlay == Overlay::Rewarded) {
+        if (state.rewardEarned && !rewardShown_) engine::Log::Info("House ads: reward earned");
         const double length = state.videoSeconds;
         const double watched = state.rewardEarned || length <= 0 ? 1.0 : 1.0 - state.videoSecondsLeft / length;
         if (auto* p = rewardedProgress_.get()) p->setFillAmount(static_cast<float>(watched));
@@ -180,6 +185,7 @@ void HouseAdsView::LateUpdate() {
             l->text = state.rewardEarned ? "Reward earned! Close to collect it"
                                          : "Reward in " + WholeSeconds(state.videoSecondsLeft) + " s";
     }
+    rewardShown_ = state.overlay == Overlay::Rewarded && state.rewardEarned;
 }
 
 }  // namespace Quellora::content

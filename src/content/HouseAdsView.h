@@ -46,8 +46,9 @@ private:
     engine::Ref<engine::ui::Button> interstitialClose_, rewardedClose_;
     engine::Ref<engine::ui::Label> interstitialWait_, rewardedCaption_;
     engine::Ref<engine::ui::Image> rewardedProgress_;
-    // The overlay drawn last frame, so each change is logged once.
+    // The overlay drawn last frame and whether it showed an earned reward, so each change is logged once.
     int shownOverlay_ = 0;
+    bool rewardShown_ = false;
 };
 
 }  // namespace Quellora::content

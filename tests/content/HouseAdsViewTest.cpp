@@ -145,10 +145,12 @@ TEST(HouseAdsView, WhileAFullScreenAdIsUpNoSwipeReachesThePlay) {
 TEST(HouseAdsView, TheBannerShowsOnceTheMenuAllowsIt) {
     AdsWorld w;
     EXPECT_FALSE(w.view->banner()->activeSelf());
+    engine::LogCapture log;
     w.ads->ShowBanner(true);
     w.Run(0.2f);
     EXPECT_TRUE(w.house->state().bannerVisible);
     EXPECT_TRUE(w.view->banner()->activeSelf());
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "House ads: banner up"), 1);
     auto* rt = w.view->banner()->GetComponent<engine::ui::RectTransform>();
     EXPECT_EQ(rt->rect().width, 1080) << "full width";
     EXPECT_EQ(rt->rect().y + rt->rect().height, 1920) << "along the bottom";
@@ -208,6 +210,7 @@ TEST(HouseAdsView, TheShopsUnlockRentsTheSkinOnlyForAVideoWatchedToTheEnd) {
 
     // The next video, watched to the end.
     ASSERT_TRUE(w.ads->IsRewardVideoLoaded());
+    engine::LogCapture log;
     ASSERT_TRUE(unlock(3));
     w.Run(14.9f);
     EXPECT_FALSE(w.house->state().rewardEarned);
@@ -221,4 +224,5 @@ TEST(HouseAdsView, TheShopsUnlockRentsTheSkinOnlyForAVideoWatchedToTheEnd) {
     EXPECT_TRUE(w.profile().isAvaiableToSwitchSkin(3));
     EXPECT_EQ(w.profile().CurrentSelectedSkin(), 3);
     EXPECT_EQ(item(3)->txtButtonName->text, "Used");
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "House ads: reward earned"), 1) << "once, however long it stays up";
 }
