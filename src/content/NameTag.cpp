@@ -12,8 +12,8 @@
 namespace Quellora::content {
 
 namespace {
-// A tag's picture is about this big; used until it has one.
-constexpr engine::Vector2 kTypicalSize{2.0f, 0.72f};
+// The drawn size of a typical tag in world units; used while a tag has no picture.
+constexpr engine::Vector2 kTypicalSize{0.75f, 0.28f};
 // Room left between stacked tags (tags closer than their sizes, without it, are in each other's way).
 constexpr float kGap = 0.08f;
 }  // namespace
