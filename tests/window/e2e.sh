@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real game in a window through its screens, with the mouse only
 # (xdotool): the splash, the main menu, a stage (swipes until the game logs a
-# cut and a score), pause (pressed with the house banner up), continue, Esc to pause
-# again, home, the settings (sound off), the shop (a skin rented through the house
+# cut and a score), pause (pressed with the house banner up), continue, Esc to pause,
+# to go on and to pause again, home, the settings (sound off), the shop (a skin rented through the house
 # rewarded video, watched to its end, then put on) and the endless mode. Every
 # screen reached is checked in the game's log and kept as a screenshot that must
 # not be blank. The house ads are the window's default; only the video is shortened.
@@ -139,6 +139,8 @@ banner_up || fail "the banner went before the pause was pressed"
   click $PAUSE; screen Pause; shoot pause
   click $POPUP_YES; screen Gameplay  # continue
   xdotool key --window "$WID" Escape; screen Pause  # Esc pauses too
+  xdotool key --window "$WID" Escape; screen Gameplay  # and on the pause goes on with the stage
+  xdotool key --window "$WID" Escape; screen Pause
   click $POPUP_NO; screen MainMenu  # home
   click $SETTINGS; screen Settings; shoot settings
 }
