@@ -100,6 +100,9 @@ int runWindow(const Flags& f, Clock::time_point started) {
     engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + f.artDir + " in " +
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window->rendererName());
 
+    // The rating prompt's store page; its address comes from the operator's settings.
+    engine.urlOpener = [](const std::string& url) { engine::desktop::OpenUrl(url); };
+
     auto backend = window->MakeRenderBackend([](const std::string& key) { return Quellora::content::ArtSprite(key); });
     auto& output = engine.module<engine::RenderOutput>();
     output.SetBackend(std::move(backend));
@@ -204,6 +207,13 @@ int main(int argc, char** argv) {
     f.software = cl.software;
     if (cl.seed) f.seed = *cl.seed;
     if (!cl.artDir.empty()) f.artDir = cl.artDir;
+    if (!f.headless) {
+        // A player in the window can rent skins through the local house ads unless the
+        // operator's file says otherwise; it is laid on top of this below. The seeded
+        // headless play keeps the built-in settings.
+        Quellora::Settings::SetCurrent(
+            Quellora::Settings::Current().WithOverrides(Quellora::Settings::Parse(R"({"house_ads_enabled": true})")));
+    }
     if (!cl.settingsFile.empty() && !Quellora::Settings::InstallFile(cl.settingsFile)) return 2;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -88,13 +88,13 @@ void HouseAdsView::build() {
     GameObject* root = &gameObject();
 
     // The banner: full width along the bottom, like a phone's adaptive banner.
-    GameObject* banner = Node("Banner", root, {540, 1920 - 75}, {1080, 150});
+    GameObject* banner = Node("Banner", root, {540, 1920 - kBannerHeight / 2}, {1080, kBannerHeight});
     banner->AddComponent<ui::Image>()->sprite = "house_ad_banner";
     // A press on the banner is the ad's, as on a phone; the game only notes it.
     banner->AddComponent<ui::Button>()->onClick.AddListener([] { engine::Log::Info("House ads: banner pressed"); });
     Text(banner, "Title", "PETAL DRIFT", {430, 52}, {520, 60}, 46, kInk);
     Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {520, 44}, 30, kInk, false);
-    Text(banner, "Action", "PLAY FREE", {905, 75}, {250, 70}, 36, kCream);
+    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {250, 70}, 36, kCream);
     Text(banner, "Tag", "AD", {1050, 22}, {50, 30}, 22, kInk);
     banner->SetActive(false);
     banner_ = banner;
@@ -147,7 +147,11 @@ const std::string& HouseAdsView::rewardedCaption() const {
 void HouseAdsView::LateUpdate() {
     platform::HouseAdNetwork* house = HouseAds();
     const platform::HouseAdState state = house ? house->state() : platform::HouseAdState{};
-    if (auto* b = banner_.get()) b->SetActive(state.bannerVisible);
+    if (auto* b = banner_.get()) {
+        if (b->activeSelf() != state.bannerVisible)
+            engine::Log::Info(state.bannerVisible ? "House ads: banner up" : "House ads: banner gone");
+        b->SetActive(state.bannerVisible);
+    }
 
     const int overlay = static_cast<int>(state.overlay);
     if (overlay != shownOverlay_) {
@@ -173,6 +177,7 @@ void HouseAdsView::LateUpdate() {
         if (auto* l = interstitialWait_.get()) l->text = closable ? "" : WholeSeconds(state.secondsUntilClosable);
         if (auto* icon = interstitialClose_->transform().Find("Icon")) icon->gameObject().SetActive(closable);
     } else if (state.overlay == Overlay::Rewarded) {
+        if (state.rewardEarned && !rewardShown_) engine::Log::Info("House ads: reward earned");
         const double length = state.videoSeconds;
         const double watched = state.rewardEarned || length <= 0 ? 1.0 : 1.0 - state.videoSecondsLeft / length;
         if (auto* p = rewardedProgress_.get()) p->setFillAmount(static_cast<float>(watched));
@@ -180,6 +185,7 @@ void HouseAdsView::LateUpdate() {
             l->text = state.rewardEarned ? "Reward earned! Close to collect it"
                                          : "Reward in " + WholeSeconds(state.videoSecondsLeft) + " s";
     }
+    rewardShown_ = state.overlay == Overlay::Rewarded && state.rewardEarned;
 }
 
 }  // namespace Quellora::content

@@ -22,6 +22,8 @@ class HouseAdsView : public engine::Component {
 public:
     // Above every other canvas of the game.
     static constexpr int kSortingOrder = 1000;
+    // The banner's strip along the bottom of the 1080 x 1920 canvas.
+    static constexpr float kBannerHeight = 150;
 
     // A canvas of its own, kept across scene loads, with every ad hidden.
     static HouseAdsView* Create(const std::string& name = "House Ads");
@@ -44,8 +46,9 @@ private:
     engine::Ref<engine::ui::Button> interstitialClose_, rewardedClose_;
     engine::Ref<engine::ui::Label> interstitialWait_, rewardedCaption_;
     engine::Ref<engine::ui::Image> rewardedProgress_;
-    // The overlay drawn last frame, so each change is logged once.
+    // The overlay drawn last frame and whether it showed an earned reward, so each change is logged once.
     int shownOverlay_ = 0;
+    bool rewardShown_ = false;
 };
 
 }  // namespace Quellora::content

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/HouseAdsView.h"
 #include "content/ShareButtonContent.h"
 #include "content/Skeletons.h"
 #include "content/StageStars.h"
@@ -179,7 +180,8 @@ void BuildMainMenu(UIManager& ui, GameObject* canvas) {
         ->onClick.AddListener([menu] { menu->PressSetting(); });
     MakeButton(view, "Shop Button", "round_purple", {690, 1500}, {170, 170}, "", "ui_icon_shop")
         ->onClick.AddListener([menu] { menu->PressShop(); });
-    BuildShareButton(view, {540, 1700});
+    // Clear of the house banner's strip, like the HUD's pause button.
+    BuildShareButton(view, {540, 1920 - HouseAdsView::kBannerHeight - 20 - 75});
     ui.listUIView.push_back(view);
 }
 
@@ -209,8 +211,10 @@ void BuildHud(UIManager& ui, GameObject* canvas) {
     hud->imgTempSlider->setFillAmount(0);
     Picture(Node("Bulb", frame, {70, 62}, {140, 140}), "ui_gauge_bulb");
 
-    // Bottom corner: the scripted player never starts a stroke this low.
-    MakeButton(view, "Pause Button", "round_blue", {995, 1845}, {120, 120}, "", "ui_icon_pause")
+    // Bottom corner, above the house banner's strip whether or not one is up, so a banner
+    // never hides it or takes its press; the scripted player never starts a stroke this low.
+    constexpr float kPauseSize = 120, kPauseY = 1920 - HouseAdsView::kBannerHeight - 20 - kPauseSize / 2;
+    MakeButton(view, "Pause Button", "round_blue", {995, kPauseY}, {kPauseSize, kPauseSize}, "", "ui_icon_pause")
         ->onClick.AddListener([hud] { hud->PressPause(); });
 
     // The star thresholds, for tuning sessions only.

@@ -8,6 +8,7 @@
 #include "content/Art.h"
 #include "content/BubbleBurst.h"
 #include "content/Layers.h"
+#include "content/NameTag.h"
 #include "content/Skeletons.h"
 #include "content/VirusFace.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -112,16 +113,13 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         GameObject* nameGo = Child(root, "Name Picture", Vector3(0, radius + 0.35f, 0));
         auto* nameSprite = nameGo->AddComponent<engine::SpriteRenderer>();
         nameSprite->sortingOrder = 30;
+        nameGo->AddComponent<NameTag>()->baseY = radius + 0.35f;
         auto* nameAnim = nameGo->AddComponent<engine::ClipAnimation>();
         nameAnim->playAutomatically = false;
         // Pops up over the cut, floats a little and fades before the remains fall away with it.
-        nameAnim->clipLength = 1.0f;
-        nameAnim->clip = [nameY = radius + 0.35f](GameObject& go, float t) {
-            const float pop = std::min(t / 0.35f, 1.0f);
-            const float s = 0.4f + 0.6f * pop;
-            go.transform().setLocalScale(Vector3(s, s, 1));
-            go.transform().setLocalPosition(Vector3(0, nameY + 0.6f * t, 0));
-            if (auto* sr = go.GetComponent<engine::SpriteRenderer>()) sr->color.a = t < 0.6f ? 1 : (1 - t) / 0.4f;
+        nameAnim->clipLength = NameTag::kSeconds;
+        nameAnim->clip = [](GameObject& go, float t) {
+            if (auto* tag = go.GetComponent<NameTag>()) tag->Apply(t);
         };
         virus->virusNameSprite = nameSprite;
 

@@ -40,7 +40,11 @@ bool PressBackKey() {
     if (!view || !ui.isShowingDialog) return false;
     switch (ui.curShowView) {
         case ViewType::PAUSE_GAME:
-            if (auto* p = view->GetComponent<PopupSettings>()) p->PressContinue();
+            // Back confirms nothing: the check buttons' edits are dropped, then the stage goes on.
+            if (auto* p = view->GetComponent<PopupSettings>()) {
+                p->PressBack();
+                GameManager::Instance()->ResumeGame();
+            }
             return true;
         case ViewType::SETTINGS:
             if (auto* p = view->GetComponent<PopupSettings>()) p->PressBack();

@@ -145,13 +145,39 @@ TEST(HouseAdsView, WhileAFullScreenAdIsUpNoSwipeReachesThePlay) {
 TEST(HouseAdsView, TheBannerShowsOnceTheMenuAllowsIt) {
     AdsWorld w;
     EXPECT_FALSE(w.view->banner()->activeSelf());
+    engine::LogCapture log;
     w.ads->ShowBanner(true);
     w.Run(0.2f);
     EXPECT_TRUE(w.house->state().bannerVisible);
     EXPECT_TRUE(w.view->banner()->activeSelf());
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "House ads: banner up"), 1);
     auto* rt = w.view->banner()->GetComponent<engine::ui::RectTransform>();
     EXPECT_EQ(rt->rect().width, 1080) << "full width";
     EXPECT_EQ(rt->rect().y + rt->rect().height, 1920) << "along the bottom";
+}
+
+// The menu's share button and the HUD's pause button sit above the banner: it hides neither and takes neither's press.
+TEST(HouseAdsView, TheBannerLeavesTheBottomButtonsClear) {
+    AdsWorld w;
+    w.ads->ShowBanner(true);
+    w.Run(0.2f);
+    ASSERT_TRUE(w.view->banner()->activeSelf());
+    w.ui.Layout();
+    const float bannerTop = w.view->banner()->GetComponent<engine::ui::RectTransform>()->rect().y;
+    auto bottomOf = [&](const std::string& path) {
+        const auto r = w.Find(path)->GetComponent<engine::ui::RectTransform>()->rect();
+        return r.y + r.height;
+    };
+    EXPECT_LE(bottomOf("Main Menu/Share Button"), bannerTop);
+
+    w.StartStage(2);
+    w.ads->ShowBanner(true);
+    w.Run(0.2f);
+    ASSERT_TRUE(w.view->banner()->activeSelf());
+    EXPECT_LE(bottomOf("Gameplay HUD/Pause Button"), bannerTop);
+    ASSERT_TRUE(w.TapOn(w.Find("Gameplay HUD/Pause Button")->GetComponent<engine::ui::Button>()));
+    EXPECT_EQ(UIManager::Instance()->curShowView, ViewType::PAUSE_GAME);
+    EXPECT_EQ(w.gm().GameManagerState, GameState::Pause);
 }
 
 // The shop's Unlock plays the house network's rewarded video; only one watched to the end rents the skin.
@@ -184,6 +210,7 @@ TEST(HouseAdsView, TheShopsUnlockRentsTheSkinOnlyForAVideoWatchedToTheEnd) {
 
     // The next video, watched to the end.
     ASSERT_TRUE(w.ads->IsRewardVideoLoaded());
+    engine::LogCapture log;
     ASSERT_TRUE(unlock(3));
     w.Run(14.9f);
     EXPECT_FALSE(w.house->state().rewardEarned);
@@ -197,4 +224,5 @@ TEST(HouseAdsView, TheShopsUnlockRentsTheSkinOnlyForAVideoWatchedToTheEnd) {
     EXPECT_TRUE(w.profile().isAvaiableToSwitchSkin(3));
     EXPECT_EQ(w.profile().CurrentSelectedSkin(), 3);
     EXPECT_EQ(item(3)->txtButtonName->text, "Used");
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "House ads: reward earned"), 1) << "once, however long it stays up";
 }

@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
 #include "screens/UIManager.h"
 
@@ -35,6 +37,9 @@ struct PauseWorld {
         };
         testing_support::InsertStageRow(2, {{1, 1}}, {});
         w.StartStage(2);
+        // The button is within the character's reach: it takes no hits here, so the held virus stays.
+        if (PlayerObject* player = w.gm().playerObject.get())
+            if (auto* box = player->GetComponent<engine::BoxCollider2D>()) box->setEnabled(false);
         testing_support::RunUntil(
             w.eng(), [&] { return w.stage().numberSpawn == 1; }, 200);
         w.Step();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/Time.h"
+#include "screens/PopupSettings.h"
 #include "screens/ScreensFixture.h"
 
 using namespace Quellora;
@@ -22,6 +23,30 @@ TEST(ScreenKeys, BackPausesARunningStageThenContinuesIt) {
     EXPECT_FALSE(w.ui().isShowingDialog);
     EXPECT_EQ(w.gm().GameManagerState, GameState::Playing);
     EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST(ScreenKeys, BackOnThePauseDropsTheSwitchEditsAndGoesOn) {
+    ScreensWorld w;
+    w.StartStage(2);
+    w.Step();
+    ASSERT_TRUE(PressBackKey());
+    ASSERT_EQ(w.ui().curShowView, ViewType::PAUSE_GAME);
+    ASSERT_TRUE(w.Tap("Pause Popup/Panel/Sound"));
+    ASSERT_TRUE(w.Tap("Pause Popup/Panel/Music"));
+    ASSERT_TRUE(PressBackKey());
+    EXPECT_TRUE(w.profile().isEnableSound()) << "back stores nothing";
+    EXPECT_TRUE(w.profile().isEnableMusic());
+    EXPECT_EQ(w.ui().curShowView, ViewType::GAMEPLAY);
+    EXPECT_FALSE(w.ui().isShowingDialog);
+    EXPECT_EQ(w.gm().GameManagerState, GameState::Playing);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    // The next pause shows the stored switches, not the dropped edits.
+    w.Step();
+    ASSERT_TRUE(PressBackKey());
+    for (const char* item : {"Sound", "Music"}) {
+        auto* button = w.Find(std::string("Pause Popup/Panel/") + item)->GetComponent<SettingItemButton>();
+        EXPECT_TRUE(button->isPressed) << item;
+    }
 }
 
 TEST(ScreenKeys, BackTakesEachPopupsWayOut) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Plays the real game in a window through its screens, with the mouse only
 # (xdotool): the splash, the main menu, a stage (swipes until the game logs a
-# cut and a score), pause, continue, Esc to pause again, home, the settings (sound
-# off), the shop (a skin put on) and the endless mode. Every screen reached is
-# checked in the game's log and kept as a screenshot that must not be blank.
+# cut and a score), pause (pressed with the house banner up), continue, Esc to pause,
+# to go on and to pause again, home, the settings (sound off), the shop (a skin rented through the house
+# rewarded video, watched to its end, then put on) and the endless mode. Every
+# screen reached is checked in the game's log and kept as a screenshot that must
+# not be blank. The house ads are the window's default; only the video is shortened.
 # Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR ART_DIR
 set -euo pipefail
 BIN="$1" OUT="$2" ART="$3"
@@ -14,10 +16,11 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT"/game.log
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
-# A player who rented skin 2 until tomorrow (the rental's video is the ads' own test), still on skin 1.
-printf '{"stage_id":1,"listOwnSkinId":[{"skin_id":2,"availableToDate":"%s"}]}' \
-  "$(date -d '+1 day' '+%m/%d/%Y %H:%M:%S')" >"$DATA/player_profile.sav"
-QUELLORA_DATA_DIR="$DATA" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 4242 >"$OUT/game.log" 2>&1 &
+VIDEO_SECONDS=3
+printf '{"house_ads_rewarded_video_seconds": %d, "house_ads_load_latency_seconds": 0.2}\n' "$VIDEO_SECONDS" \
+  >"$DATA/settings.json"
+QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 4242 \
+  --settings "$DATA/settings.json" >"$OUT/game.log" 2>&1 &
 PID=$!
 LOG="$OUT/game.log"
 
@@ -96,9 +99,9 @@ screen MainMenu
 shoot main-menu
 
 # The main menu's buttons and the popups', in canvas pixels.
-START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="995 1845"
+START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="995 1690"
 POPUP_NO="335 1170" POPUP_YES="745 1170" SOUND="370 810"
-SHOP_SKIN_2="540 639" SHOP_BACK="910 260"
+SHOP_UNLOCK_2="540 639" SHOP_BACK="910 260" AD_CLOSE="975 115"
 
 # shellcheck disable=SC2086
 click $START
@@ -127,11 +130,17 @@ waitcount "Play: score [1-9]" 1 5 || fail "a cut without a score"
 shoot play
 echo "e2e: $(count 'Play = slice_virus') cut(s), $(grep 'Play: score' "$LOG" | tail -n 1)"
 
+# The banner the menu asked for is still up over the play's bottom strip: pause is above it.
+banner_up() { [ "$(count 'House ads: banner up')" -gt "$(count 'House ads: banner gone')" ]; }
+waitcount "House ads: banner up" 1 10 || fail "no house banner"
+banner_up || fail "the banner went before the pause was pressed"
 # shellcheck disable=SC2086
 {
   click $PAUSE; screen Pause; shoot pause
   click $POPUP_YES; screen Gameplay  # continue
   xdotool key --window "$WID" Escape; screen Pause  # Esc pauses too
+  xdotool key --window "$WID" Escape; screen Gameplay  # and on the pause goes on with the stage
+  xdotool key --window "$WID" Escape; screen Pause
   click $POPUP_NO; screen MainMenu  # home
   click $SETTINGS; screen Settings; shoot settings
 }
@@ -141,13 +150,25 @@ echo "e2e: $(count 'Play = slice_virus') cut(s), $(grep 'Play: score' "$LOG" | t
   click $SOUND; sleep 0.3; click $POPUP_YES; screen MainMenu
 }
 buttons="$(count 'Play = button')"
+# The shop's Unlock plays the house rewarded video; watched to its end and closed, it rents skin 2 and puts it on.
 # shellcheck disable=SC2086
 {
   click $SHOP; screen Shop; shoot shop
-  click $SHOP_SKIN_2
+  click $SHOP_UNLOCK_2
 }
+waitcount "House ads: rewarded video up" 1 10 || fail "Unlock played no rewarded video"
+sleep 0.3
+shoot rewarded-video
+waitcount "House ads: reward earned" 1 $(( VIDEO_SECONDS + 10 )) || fail "the video never earned its reward"
+[ "$(count 'Skin: 2 put on')" = 0 ] || fail "the skin came before the video was closed"
+# shellcheck disable=SC2086
+click $AD_CLOSE
+waitcount "NewAdsManager: rewarded video closed, watched to the end" 1 5 || fail "the video did not close as watched"
+waitcount "show_ad_buy_character_done" 1 5 || fail "no rental after the video"
 waitcount "Skin: 2 put on" 1 10 || fail "skin 2 was not put on"
-shoot shop-skin
+waitcount "House ads: overlay gone" 1 5 || fail "the video is still drawn"
+sleep 0.5
+shoot shop-rented
 # shellcheck disable=SC2086
 {
   click $SHOP_BACK; screen MainMenu

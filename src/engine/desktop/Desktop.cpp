@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/desktop/HttpTransport.h"
 #include "engine/desktop/ModuleExports.h"
+#include "engine/io/Log.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine::desktop {
@@ -92,6 +95,37 @@ std::optional<RgbImage> LoadPng(const std::string& path) {
 std::unique_ptr<HttpTransport> MakeHttpTransport() {
     static auto* const fn = factory<MakeHttpTransportFn>(webModule, kMakeHttpTransport);
     return std::unique_ptr<HttpTransport>(fn());
+}
+
+bool IsWebUrl(std::string_view url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return false;
+    std::string name(url.substr(0, scheme));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "http" && name != "https") return false;
+    const std::string_view rest = url.substr(scheme + 3);
+    if (rest.empty() || rest.front() == '/') return false;  // no host
+    // The browser gets the text as one argument; a real address has none of these.
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+}
+
+bool OpenUrl(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        std::string shown = url;  // kept to one line
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
+        Log::Error("OpenURL: \"" + shown + "\" refused: only http and https addresses are opened");
+        return false;
+    }
+    static auto* const fn = factory<OpenUrlFn>(desktopModule, kOpenUrl);
+    std::string error;
+    if (!fn(url, error)) {
+        Log::Error("OpenURL: the browser did not open " + url + " (" + error + ")");
+        return false;
+    }
+    Log::Info("OpenURL: " + url + " handed to the browser");
+    return true;
 }
 
 }  // namespace engine::desktop

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -59,6 +60,13 @@ bool SavePng(const RgbImage& image, const std::string& path, std::string& error)
 std::optional<RgbImage> LoadPng(const std::string& path);
 // From the web module (libcurl).
 std::unique_ptr<HttpTransport> MakeHttpTransport();
+
+// Whether OpenUrl hands `url` on: an http or https address with a host, and no spaces or
+// control characters.
+bool IsWebUrl(std::string_view url);
+// Opens a web address in the system's browser (the desktop module's SDL_OpenURL). Anything
+// IsWebUrl refuses is not opened, with one log line; false then or when the opening failed.
+bool OpenUrl(const std::string& url);
 
 }  // namespace desktop
 }  // namespace engine

@@ -1,5 +1,5 @@
 // The desktop module's exports: the SDL window, drawing and sound device, the SVG
-// rasteriser and PNG files, behind the loader's types.
+// rasteriser, PNG files and the browser, behind the loader's types.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -95,6 +95,12 @@ bool quellora_load_png(const std::string& path, RgbImage& out) {
     return true;
 }
 
+bool quellora_open_url(const std::string& url, std::string& error) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(quellora_open_window), OpenWindowFn>);
@@ -102,3 +108,4 @@ static_assert(std::is_same_v<decltype(quellora_open_audio), OpenAudioFn>);
 static_assert(std::is_same_v<decltype(quellora_rasterize_art_folder), RasterizeArtFolderFn>);
 static_assert(std::is_same_v<decltype(quellora_save_png), SavePngFn>);
 static_assert(std::is_same_v<decltype(quellora_load_png), LoadPngFn>);
+static_assert(std::is_same_v<decltype(quellora_open_url), OpenUrlFn>);

@@ -18,6 +18,7 @@ using RasterizeArtFolderFn = void(const std::string& dir, float pixelsPerUnit, i
 using SavePngFn = bool(const RgbImage& image, const std::string& path, std::string& error);
 using LoadPngFn = bool(const std::string& path, RgbImage& out);
 using MakeHttpTransportFn = HttpTransport*();
+using OpenUrlFn = bool(const std::string& url, std::string& error);
 
 inline constexpr const char* kOpenWindow = "quellora_open_window";
 inline constexpr const char* kOpenAudio = "quellora_open_audio";
@@ -25,5 +26,6 @@ inline constexpr const char* kRasterizeArtFolder = "quellora_rasterize_art_folde
 inline constexpr const char* kSavePng = "quellora_save_png";
 inline constexpr const char* kLoadPng = "quellora_load_png";
 inline constexpr const char* kMakeHttpTransport = "quellora_make_http_transport";
+inline constexpr const char* kOpenUrl = "quellora_open_url";
 
 }  // namespace engine::desktop
