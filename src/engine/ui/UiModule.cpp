@@ -90,7 +90,17 @@ void UiModule::BeginFrame() {
     }
 }
 
-void UiModule::Effects(float) { layout(true); }
+void UiModule::Effects(float) { layout(drawListRead_); }
+
+const UiDrawList& UiModule::drawList() const {
+    if (!drawListRead_) {
+        // Its first reader: the module is never const itself, only this view of it.
+        auto* self = const_cast<UiModule*>(this);
+        self->drawListRead_ = true;
+        self->layout(true);
+    }
+    return drawList_;
+}
 
 void UiModule::Layout() { layout(false); }
 
@@ -146,7 +156,8 @@ void UiModule::layout(bool draw) {
     ++stamp_;
     hits_.clear();
     if (draw) drawList_.clear();
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
     for (auto* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
@@ -205,10 +216,10 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     auto* row = go.GetComponent<HorizontalLayoutGroup>();
     if (row && !row->enabled()) row = nullptr;
     float cursor = local.x + static_cast<float>(row ? row->padding.left : 0);
-    // Copied: a click listener run from an earlier press may not reshape the tree mid-walk, but be safe.
-    const std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        GameObject& cg = child->gameObject();
+    // The walk runs no game code, so the tree holds still under it; by index all the same.
+    const std::vector<Transform*>& children = go.transform().children();
+    for (size_t k = 0; k < children.size(); ++k) {
+        GameObject& cg = children[k]->gameObject();
         if (!cg.activeSelf()) continue;
         if (!row) {
             visit(cg, b, nullptr, false, draw);
