@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -168,7 +169,21 @@ void UiModule::layout(bool draw) {
 
 void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, bool isCanvas, bool draw) {
     if (!go.activeInHierarchy()) return;
-    auto* rt = go.GetComponent<RectTransform>();
+    // The kinds are all final: one look at each component's type finds the first of each.
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    HorizontalLayoutGroup* row = nullptr;
+    for (const auto& c : go.components()) {
+        if (c->isMarkedForDestroy()) continue;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform)) {
+            if (!rt) rt = static_cast<RectTransform*>(c.get());
+        } else if (type == typeid(CanvasGroup)) {
+            if (!group) group = static_cast<CanvasGroup*>(c.get());
+        } else if (type == typeid(HorizontalLayoutGroup)) {
+            if (!row) row = static_cast<HorizontalLayoutGroup*>(c.get());
+        }
+    }
     Rect local = isCanvas ? in.parent : rt ? rt->Place(in.parent) : in.parent;
     if (placedX) local.x = *placedX;
 
@@ -185,14 +200,16 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
 
     Branch b = in;
     if (!isCanvas) b.rotation += go.transform().localEulerAngles().z;
-    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
-        b.alpha *= Unit(g->alpha);
-        b.interactable = b.interactable && g->interactable;
-        b.blocks = b.blocks && g->blocksRaycasts;
+    if (group && group->enabled()) {
+        b.alpha *= Unit(group->alpha);
+        b.interactable = b.interactable && group->interactable;
+        b.blocks = b.blocks && group->blocksRaycasts;
     }
     bool target = false;
-    for (auto* btn : go.GetComponents<Button>()) {
-        if (!btn->enabled()) continue;
+    // Buttons first: a picture drawn below takes its button's state as of this layout.
+    for (const auto& c : go.components()) {
+        if (c->isMarkedForDestroy() || !c->enabled() || typeid(*c) != typeid(Button)) continue;
+        auto* btn = static_cast<Button*>(c.get());
         btn->groupInteractable_ = b.interactable;
         btn->layoutStamp_ = stamp_;
         if (b.button == in.button) b.button = btn;
@@ -200,11 +217,14 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     }
     for (const auto& c : go.components()) {
         if (c->isMarkedForDestroy() || !c->enabled()) continue;
-        if (auto* img = ComponentAs<Image>(c.get())) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(Image)) {
+            auto* img = static_cast<Image*>(c.get());
             target = target || img->raycastTarget;
             // A branch faded out to nothing costs the renderer nothing.
             if (draw && b.alpha > 0) drawImage(*img, onCanvas, b);
-        } else if (auto* label = ComponentAs<Label>(c.get())) {
+        } else if (type == typeid(Label)) {
+            auto* label = static_cast<Label*>(c.get());
             target = target || label->raycastTarget;
             if (draw && b.alpha > 0) drawLabel(*label, onCanvas, b, f.scale.y);
         }
@@ -213,7 +233,6 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
 
     b.parent = local;
     b.frame = f;
-    auto* row = go.GetComponent<HorizontalLayoutGroup>();
     if (row && !row->enabled()) row = nullptr;
     float cursor = local.x + static_cast<float>(row ? row->padding.left : 0);
     // The walk runs no game code, so the tree holds still under it; by index all the same.
