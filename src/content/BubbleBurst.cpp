@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -27,7 +28,11 @@ public:
     struct Flight {
         BubbleBurst* owner = nullptr;
         engine::Transform* t = nullptr;
-        engine::Ref<engine::SpriteRenderer> sprite;
+        // The sprite's life token rather than a Ref: the frame's pass fetches it ahead.
+        std::shared_ptr<engine::detail::LifeToken> sprite;
+        engine::SpriteRenderer* liveSprite() const {
+            return sprite && sprite->target ? static_cast<engine::SpriteRenderer*>(sprite->target) : nullptr;
+        }
         engine::Ref<BloodBubble> bubble;  // until its push is taken
         // The body's own record of where it is: the object holds the same point after
         // a round trip through its parents' space, which is not bit for bit it.
@@ -84,13 +89,28 @@ public:
     void PhysicsStep(float h) override {
         if (list_.empty() || h <= 0) return;
         const engine::Vector2 g = engine_.module<engine::PhysicsWorld>().gravity();
-        for (Flight& f : list_)
-            if (f.flying) step(f, h, g);
+        constexpr size_t kAhead = 8;
+        const size_t n = list_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(list_[i + kAhead].t);
+            if (list_[i].flying) step(list_[i], h, g);
+        }
     }
 
     void Effects(float dt) override {
         done_.clear();
-        for (Flight& f : list_) {
+        // What a record points at lies elsewhere in memory: asked for ahead, so the misses overlap.
+        constexpr size_t kAhead = 8;
+        const size_t n = list_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 2 * kAhead < n) __builtin_prefetch(list_[i + 2 * kAhead].sprite.get());
+            if (i + kAhead < n) {
+                const Flight& ahead = list_[i + kAhead];
+                __builtin_prefetch(ahead.t, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.t) + 64, 1);
+                if (engine::SpriteRenderer* sr = ahead.liveSprite()) __builtin_prefetch(&sr->color, 1);
+            }
+            Flight& f = list_[i];
             if (f.moved) {
                 // Placed once a frame, where the last step left it: nothing reads a bubble in between.
                 f.moved = false;
@@ -153,7 +173,7 @@ private:
         f.t->setLocalScale({s, s, 1});
         // Held at full opacity for its first part: the sprite's own fade is left alone then.
         if (const float a = BubbleBurst::AlphaAt(t); a < 1)
-            if (auto* sr = f.sprite.get()) sr->color.a = std::min(sr->color.a, a);
+            if (auto* sr = f.liveSprite()) sr->color.a = std::min(sr->color.a, a);
         return t < 1;
     }
 
@@ -190,7 +210,7 @@ void BubbleBurst::OnEnable() {
         f.base = baseScale_;
         f.life = life;
         f.swell = swell;
-        f.sprite = GetComponent<engine::SpriteRenderer>();
+        if (auto* sr = GetComponent<engine::SpriteRenderer>()) f.sprite = sr->lifeToken();
     }
 }
 
@@ -214,7 +234,7 @@ void BubbleBurst::Start() {
     f.base = baseScale_;
     f.life = life;
     f.swell = swell;
-    f.sprite = GetComponent<engine::SpriteRenderer>();
+    if (auto* sr = GetComponent<engine::SpriteRenderer>()) f.sprite = sr->lifeToken();
 }
 
 float BubbleBurst::age() const { return flights_ ? flights_->at(*this).age : age_; }

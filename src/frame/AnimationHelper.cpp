@@ -256,7 +256,7 @@ void AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
     // A stopped driver took its fades with it, as their own tweens would have gone.
     if (!helper->fadeDriver_.running()) helper->fades_.clear();
     sprite->color = engine::Color(start.r, start.g, start.b, fadedAlpha(*helper->fadeCurve_, 0));
-    helper->fades_.push_back({engine::Ref<engine::SpriteRenderer>(sprite), start, engine::Time::timeAsDouble(), time,
+    helper->fades_.push_back({sprite->lifeToken(), start, engine::Time::timeAsDouble(), time,
                               engine::Time::frameCount(), helper->fadeCurve_});
     if (!helper->fadeDriver_.running()) helper->fadeDriver_ = helper->StartRoutine(helper->driveFades());
 }
@@ -274,20 +274,39 @@ void AnimationHelper::advanceFades() {
     // A cut's sprites start fading together: neighbours mostly share their point on the curve.
     const engine::AnimationCurve* lastCurve = nullptr;
     float lastP = 0, lastAlpha = 0;
-    std::erase_if(fades_, [&](const Fade& f) {
-        if (f.frame == frame) return false;
-        engine::SpriteRenderer* r = f.sprite.get();
-        if (!r) return true;
-        const float p = static_cast<float>((now - f.from) / f.length);
-        if (f.curve.get() != lastCurve || p != lastP) {
-            lastCurve = f.curve.get();
-            lastP = p;
-            lastAlpha = fadedAlpha(*lastCurve, p);
+    // Each fade's token and sprite lie elsewhere in memory: both are asked for this many
+    // fades (the sprite half as many) before they are needed, so the misses overlap.
+    constexpr size_t kAhead = 16;
+    const size_t n = fades_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(fades_[i + kAhead].sprite.get());
+        if (i + kAhead / 2 < n)
+            if (engine::Object* o = fades_[i + kAhead / 2].sprite->target)
+                __builtin_prefetch(&static_cast<engine::SpriteRenderer*>(o)->color, 1);
+        Fade& f = fades_[i];
+        bool done = false;
+        if (f.frame != frame) {
+            if (engine::Object* o = f.sprite->target) {
+                auto* r = static_cast<engine::SpriteRenderer*>(o);
+                const float p = static_cast<float>((now - f.from) / f.length);
+                if (f.curve.get() != lastCurve || p != lastP) {
+                    lastCurve = f.curve.get();
+                    lastP = p;
+                    lastAlpha = fadedAlpha(*lastCurve, p);
+                }
+                r->color = engine::Color(f.start.r, f.start.g, f.start.b, lastAlpha);
+                // The step just past the end is the last one.
+                done = p > 1;
+            } else {
+                done = true;
+            }
         }
-        r->color = engine::Color(f.start.r, f.start.g, f.start.b, lastAlpha);
-        // The step just past the end is the last one.
-        return p > 1;
-    });
+        if (done) continue;
+        if (kept != i) fades_[kept] = std::move(f);
+        ++kept;
+    }
+    fades_.erase(fades_.begin() + static_cast<std::ptrdiff_t>(kept), fades_.end());
 }
 
 void AnimationHelper::playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay) {

@@ -95,7 +95,8 @@ public:
 
 private:
     struct Fade {
-        engine::Ref<engine::SpriteRenderer> sprite;
+        // The sprite's life token itself rather than a Ref: the frame's pass fetches it ahead.
+        std::shared_ptr<engine::detail::LifeToken> sprite;
         engine::Color start;
         double from;  // game time at the start
         float length;

@@ -21,10 +21,14 @@ void RenderOutput::RemoveUiProvider(int id) {
 }
 
 void RenderOutput::Render() {
-    frameList_ = uiList_;
-    // By index: a provider may add or remove providers while it runs.
-    for (size_t i = 0; i < providers_.size(); ++i)
-        if (auto provider = providers_[i].second) provider(frameList_);
+    if (backend_->wantsDrawList()) {
+        frameList_ = uiList_;
+        // By index: a provider may add or remove providers while it runs.
+        for (size_t i = 0; i < providers_.size(); ++i)
+            if (auto provider = providers_[i].second) provider(frameList_);
+    } else {
+        frameList_.clear();
+    }
     backend_->DrawFrame(engine_.module<RendererModule>(), Camera::main(), frameList_);
     ++framesDrawn_;
 }

@@ -33,11 +33,15 @@ public:
         (void)out;
         return false;
     }
+    // False when the UI list handed to DrawFrame is never looked at: the frame then
+    // neither copies it nor asks the providers for theirs.
+    virtual bool wantsDrawList() const { return true; }
 };
 
 class NullRenderBackend : public RenderBackend {
 public:
     void DrawFrame(const RendererModule&, const Camera*, const ui::UiDrawList&) override {}
+    bool wantsDrawList() const override { return false; }
 };
 
 class RenderOutput : public EngineModule {

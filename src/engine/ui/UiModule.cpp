@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -90,7 +91,17 @@ void UiModule::BeginFrame() {
     }
 }
 
-void UiModule::Effects(float) { layout(true); }
+void UiModule::Effects(float) { layout(drawListRead_); }
+
+const UiDrawList& UiModule::drawList() const {
+    if (!drawListRead_) {
+        // Its first reader: the module is never const itself, only this view of it.
+        auto* self = const_cast<UiModule*>(this);
+        self->drawListRead_ = true;
+        self->layout(true);
+    }
+    return drawList_;
+}
 
 void UiModule::Layout() { layout(false); }
 
@@ -146,7 +157,8 @@ void UiModule::layout(bool draw) {
     ++stamp_;
     hits_.clear();
     if (draw) drawList_.clear();
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
     for (auto* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
@@ -157,7 +169,21 @@ void UiModule::layout(bool draw) {
 
 void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, bool isCanvas, bool draw) {
     if (!go.activeInHierarchy()) return;
-    auto* rt = go.GetComponent<RectTransform>();
+    // The kinds are all final: one look at each component's type finds the first of each.
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    HorizontalLayoutGroup* row = nullptr;
+    for (const auto& c : go.components()) {
+        if (c->isMarkedForDestroy()) continue;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform)) {
+            if (!rt) rt = static_cast<RectTransform*>(c.get());
+        } else if (type == typeid(CanvasGroup)) {
+            if (!group) group = static_cast<CanvasGroup*>(c.get());
+        } else if (type == typeid(HorizontalLayoutGroup)) {
+            if (!row) row = static_cast<HorizontalLayoutGroup*>(c.get());
+        }
+    }
     Rect local = isCanvas ? in.parent : rt ? rt->Place(in.parent) : in.parent;
     if (placedX) local.x = *placedX;
 
@@ -174,14 +200,16 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
 
     Branch b = in;
     if (!isCanvas) b.rotation += go.transform().localEulerAngles().z;
-    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
-        b.alpha *= Unit(g->alpha);
-        b.interactable = b.interactable && g->interactable;
-        b.blocks = b.blocks && g->blocksRaycasts;
+    if (group && group->enabled()) {
+        b.alpha *= Unit(group->alpha);
+        b.interactable = b.interactable && group->interactable;
+        b.blocks = b.blocks && group->blocksRaycasts;
     }
     bool target = false;
-    for (auto* btn : go.GetComponents<Button>()) {
-        if (!btn->enabled()) continue;
+    // Buttons first: a picture drawn below takes its button's state as of this layout.
+    for (const auto& c : go.components()) {
+        if (c->isMarkedForDestroy() || !c->enabled() || typeid(*c) != typeid(Button)) continue;
+        auto* btn = static_cast<Button*>(c.get());
         btn->groupInteractable_ = b.interactable;
         btn->layoutStamp_ = stamp_;
         if (b.button == in.button) b.button = btn;
@@ -189,11 +217,14 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     }
     for (const auto& c : go.components()) {
         if (c->isMarkedForDestroy() || !c->enabled()) continue;
-        if (auto* img = ComponentAs<Image>(c.get())) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(Image)) {
+            auto* img = static_cast<Image*>(c.get());
             target = target || img->raycastTarget;
             // A branch faded out to nothing costs the renderer nothing.
             if (draw && b.alpha > 0) drawImage(*img, onCanvas, b);
-        } else if (auto* label = ComponentAs<Label>(c.get())) {
+        } else if (type == typeid(Label)) {
+            auto* label = static_cast<Label*>(c.get());
             target = target || label->raycastTarget;
             if (draw && b.alpha > 0) drawLabel(*label, onCanvas, b, f.scale.y);
         }
@@ -202,13 +233,12 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
 
     b.parent = local;
     b.frame = f;
-    auto* row = go.GetComponent<HorizontalLayoutGroup>();
     if (row && !row->enabled()) row = nullptr;
     float cursor = local.x + static_cast<float>(row ? row->padding.left : 0);
-    // Copied: a click listener run from an earlier press may not reshape the tree mid-walk, but be safe.
-    const std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        GameObject& cg = child->gameObject();
+    // The walk runs no game code, so the tree holds still under it; by index all the same.
+    const std::vector<Transform*>& children = go.transform().children();
+    for (size_t k = 0; k < children.size(); ++k) {
+        GameObject& cg = children[k]->gameObject();
         if (!cg.activeSelf()) continue;
         if (!row) {
             visit(cg, b, nullptr, false, draw);

@@ -2,7 +2,7 @@
 // Runs the UI once a frame: takes the primary touch before the play sees it
 // (BeginFrame, right after input), then lays out every canvas and builds the
 // draw list (Effects, so it is ready before anything renders). Nothing here
-// draws, so it runs the same headless.
+// draws, so it runs the same headless, only without the list nobody reads.
 //
 // Draw items carry the object's z rotation as it is in world space:
 // counter-clockwise on screen.
@@ -52,8 +52,10 @@ public:
 
     // Lays out every canvas now (the frame does it in Effects; presses do it first too).
     void Layout();
-    // Back to front, as of the last Effects.
-    const UiDrawList& drawList() const { return drawList_; }
+    // Back to front, as of the last Effects. Nothing is listed until something first
+    // reads it (a headless run never does): that read builds it on the spot, and from
+    // then on every frame's Effects does.
+    const UiDrawList& drawList() const;
     // The canvas in the current screen (Screen::width() x Screen::height()).
     Letterbox letterbox() const;
     // Used to place runs of rich text; the text renderer can install its own.
@@ -96,7 +98,9 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Button*> buttons_;
     UiDrawList drawList_;
+    bool drawListRead_ = false;
     std::vector<HitBox> hits_;
+    std::vector<Canvas*> roots_;  // reused by each layout
     TextMeasure measure_;
     unsigned stamp_ = 0;
     // The press in progress.

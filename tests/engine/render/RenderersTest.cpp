@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Renderers.h"
 
 using namespace engine;
@@ -107,4 +108,45 @@ TEST(RendererModule, EffectsAdvanceBeforeDrawingAndDrawingOnlyReads) {
         EXPECT_EQ(backend.seen, i + 1) << "the drawing of frame " << i << " sees that frame's point";
     }
     EXPECT_EQ(trail->positionCount(), 3) << "drawing again moved nothing";
+}
+
+namespace {
+// Keeps the UI list of the last frame it was handed.
+struct KeepingBackend : RenderBackend {
+    ui::UiDrawList seen;
+    int frames = 0;
+    void DrawFrame(const RendererModule&, const Camera*, const ui::UiDrawList& list) override {
+        seen = list;
+        ++frames;
+    }
+};
+}  // namespace
+
+TEST(RenderOutput, OnlyABackendThatDrawsIsHandedTheUiList) {
+    Engine eng;
+    auto& out = eng.module<RenderOutput>();
+    int asked = 0;
+    out.AddUiProvider([&](ui::UiDrawList& list) {
+        ++asked;
+        ui::UiDrawItem item;
+        item.sprite = "provided";
+        list.push_back(item);
+    });
+    ui::UiDrawItem block;
+    block.sprite = "block";
+    out.SetUiDrawList({block});
+    eng.Step(kFrame);
+    EXPECT_EQ(asked, 0) << "the null backend draws nothing: no provider is asked";
+    EXPECT_EQ(out.framesDrawn(), 1);
+
+    auto owned = std::make_unique<KeepingBackend>();
+    KeepingBackend* keep = owned.get();
+    out.SetBackend(std::move(owned));
+    eng.Step(kFrame);
+    eng.Step(kFrame);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(keep->frames, 2);
+    ASSERT_EQ(keep->seen.size(), 2u) << "the list set once, then what the providers add, each frame";
+    EXPECT_EQ(keep->seen[0].sprite, "block");
+    EXPECT_EQ(keep->seen[1].sprite, "provided");
 }
