@@ -25,7 +25,9 @@ echo "modules: headless run loaded $(wc -l <<<"$libs") libraries, no module"
 
 # 2. Headless with a web address: the first request opens the web module, and only it.
 echo '{"geolocation_url": "http://127.0.0.1:9/geo"}' >"$WORK/online.json"
-QUELLORA_DATA_DIR="$WORK/data2" LD_DEBUG=files "$BIN" --headless --frames 120 --seed 7 --fast \
+# Real-time frames (no --fast): the answer comes from another thread, so the run must last
+# long enough for it on a busy machine (3 s; a refused connection takes milliseconds).
+QUELLORA_DATA_DIR="$WORK/data2" LD_DEBUG=files "$BIN" --headless --frames 180 --seed 7 \
   --settings "$WORK/online.json" >"$WORK/online.log" 2>&1 || fail "the online headless run failed: $(tail -n 3 "$WORK/online.log")"
 libs="$(loaded "$WORK/online.log")"
 grep -q '^quellora-web.so$' <<<"$libs" || fail "the web module was not opened by the first request"
