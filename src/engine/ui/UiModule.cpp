@@ -175,7 +175,8 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     HorizontalLayoutGroup* row = nullptr;
     for (const auto& c : go.components()) {
         if (c->isMarkedForDestroy()) continue;
-        const std::type_info& type = typeid(*c);
+        const Component& comp = *c;
+        const std::type_info& type = typeid(comp);
         if (type == typeid(RectTransform)) {
             if (!rt) rt = static_cast<RectTransform*>(c.get());
         } else if (type == typeid(CanvasGroup)) {
@@ -208,7 +209,9 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     bool target = false;
     // Buttons first: a picture drawn below takes its button's state as of this layout.
     for (const auto& c : go.components()) {
-        if (c->isMarkedForDestroy() || !c->enabled() || typeid(*c) != typeid(Button)) continue;
+        if (c->isMarkedForDestroy() || !c->enabled()) continue;
+        const Component& comp = *c;
+        if (typeid(comp) != typeid(Button)) continue;
         auto* btn = static_cast<Button*>(c.get());
         btn->groupInteractable_ = b.interactable;
         btn->layoutStamp_ = stamp_;
@@ -217,7 +220,8 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     }
     for (const auto& c : go.components()) {
         if (c->isMarkedForDestroy() || !c->enabled()) continue;
-        const std::type_info& type = typeid(*c);
+        const Component& comp = *c;
+        const std::type_info& type = typeid(comp);
         if (type == typeid(Image)) {
             auto* img = static_cast<Image*>(c.get());
             target = target || img->raycastTarget;
