@@ -14,7 +14,10 @@
 namespace Quellora::app {
 
 UIManager* WindowFlow::screens() {
-    if (!screens_) screens_ = engine::FindObjectOfType<UIManager>();
+    if (!screens_) {
+        screens_ = engine::FindObjectOfType<UIManager>();
+        if (screens_) splash_ = engine::FindObjectOfType<SplashView>();
+    }
     return screens_.get();
 }
 
@@ -29,7 +32,8 @@ void WindowFlow::Update() {
 
 void WindowFlow::logScreen() {
     // The splash covers the menu until it hands over; until then it is the screen seen.
-    const bool splash = engine::FindObjectOfType<SplashView>() != nullptr;
+    const SplashView* view = splash_.get();
+    const bool splash = view && view->gameObject().activeInHierarchy();
     const std::string name = splash ? ViewTypeName(ViewType::SPLASH) : ViewTypeName(screens_->curShowView);
     if (name == screen_) return;
     screen_ = name;

@@ -9,8 +9,9 @@
 #include "screens/ViewType.h"
 
 namespace Quellora {
+class SplashView;
 class UIManager;
-}
+}  // namespace Quellora
 
 namespace Quellora::app {
 
@@ -28,6 +29,8 @@ private:
     void logPlay();
 
     engine::Ref<UIManager> screens_;
+    // Looked up once with the view manager: it lives in the same scene.
+    engine::Ref<SplashView> splash_;
     std::string screen_;
     int lastScore_ = -1;
     int skin_ = -1;

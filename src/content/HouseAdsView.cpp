@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/Services.h"
+#include "content/UiTree.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -13,6 +14,8 @@
 namespace Quellora::content {
 
 namespace {
+
+using namespace ui_tree;
 
 namespace ui = engine::ui;
 using engine::Color;
@@ -25,27 +28,11 @@ constexpr Color kInk = Color::Hex(0x2A1838);
 constexpr Color kCream = Color::Hex(0xFFF7EC);
 constexpr Color kOrange = Color::Hex(0xFF9F43);
 
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    GameObject* go = GameObject::Create(name, &parent->transform());
-    go->AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0.5f, 0.5f}, center, size);
-    return go;
-}
-
 ui::Image* Picture(GameObject* go, const std::string& sprite) {
     auto* img = go->AddComponent<ui::Image>();
     img->sprite = sprite;
     img->raycastTarget = false;
     return img;
-}
-
-ui::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vector2 center, Vector2 size,
-                float fontSize, Color color, bool bold = true) {
-    auto* label = Node(name, parent, center, size)->AddComponent<ui::Label>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = bold;
-    return label;
 }
 
 // A full-screen ad: a shade over the game that is itself a button without an
@@ -119,8 +106,7 @@ void HouseAdsView::build() {
     Text(screen, "Tagline", "The slowest race you will ever love", {480, 1150}, {880, 56}, 40, kCream, false);
     GameObject* track = Node("Progress", rv, {540, 1560}, {880, 28});
     track->AddComponent<ui::Image>()->color = Color::Hex(0x4E3B6C);
-    GameObject* fill = GameObject::Create("Fill", &track->transform());
-    fill->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
+    GameObject* fill = FullScreen("Fill", track);
     rewardedProgress_ = fill->AddComponent<ui::Image>();
     rewardedProgress_->color = kOrange;
     rewardedProgress_->type = ui::ImageType::Filled;

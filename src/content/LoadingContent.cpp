@@ -6,6 +6,7 @@
 #include "content/Art.h"
 #include "content/GameplayScene.h"
 #include "content/Services.h"
+#include "content/UiTree.h"
 #include "data/GamePlayTestingConfig.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
@@ -20,6 +21,8 @@ namespace Quellora::content {
 
 namespace {
 
+using namespace ui_tree;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
@@ -30,18 +33,6 @@ constexpr Color kCream = Color::Hex(0xFFF7EC);
 constexpr Color kTrack = Color::Hex(0x1E1430);
 constexpr Color kDusk = Color::Hex(0x3B2A55);
 constexpr Color kFever = Color::Hex(0xFF8A3D);
-
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    GameObject* go = GameObject::Create(name, &parent->transform());
-    go->AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0.5f, 0.5f}, center, size);
-    return go;
-}
-
-GameObject* FullScreen(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, &parent->transform());
-    go->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
-    return go;
-}
 
 // A drawing the art folder lacks (the test drawings, say) shows as a plain shape of the
 // palette rather than a white sheet.
@@ -62,16 +53,6 @@ ui::CanvasGroup* Group(GameObject* go) {
     group->interactable = false;
     group->blocksRaycasts = false;
     return group;
-}
-
-ui::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vector2 center, Vector2 size,
-                float fontSize, Color color) {
-    auto* label = Node(name, parent, center, size)->AddComponent<ui::Label>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = true;
-    return label;
 }
 
 // The loading screen: the wordmark over the fever gauge filling up, the percentage under it.

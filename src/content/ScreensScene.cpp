@@ -8,6 +8,7 @@
 #include "content/ShareButtonContent.h"
 #include "content/Skeletons.h"
 #include "content/StageStars.h"
+#include "content/UiTree.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/Template.h"
 #include "engine/render/ClipAnimation.h"
@@ -35,6 +36,8 @@ namespace Quellora::content {
 
 namespace {
 
+using namespace ui_tree;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
@@ -52,19 +55,6 @@ engine::Ref<PopupMessage>& messagePopup() {
     return popup;
 }
 
-// A rectangle of `size` whose centre sits at `center` within its parent (parent pixels from its top-left).
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    go->AddComponent<ui::RectTransform>()->SetFixed({0, 0}, {0.5f, 0.5f}, center, size);
-    return go;
-}
-
-GameObject* FullScreen(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, &parent->transform());
-    go->AddComponent<ui::RectTransform>()->SetStretch(0, 0, 0, 0);
-    return go;
-}
-
 ui::Image* Picture(GameObject* go, const std::string& sprite, bool sliced = false) {
     auto* img = go->AddComponent<ui::Image>();
     img->sprite = sprite;
@@ -74,16 +64,6 @@ ui::Image* Picture(GameObject* go, const std::string& sprite, bool sliced = fals
         img->border = {kSlice, kSlice, kSlice, kSlice};
     }
     return img;
-}
-
-ui::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vector2 center, Vector2 size,
-                float fontSize, Color color = kLight, bool bold = true) {
-    auto* label = Node(name, parent, center, size)->AddComponent<ui::Label>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = bold;
-    return label;
 }
 
 // A button of the art's colour family ("green", "blue", ...; "round_blue" for a round one) with a caption or an icon.

@@ -38,12 +38,16 @@ Store& store() {
 }  // namespace
 
 Settings Settings::Parse(const std::string& jsonText, const std::string& sourceName) {
-    Settings out;
-    nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("Settings: \"" + sourceName + "\" is not a JSON object; every optional service is off");
-        return out;
+        return {};
     }
+    return FromObject(doc, sourceName);
+}
+
+Settings Settings::FromObject(const nlohmann::json& doc, const std::string& sourceName) {
+    Settings out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         Value v;
         const auto& j = it.value();
@@ -87,13 +91,12 @@ bool Settings::InstallFile(const std::string& path) {
         engine::Log::Error("Settings: cannot read \"" + path + "\"");
         return false;
     }
-    const std::string& text = *read;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = nlohmann::json::parse(*read, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("Settings: \"" + path + "\" is not a JSON object; the built-in settings stay");
         return false;
     }
-    SetCurrent(Current().WithOverrides(Parse(text, path)));
+    SetCurrent(Current().WithOverrides(FromObject(doc, path)));
     engine::Log::Info("Settings: \"" + path + "\" laid over the built-in settings");
     return true;
 }

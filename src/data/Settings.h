@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/web/HttpClient.h"
 #include "platform/HouseAdNetwork.h"
 
@@ -55,6 +57,9 @@ public:
     engine::HttpOptions httpOptions() const;
 
 private:
+    // The values of a JSON object already parsed.
+    static Settings FromObject(const nlohmann::json& doc, const std::string& sourceName);
+
     struct Value {
         enum class Kind { Text, Flag, Number } kind = Kind::Text;
         std::string text;
