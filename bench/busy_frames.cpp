@@ -175,6 +175,7 @@ BENCHMARK(BM_StaticBodies)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_CrowdScaling(benchmark::State& state) {
     const int sizes[] = {50, 200, 800, 3200};
     double perVirus[4] = {}, share[4] = {}, frameUs[4] = {};
+    engine::PhysicsWorld::setStepTiming(true);  // the broadphase share is read from the solver's timers
     for (auto _ : state) {
         for (int k = 0; k < 4; ++k) {
             CrowdedPlay play(sizes[k]);
@@ -194,6 +195,7 @@ void BM_CrowdScaling(benchmark::State& state) {
             share[k] = step > 0 ? broad / step : 0;
         }
     }
+    engine::PhysicsWorld::setStepTiming(false);
     std::ostringstream label;
     int knee = -1;
     for (int k = 1; k < 4 && knee < 0; ++k)

@@ -16,7 +16,22 @@ namespace {
 constexpr engine::Vector2 kTypicalSize{0.75f, 0.28f};
 // Room left between stacked tags (tags closer than their sizes, without it, are in each other's way).
 constexpr float kGap = 0.08f;
+// Every tag alive, in the order they woke (the scene's order), so a cut need not
+// search the whole scene for the tags it could land on.
+std::vector<NameTag*>& liveTags() {
+    static std::vector<NameTag*> tags;
+    return tags;
+}
 }  // namespace
+
+std::vector<const NameTag*>& NameTag::scratch() {
+    static std::vector<const NameTag*> tags;
+    return tags;
+}
+
+void NameTag::Awake() { liveTags().push_back(this); }
+
+void NameTag::OnDestroy() { std::erase(liveTags(), this); }
 
 bool NameTag::showing() const {
     if (!gameObject().activeInHierarchy()) return false;
@@ -38,13 +53,17 @@ void NameTag::place() {
     const engine::Vector2 size = footprint();
     // Near the top a stack upwards would float off the screen.
     const float up = home.y + 2 * size.y + kRise < kCameraHalfHeight ? 1.0f : -1.0f;
-    const std::vector<NameTag*> tags = engine::FindObjectsOfType<NameTag>();
+    std::vector<const NameTag*>& tags = scratch();
+    tags.clear();
+    for (const NameTag* other : liveTags())
+        if (other != this && !other->isMarkedForDestroy() && !other->gameObject().isMarkedForDestroy() &&
+            other->showing())
+            tags.push_back(other);
     // Each move clears one tag; as many tries as there are tags clears them all.
-    for (size_t tries = 0; tries < tags.size(); ++tries) {
+    for (size_t tries = 0; tries <= tags.size(); ++tries) {
         const float y = home.y + offset_;
         const NameTag* inTheWay = nullptr;
         for (const NameTag* other : tags) {
-            if (other == this || !other->showing()) continue;
             const engine::Vector2 at = other->transform().position().xy();
             const engine::Vector2 theirs = other->footprint();
             if (std::fabs(at.x - home.x) < (size.x + theirs.x) / 2 && std::fabs(at.y - y) < (size.y + theirs.y) / 2) {

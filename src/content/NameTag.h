@@ -3,6 +3,8 @@
 // together would have their tags on top of each other: a tag that starts where another
 // still shows is stacked above it (below it near the top of the screen) and floats on
 // from there, so both stay readable.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
 
@@ -25,8 +27,12 @@ public:
     // The tag's world size at full size (the picture's, or a typical tag's while it has none).
     engine::Vector2 footprint() const;
 
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     void place();
+    static std::vector<const NameTag*>& scratch();
     float offset_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <sys/time.h>
+
+#include <atomic>
 #include <string>
 
 #include "engine/io/Log.h"
@@ -241,9 +244,41 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 
+namespace {
+std::atomic<bool> stepTimingOn{false};
+}  // namespace
+
+void PhysicsWorld::setStepTiming(bool on) { stepTimingOn.store(on, std::memory_order_relaxed); }
+bool PhysicsWorld::stepTiming() { return stepTimingOn.load(std::memory_order_relaxed); }
+
 PhysicsWorld::StepProfile PhysicsWorld::lastStepProfile() const {
     const b2Profile& p = impl_->world.GetProfile();
     return {p.step, p.broadphase};
 }
 
 }  // namespace engine
+
+// The solver library calls its profiling timer through its own symbol table,
+// so these definitions stand in for its copies: the same clock while timing is
+// on, no clock read at all while it is off. A test checks that they are used.
+b2Timer::b2Timer() { Reset(); }
+
+void b2Timer::Reset() {
+    if (!engine::PhysicsWorld::stepTiming()) {
+        m_start_sec = m_start_usec = 0;
+        return;
+    }
+    timeval t{};
+    gettimeofday(&t, nullptr);
+    m_start_sec = static_cast<unsigned long long>(t.tv_sec);
+    m_start_usec = static_cast<unsigned long long>(t.tv_usec);
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!engine::PhysicsWorld::stepTiming() || (m_start_sec == 0 && m_start_usec == 0)) return 0;
+    timeval t{};
+    gettimeofday(&t, nullptr);
+    const double sec = static_cast<double>(t.tv_sec) - static_cast<double>(m_start_sec);
+    const double usec = static_cast<double>(t.tv_usec) - static_cast<double>(m_start_usec);
+    return static_cast<float>(1000.0 * sec + 0.001 * usec);
+}

@@ -36,10 +36,14 @@ public:
     // Number of solver bodies (tests and benchmarks).
     int bodyCount() const;
     // The solver's own timings of its last step, in milliseconds (benchmarks).
+    // They read zero unless timing is switched on: the solver reads the wall
+    // clock about ten times a step for them, and nothing in play looks.
     struct StepProfile {
         float stepMs = 0, broadphaseMs = 0;
     };
     StepProfile lastStepProfile() const;
+    static void setStepTiming(bool on);
+    static bool stepTiming();
 
     struct Impl;
 

@@ -139,3 +139,28 @@ TEST(StillBodies, RepeatedPointQueriesSeeBodiesMovedBetweenThem) {
     go->SetActive(false);
     EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), nullptr) << "switched off with its object";
 }
+
+// The solver's own step timers read the clock only while timing is on; with
+// the library's stock timers the "off" profile below would not be zero.
+TEST(StillBodies, SolverTimersReadTheClockOnlyWhileTimingIsOn) {
+    PhysicsScene w;
+    auto& world = w.eng.module<PhysicsWorld>();
+    for (int i = 0; i < 300; ++i) {
+        auto* go = w.Make("ball", {static_cast<float>(i % 10) * 0.3f, static_cast<float>(i / 10) * 0.3f});
+        w.Circle(go, 0.25f);
+        w.Body(go);
+    }
+    ASSERT_FALSE(PhysicsWorld::stepTiming());
+    for (int i = 0; i < 20; ++i) {
+        w.Steps(1);
+        EXPECT_EQ(world.lastStepProfile().stepMs, 0.0f);
+    }
+    PhysicsWorld::setStepTiming(true);
+    float measured = 0;
+    for (int i = 0; i < 200 && measured <= 0; ++i) {
+        w.Steps(1);
+        measured = world.lastStepProfile().stepMs;
+    }
+    PhysicsWorld::setStepTiming(false);
+    EXPECT_GT(measured, 0.0f) << "a crowded step takes some time once timing is on";
+}
