@@ -22,26 +22,28 @@ constexpr size_t kNoSlot = static_cast<size_t>(-1);
 }
 
 // Every enabled burst of one engine, each a record in one packed list, so a
-// frame's pass over thousands of them touches little besides what it writes.
+// frame's pass over thousands of them touches nothing but the list.
 class BurstFlights : public engine::EngineModule {
 public:
     struct Flight {
-        BubbleBurst* owner = nullptr;
-        engine::Transform* t = nullptr;
-        // The sprite's life token rather than a Ref: the frame's pass fetches it ahead.
-        std::shared_ptr<engine::detail::LifeToken> sprite;
-        engine::SpriteRenderer* liveSprite() const {
-            return sprite && sprite->target ? static_cast<engine::SpriteRenderer*>(sprite->target) : nullptr;
-        }
-        engine::Ref<BloodBubble> bubble;  // until its push is taken
         // The body's own record of where it is: the object holds the same point after
         // a round trip through its parents' space, which is not bit for bit it.
         engine::Vector2 pos{}, vel{}, force{};  // the force acts for the next step only
         float z = 0;
+        float age = 0, life = 1;
+        bool started = false, flying = false, placed = false, moved = false, pushTaken = false;
+        // Where the frame's pass placed it, and what it has not written into its object yet.
+        bool posPending = false, scalePending = false, aged = false;
+        bool restart = false;  // game code moved it: its next step starts from there
+        engine::Vector2 shown{};
+        float shownZ = 0;
         engine::Vector3 lastLocal{};  // as last written: another value means game code moved it
         float mass = 1, gravityScale = 1, damping = 0;
-        float age = 0, life = 1, swell = 0, base = 1;
-        bool started = false, flying = false, placed = false, moved = false, pushTaken = false;
+        float swell = 0, base = 1;
+        BubbleBurst* owner = nullptr;
+        engine::Transform* t = nullptr;
+        engine::Ref<engine::SpriteRenderer> sprite;
+        engine::Ref<BloodBubble> bubble;  // until its push is taken
     };
 
     explicit BurstFlights(engine::Engine& engine) : engine_(engine) { latest_ = this; }
@@ -73,6 +75,8 @@ public:
         return f;
     }
     Flight& at(const BubbleBurst& b) { return list_[b.slot_]; }
+    const Flight& at(const BubbleBurst& b) const { return list_[b.slot_]; }
+    uint64_t passStamp() const { return passStamp_; }
     // Swap and pop: bursts are independent, their order means nothing.
     void remove(BubbleBurst& b) {
         const size_t slot = b.slot_;
@@ -89,52 +93,73 @@ public:
     void PhysicsStep(float h) override {
         if (list_.empty() || h <= 0) return;
         const engine::Vector2 g = engine_.module<engine::PhysicsWorld>().gravity();
-        constexpr size_t kAhead = 8;
-        const size_t n = list_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(list_[i + kAhead].t);
-            if (list_[i].flying) step(list_[i], h, g);
-        }
+        for (Flight& f : list_)
+            if (f.flying) step(f, h, g);
     }
 
     void Effects(float dt) override {
         done_.clear();
-        // What a record points at lies elsewhere in memory: asked for ahead, so the misses overlap.
-        constexpr size_t kAhead = 8;
-        const size_t n = list_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 2 * kAhead < n) __builtin_prefetch(list_[i + 2 * kAhead].sprite.get());
-            if (i + kAhead < n) {
-                const Flight& ahead = list_[i + kAhead];
-                __builtin_prefetch(ahead.t, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.t) + 64, 1);
-                if (engine::SpriteRenderer* sr = ahead.liveSprite()) __builtin_prefetch(&sr->color, 1);
-            }
-            Flight& f = list_[i];
+        // The stamp that orders this pass's opacities after the colours set before it.
+        passStamp_ = engine::SpriteRenderer::NextStamp();
+        for (Flight& f : list_) {
             if (f.moved) {
                 // Placed once a frame, where the last step left it: nothing reads a bubble in between.
                 f.moved = false;
-                f.t->setPosition({f.pos.x, f.pos.y, f.z});
-                f.lastLocal = f.t->localPosition();
+                f.shown = f.pos;
+                f.shownZ = f.z;
+                f.posPending = true;
+                f.restart = false;
             }
-            if (f.started && !advance(f, dt)) done_.emplace_back(f.owner);
+            if (f.started) {
+                f.age += dt;
+                f.aged = f.scalePending = true;
+                if (!(f.life > 0 && f.age / f.life < 1)) done_.emplace_back(f.owner);
+            }
         }
         // Switching off calls back into the list; never while walking it.
         for (auto& ref : done_)
             if (BubbleBurst* b = ref.get()) b->finish();
     }
 
+    // Writes what the passes left for its object: the place, then the size.
+    static void settle(Flight& f, engine::Transform& t) {
+        if (f.posPending) {
+            f.posPending = false;
+            t.setPosition({f.shown.x, f.shown.y, f.shownZ});
+            f.lastLocal = t.localPosition();
+        }
+        if (f.scalePending) {
+            f.scalePending = false;
+            const float s = f.base * (1 + f.swell * std::min(progress(f), 1.0f));
+            t.setLocalScale({s, s, 1});
+        }
+    }
+    static float progress(const Flight& f) { return f.life > 0 ? f.age / f.life : 1; }
+
+    // What it keeps from its start: its size, life and swell, and its sprite to dim.
+    static void takeLook(BubbleBurst& b, Flight& f) {
+        f.started = true;
+        f.base = b.baseScale_;
+        f.life = b.life;
+        f.swell = b.swell;
+        if (auto* sr = b.GetComponent<engine::SpriteRenderer>()) {
+            f.sprite = sr;
+            sr->setAlphaCap(&b, 0);
+        }
+    }
+
 private:
     // One fixed step of `h` seconds, as the world steps a body without shapes, term for term
     // (rotation is frozen and nothing turns a bubble, so only the linear part moves).
     static void step(Flight& f, float h, engine::Vector2 gravity) {
-        if (!f.placed || f.t->localPosition() != f.lastLocal) {
+        if (!f.placed || f.restart) {
             // Just switched on, or moved by game code since: the body starts from there.
             const engine::Vector3 w = f.t->position();
             f.pos = w.xy();
             f.z = w.z;
             f.lastLocal = f.t->localPosition();
             f.placed = true;
+            f.restart = false;
         }
         if (!f.pushTaken)
             if (const BloodBubble* bb = f.bubble.get(); bb && bb->Pushed()) {
@@ -165,22 +190,11 @@ private:
         if (f.pos != before) f.moved = true;
     }
 
-    // One frame of `dt`: swell and fade. False once its life is over.
-    static bool advance(Flight& f, float dt) {
-        f.age += dt;
-        const float t = f.life > 0 ? f.age / f.life : 1;
-        const float s = f.base * (1 + f.swell * std::min(t, 1.0f));
-        f.t->setLocalScale({s, s, 1});
-        // Held at full opacity for its first part: the sprite's own fade is left alone then.
-        if (const float a = BubbleBurst::AlphaAt(t); a < 1)
-            if (auto* sr = f.liveSprite()) sr->color.a = std::min(sr->color.a, a);
-        return t < 1;
-    }
-
     static inline BurstFlights* latest_ = nullptr;
     engine::Engine& engine_;
     std::vector<Flight> list_;
     std::vector<engine::Ref<BubbleBurst>> done_;
+    uint64_t passStamp_ = 0;
 };
 
 float BubbleBurst::AlphaAt(float t) {
@@ -205,13 +219,8 @@ void BubbleBurst::OnEnable() {
         f.gravityScale = rb->gravityScale();
         f.damping = rb->linearDamping();
     }
-    if (started_) {
-        f.started = true;
-        f.base = baseScale_;
-        f.life = life;
-        f.swell = swell;
-        if (auto* sr = GetComponent<engine::SpriteRenderer>()) f.sprite = sr->lifeToken();
-    }
+    if (started_) BurstFlights::takeLook(*this, f);
+    transform().setPoseSource(this);
 }
 
 void BubbleBurst::OnDisable() {
@@ -219,22 +228,44 @@ void BubbleBurst::OnDisable() {
     if (!flights_) return;
     BurstFlights::Flight& f = flights_->at(*this);
     age_ = f.age;
+    engine::Transform& t = transform();
+    if (t.poseSource() == this) t.setPoseSource(nullptr);
     if (f.moved) {
-        f.t->setPosition({f.pos.x, f.pos.y, f.z});
+        f.posPending = false;
+        t.setPosition({f.pos.x, f.pos.y, f.z});
     }
+    BurstFlights::settle(f, t);
+    if (engine::SpriteRenderer* sr = f.sprite.get()) sr->releaseAlphaCap(this);
     flights_->remove(*this);
 }
 
 void BubbleBurst::Start() {
     baseScale_ = transform().localScale().x;
     started_ = true;
+    if (flights_) BurstFlights::takeLook(*this, flights_->at(*this));
+}
+
+void BubbleBurst::settle(engine::Transform& t) {
+    if (flights_) BurstFlights::settle(flights_->at(*this), t);
+}
+
+void BubbleBurst::written(engine::Transform& t) {
     if (!flights_) return;
     BurstFlights::Flight& f = flights_->at(*this);
-    f.started = true;
-    f.base = baseScale_;
-    f.life = life;
-    f.swell = swell;
-    if (auto* sr = GetComponent<engine::SpriteRenderer>()) f.sprite = sr->lifeToken();
+    // Only a place other than the last one written moves the body.
+    if (f.placed) f.restart = t.localPosition() != f.lastLocal;
+}
+
+bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
+    if (!flights_) return false;
+    const BurstFlights::Flight& f = flights_->at(*this);
+    // Held at full opacity for its first part: the sprite's own fade is left alone then.
+    if (!f.aged) return false;
+    const float a = AlphaAt(BurstFlights::progress(f));
+    if (!(a < 1)) return false;
+    out = a;
+    stamp = flights_->passStamp();
+    return true;
 }
 
 float BubbleBurst::age() const { return flights_ ? flights_->at(*this).age : age_; }

@@ -95,7 +95,7 @@ TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
         const float s = go->transform().localScale().x;
         EXPECT_GE(s, lastScale) << frames;
         lastScale = s;
-        EXPECT_LE(sr->color.a, content::BubbleBurst::AlphaAt(burst->age() / burst->life) + 1e-6f) << frames;
+        EXPECT_LE(sr->color().a, content::BubbleBurst::AlphaAt(burst->age() / burst->life) + 1e-6f) << frames;
     }
     EXPECT_NEAR(static_cast<float>(frames) / 60, burst->life, 1.5f / 60);
     EXPECT_FLOAT_EQ(lastScale, 1 + burst->swell);
