@@ -25,25 +25,29 @@ constexpr size_t kNoSlot = static_cast<size_t>(-1);
 // frame's pass over thousands of them touches nothing but the list.
 class BurstFlights : public engine::EngineModule {
 public:
-    struct Flight {
+    // What a fixed step reads and writes, kept apart from the rest of the record:
+    // a step over thousands of bubbles streams through little memory.
+    struct Motion {
         // The body's own record of where it is: the object holds the same point after
         // a round trip through its parents' space, which is not bit for bit it.
-        engine::Vector2 pos{}, vel{}, force{};  // the force acts for the next step only
+        engine::Vector2 pos{}, vel{};
+        float mass = 1, gravityScale = 1, damping = 0;
+        bool flying = false;
+        bool settled = false;  // placed, pushed, no force waiting, not moved by game code: the short step
+        bool moved = false;
+    };
+    // The rest of what the steps and the frame's pass use; what they do not is on the burst.
+    struct Flight {
+        engine::Vector2 force{};  // acts for the next step only
         float z = 0;
-        float age = 0, life = 1;
-        bool started = false, flying = false, placed = false, moved = false, pushTaken = false;
-        // Where the frame's pass placed it, and what it has not written into its object yet.
-        bool posPending = false, scalePending = false, aged = false;
+        bool placed = false, pushTaken = false;
         bool restart = false;  // game code moved it: its next step starts from there
+        // Where the frame's pass placed it, and what it has not written into its object yet.
+        bool started = false, posPending = false, scalePending = false, aged = false;
+        float age = 0, life = 1;
         engine::Vector2 shown{};
         float shownZ = 0;
-        engine::Vector3 lastLocal{};  // as last written: another value means game code moved it
-        float mass = 1, gravityScale = 1, damping = 0;
-        float swell = 0, base = 1;
         BubbleBurst* owner = nullptr;
-        engine::Transform* t = nullptr;
-        engine::Ref<engine::SpriteRenderer> sprite;
-        engine::Ref<BloodBubble> bubble;  // until its push is taken
     };
 
     explicit BurstFlights(engine::Engine& engine) : engine_(engine) { latest_ = this; }
@@ -66,16 +70,18 @@ public:
     // Right after the world's own step, as the world moves its shapeless bodies.
     int order() const override { return 110; }
 
-    Flight& add(BubbleBurst& b) {
+    size_t add(BubbleBurst& b) {
         b.slot_ = list_.size();
         b.flights_ = this;
         list_.emplace_back();
-        Flight& f = list_.back();
-        f.owner = &b;
-        return f;
+        motion_.emplace_back();
+        list_.back().owner = &b;
+        return b.slot_;
     }
     Flight& at(const BubbleBurst& b) { return list_[b.slot_]; }
     const Flight& at(const BubbleBurst& b) const { return list_[b.slot_]; }
+    Motion& motionOf(const BubbleBurst& b) { return motion_[b.slot_]; }
+    const Motion& motionOf(const BubbleBurst& b) const { return motion_[b.slot_]; }
     uint64_t passStamp() const { return passStamp_; }
     // Swap and pop: bursts are independent, their order means nothing.
     void remove(BubbleBurst& b) {
@@ -83,9 +89,11 @@ public:
         if (slot == kNoSlot || slot >= list_.size() || list_[slot].owner != &b) return;
         if (slot + 1 != list_.size()) {
             list_[slot] = std::move(list_.back());
+            motion_[slot] = motion_.back();
             list_[slot].owner->slot_ = slot;
         }
         list_.pop_back();
+        motion_.pop_back();
         b.slot_ = kNoSlot;
         b.flights_ = nullptr;
     }
@@ -93,22 +101,47 @@ public:
     void PhysicsStep(float h) override {
         if (list_.empty() || h <= 0) return;
         const engine::Vector2 g = engine_.module<engine::PhysicsWorld>().gravity();
-        for (Flight& f : list_)
-            if (f.flying) step(f, h, g);
+        // A burst's bubbles share their settings: the terms made of them are worked out
+        // once for a run of alike bubbles (the same operations, so the same values).
+        Terms terms;
+        const size_t n = motion_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Motion& m = motion_[i];
+            if (!m.flying) continue;
+            if (m.mass != terms.mass || m.gravityScale != terms.gravityScale || m.damping != terms.damping)
+                terms = Terms(m, h);
+            if (m.settled) [[likely]] {
+                step(m, h, g, terms, engine::Vector2{});
+            } else {
+                Flight& f = list_[i];
+                // Just switched on, or moved by game code since: the body starts from there.
+                if (!f.placed || f.restart) place(f, m);
+                if (!f.pushTaken) takePush(f, m);
+                step(m, h, g, terms, f.force);
+                f.force = {};
+                refresh(f, m);
+            }
+        }
     }
 
     void Effects(float dt) override {
         done_.clear();
         // The stamp that orders this pass's opacities after the colours set before it.
         passStamp_ = engine::SpriteRenderer::NextStamp();
-        for (Flight& f : list_) {
-            if (f.moved) {
+        const size_t n = list_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Flight& f = list_[i];
+            Motion& m = motion_[i];
+            if (m.moved) {
                 // Placed once a frame, where the last step left it: nothing reads a bubble in between.
-                f.moved = false;
-                f.shown = f.pos;
+                m.moved = false;
+                f.shown = m.pos;
                 f.shownZ = f.z;
                 f.posPending = true;
-                f.restart = false;
+                if (f.restart) {
+                    f.restart = false;
+                    refresh(f, m);
+                }
             }
             if (f.started) {
                 f.age += dt;
@@ -123,76 +156,101 @@ public:
 
     // Writes what the passes left for its object: the place, then the size.
     static void settle(Flight& f, engine::Transform& t) {
+        BubbleBurst& b = *f.owner;
         if (f.posPending) {
             f.posPending = false;
             t.setPosition({f.shown.x, f.shown.y, f.shownZ});
-            f.lastLocal = t.localPosition();
+            b.lastLocal_ = t.localPosition();
         }
         if (f.scalePending) {
             f.scalePending = false;
-            const float s = f.base * (1 + f.swell * std::min(progress(f), 1.0f));
+            const float s = b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(f), 1.0f));
             t.setLocalScale({s, s, 1});
         }
     }
     static float progress(const Flight& f) { return f.life > 0 ? f.age / f.life : 1; }
+    static void refresh(const Flight& f, Motion& m) {
+        m.settled = f.placed && f.pushTaken && !f.restart && f.force.x == 0 && f.force.y == 0;
+    }
+
+    // Where its body would enter the world: where its object is now.
+    static void place(Flight& f, Motion& m) {
+        engine::Transform& t = f.owner->transform();
+        const engine::Vector3 w = t.position();
+        m.pos = w.xy();
+        f.z = w.z;
+        f.owner->lastLocal_ = t.localPosition();
+        f.placed = true;
+        f.restart = false;
+        refresh(f, m);
+    }
+
+    // The push acts in the next step, whenever it is taken before it.
+    static void takePush(Flight& f, Motion& m) {
+        BubbleBurst& b = *f.owner;
+        if (const BloodBubble* bb = b.bubble_.get(); bb && bb->Pushed()) {
+            f.force += bb->Push();
+            f.pushTaken = b.pushTaken_ = true;
+            b.bubble_ = nullptr;
+        }
+        refresh(f, m);
+    }
 
     // What it keeps from its start: its size, life and swell, and its sprite to dim.
-    static void takeLook(BubbleBurst& b, Flight& f) {
+    static void takeLook(BubbleBurst& b, Flight& f, Motion& m) {
         f.started = true;
-        f.base = b.baseScale_;
         f.life = b.life;
-        f.swell = b.swell;
+        b.takenSwell_ = b.swell;
         if (auto* sr = b.GetComponent<engine::SpriteRenderer>()) {
-            f.sprite = sr;
+            b.sprite_ = sr;
             sr->setAlphaCap(&b, 0);
         }
+        // Its bubble pushes in its own start, just before: taken while the object is at hand,
+        // as is its place (game code moving it before the first step is told by its transform).
+        if (m.flying && !f.pushTaken) takePush(f, m);
+        if (m.flying && !f.placed) place(f, m);
     }
 
 private:
+    struct Terms {
+        float mass = -1, gravityScale = 0, damping = 0;
+        float k = 0, gm = 0, damp = 1;
+        Terms() = default;
+        Terms(const Motion& m, float h)
+            : mass(m.mass),
+              gravityScale(m.gravityScale),
+              damping(m.damping),
+              k(h * (1.0f / m.mass)),
+              gm(m.gravityScale * m.mass),
+              damp(1.0f / (1.0f + h * m.damping)) {}
+    };
+
     // One fixed step of `h` seconds, as the world steps a body without shapes, term for term
     // (rotation is frozen and nothing turns a bubble, so only the linear part moves).
-    static void step(Flight& f, float h, engine::Vector2 gravity) {
-        if (!f.placed || f.restart) {
-            // Just switched on, or moved by game code since: the body starts from there.
-            const engine::Vector3 w = f.t->position();
-            f.pos = w.xy();
-            f.z = w.z;
-            f.lastLocal = f.t->localPosition();
-            f.placed = true;
-            f.restart = false;
-        }
-        if (!f.pushTaken)
-            if (const BloodBubble* bb = f.bubble.get(); bb && bb->Pushed()) {
-                f.force += bb->Push();
-                f.pushTaken = f.owner->pushTaken_ = true;
-                f.bubble = nullptr;
-            }
-        const float invMass = 1.0f / f.mass;
-        const float gm = f.gravityScale * f.mass;
-        const float k = h * invMass;
-        engine::Vector2 v = f.vel;
-        v.x += k * (gm * gravity.x + f.force.x);
-        v.y += k * (gm * gravity.y + f.force.y);
-        const float damp = 1.0f / (1.0f + h * f.damping);
+    static void step(Motion& m, float h, engine::Vector2 gravity, const Terms& terms, engine::Vector2 force) {
+        const float k = terms.k, gm = terms.gm, damp = terms.damp;
+        engine::Vector2 v = m.vel;
+        v.x += k * (gm * gravity.x + force.x);
+        v.y += k * (gm * gravity.y + force.y);
         v.x *= damp;
         v.y *= damp;
         const float tx = h * v.x, ty = h * v.y;
-        if (tx * tx + ty * ty > b2_maxTranslation * b2_maxTranslation) {
+        if (tx * tx + ty * ty > b2_maxTranslation * b2_maxTranslation) [[unlikely]] {
             const float s = b2_maxTranslation / std::sqrt(tx * tx + ty * ty);
             v.x *= s;
             v.y *= s;
         }
-        f.force = {};
-        f.vel = v;
-        const engine::Vector2 before = f.pos;
-        f.pos.x += h * v.x;
-        f.pos.y += h * v.y;
-        if (f.pos != before) f.moved = true;
+        m.vel = v;
+        const engine::Vector2 before = m.pos;
+        m.pos.x += h * v.x;
+        m.pos.y += h * v.y;
+        if (m.pos != before) m.moved = true;
     }
 
     static inline BurstFlights* latest_ = nullptr;
     engine::Engine& engine_;
     std::vector<Flight> list_;
+    std::vector<Motion> motion_;  // by the same places as list_
     std::vector<engine::Ref<BubbleBurst>> done_;
     uint64_t passStamp_ = 0;
 };
@@ -206,20 +264,23 @@ float BubbleBurst::AlphaAt(float t) {
 }
 
 void BubbleBurst::OnEnable() {
-    BurstFlights::Flight& f = BurstFlights::of(engine::Engine::current()).add(*this);
-    f.t = &transform();
+    BurstFlights& flights = BurstFlights::of(engine::Engine::current());
+    flights.add(*this);
+    BurstFlights::Flight& f = flights.at(*this);
+    BurstFlights::Motion& m = flights.motionOf(*this);
     f.age = age_;
     f.pushTaken = pushTaken_;
-    if (!pushTaken_) f.bubble = GetComponent<BloodBubble>();
+    if (!pushTaken_) bubble_ = GetComponent<BloodBubble>();
     // From the moment its body would have entered the world: gravity acts before the first Start.
     if (const auto* rb = GetComponent<engine::Rigidbody2D>();
         rb && !rb->enabled() && rb->bodyType() == engine::RigidbodyType2D::Dynamic) {
-        f.flying = true;
-        f.mass = std::max(rb->mass(), 1e-4f);
-        f.gravityScale = rb->gravityScale();
-        f.damping = rb->linearDamping();
+        m.flying = true;
+        m.mass = std::max(rb->mass(), 1e-4f);
+        m.gravityScale = rb->gravityScale();
+        m.damping = rb->linearDamping();
     }
-    if (started_) BurstFlights::takeLook(*this, f);
+    BurstFlights::refresh(f, m);
+    if (started_) BurstFlights::takeLook(*this, f, m);
     transform().setPoseSource(this);
 }
 
@@ -230,19 +291,19 @@ void BubbleBurst::OnDisable() {
     age_ = f.age;
     engine::Transform& t = transform();
     if (t.poseSource() == this) t.setPoseSource(nullptr);
-    if (f.moved) {
+    if (const BurstFlights::Motion& m = flights_->motionOf(*this); m.moved) {
         f.posPending = false;
-        t.setPosition({f.pos.x, f.pos.y, f.z});
+        t.setPosition({m.pos.x, m.pos.y, f.z});
     }
     BurstFlights::settle(f, t);
-    if (engine::SpriteRenderer* sr = f.sprite.get()) sr->releaseAlphaCap(this);
+    if (engine::SpriteRenderer* sr = sprite_.get()) sr->releaseAlphaCap(this);
     flights_->remove(*this);
 }
 
 void BubbleBurst::Start() {
     baseScale_ = transform().localScale().x;
     started_ = true;
-    if (flights_) BurstFlights::takeLook(*this, flights_->at(*this));
+    if (flights_) BurstFlights::takeLook(*this, flights_->at(*this), flights_->motionOf(*this));
 }
 
 void BubbleBurst::settle(engine::Transform& t) {
@@ -253,7 +314,9 @@ void BubbleBurst::written(engine::Transform& t) {
     if (!flights_) return;
     BurstFlights::Flight& f = flights_->at(*this);
     // Only a place other than the last one written moves the body.
-    if (f.placed) f.restart = t.localPosition() != f.lastLocal;
+    if (!f.placed) return;
+    f.restart = t.localPosition() != lastLocal_;
+    BurstFlights::refresh(f, flights_->motionOf(*this));
 }
 
 bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
@@ -269,8 +332,8 @@ bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
 }
 
 float BubbleBurst::age() const { return flights_ ? flights_->at(*this).age : age_; }
-bool BubbleBurst::fliesItself() const { return flights_ && flights_->at(*this).flying; }
-engine::Vector2 BubbleBurst::velocity() const { return flights_ ? flights_->at(*this).vel : engine::Vector2{}; }
+bool BubbleBurst::fliesItself() const { return flights_ && flights_->motionOf(*this).flying; }
+engine::Vector2 BubbleBurst::velocity() const { return flights_ ? flights_->motionOf(*this).vel : engine::Vector2{}; }
 
 void BubbleBurst::finish() {
     // Gone from view: nothing of it is drawn or moved any more; the object stays for the stage to clear.

@@ -19,12 +19,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace Quellora::content {
 
 class BurstFlights;
+}  // namespace Quellora::content
+
+namespace Quellora {
+class BloodBubble;
+}
+
+namespace Quellora::content {
 
 class BubbleBurst : public engine::Component, public engine::PoseSource, public engine::AlphaCap {
 public:
@@ -54,6 +62,11 @@ private:
     // What a record keeps while the burst is switched off.
     float age_ = 0, baseScale_ = 1;
     bool started_ = false, pushTaken_ = false;
+    // What the frame's passes do not need: kept here, out of their way.
+    float takenSwell_ = 0;
+    engine::Vector3 lastLocal_{};  // as last written: another value means game code moved it
+    engine::Ref<engine::SpriteRenderer> sprite_;
+    engine::Ref<BloodBubble> bubble_;  // until its push is taken
 };
 
 }  // namespace Quellora::content
