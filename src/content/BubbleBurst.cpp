@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -98,6 +103,22 @@ public:
         b.flights_ = nullptr;
     }
 
+    struct Terms {
+        float mass = -1, gravityScale = 0, damping = 0;
+        float k = 0, gm = 0, damp = 1;
+        Terms() = default;
+        Terms(const Motion& m, float h)
+            : mass(m.mass),
+              gravityScale(m.gravityScale),
+              damping(m.damping),
+              k(h * (1.0f / m.mass)),
+              gm(m.gravityScale * m.mass),
+              damp(1.0f / (1.0f + h * m.damping)) {}
+        bool fits(const Motion& m) const {
+            return m.mass == mass && m.gravityScale == gravityScale && m.damping == damping;
+        }
+    };
+
     void PhysicsStep(float h) override {
         if (list_.empty() || h <= 0) return;
         const engine::Vector2 g = engine_.module<engine::PhysicsWorld>().gravity();
@@ -105,23 +126,36 @@ public:
         // once for a run of alike bubbles (the same operations, so the same values).
         Terms terms;
         const size_t n = motion_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Motion& m = motion_[i];
-            if (!m.flying) continue;
-            if (m.mass != terms.mass || m.gravityScale != terms.gravityScale || m.damping != terms.damping)
-                terms = Terms(m, h);
-            if (m.settled) [[likely]] {
-                step(m, h, g, terms, engine::Vector2{});
-            } else {
-                Flight& f = list_[i];
-                // Just switched on, or moved by game code since: the body starts from there.
-                if (!f.placed || f.restart) place(f, m);
-                if (!f.pushTaken) takePush(f, m);
-                step(m, h, g, terms, f.force);
-                f.force = {};
-                refresh(f, m);
-            }
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four alike bubbles at a time, lane for lane the same operations as one at a time.
+        for (; i + 4 <= n; i += 4) {
+            Motion* q = &motion_[i];
+            bool alike = q[0].flying && q[0].settled;
+            if (alike && !terms.fits(q[0])) terms = Terms(q[0], h);
+            for (int j = 1; j < 4 && alike; ++j) alike = q[j].flying && q[j].settled && terms.fits(q[j]);
+            if (alike && stepFour(q, h, g, terms)) continue;
+            for (size_t j = i; j < i + 4; ++j) stepOne(j, h, g, terms);
         }
+#endif
+        for (; i < n; ++i) stepOne(i, h, g, terms);
+    }
+
+    void stepOne(size_t i, float h, engine::Vector2 g, Terms& terms) {
+        Motion& m = motion_[i];
+        if (!m.flying) return;
+        if (!terms.fits(m)) terms = Terms(m, h);
+        if (m.settled) [[likely]] {
+            step(m, h, g, terms, engine::Vector2{});
+            return;
+        }
+        Flight& f = list_[i];
+        // Just switched on, or moved by game code since: the body starts from there.
+        if (!f.placed || f.restart) place(f, m);
+        if (!f.pushTaken) takePush(f, m);
+        step(m, h, g, terms, f.force);
+        f.force = {};
+        refresh(f, m);
     }
 
     void Effects(float dt) override {
@@ -212,19 +246,6 @@ public:
     }
 
 private:
-    struct Terms {
-        float mass = -1, gravityScale = 0, damping = 0;
-        float k = 0, gm = 0, damp = 1;
-        Terms() = default;
-        Terms(const Motion& m, float h)
-            : mass(m.mass),
-              gravityScale(m.gravityScale),
-              damping(m.damping),
-              k(h * (1.0f / m.mass)),
-              gm(m.gravityScale * m.mass),
-              damp(1.0f / (1.0f + h * m.damping)) {}
-    };
-
     // One fixed step of `h` seconds, as the world steps a body without shapes, term for term
     // (rotation is frozen and nothing turns a bubble, so only the linear part moves).
     static void step(Motion& m, float h, engine::Vector2 gravity, const Terms& terms, engine::Vector2 force) {
@@ -246,6 +267,37 @@ private:
         m.pos.y += h * v.y;
         if (m.pos != before) m.moved = true;
     }
+
+#if defined(__SSE2__)
+    // The step of four settled bubbles with the same terms, pushed by nothing but gravity;
+    // false, having changed nothing, when one of them would outrun the solver's speed cap.
+    static bool stepFour(Motion* q, float h, engine::Vector2 gravity, const Terms& terms) {
+        static_assert(offsetof(Motion, vel) == offsetof(Motion, pos) + 2 * sizeof(float));
+        __m128 px = _mm_loadu_ps(&q[0].pos.x), py = _mm_loadu_ps(&q[1].pos.x);
+        __m128 vx = _mm_loadu_ps(&q[2].pos.x), vy = _mm_loadu_ps(&q[3].pos.x);
+        _MM_TRANSPOSE4_PS(px, py, vx, vy);
+        // The pull is the same for all four, worked out as the one-at-a-time step does.
+        const __m128 ax = _mm_set1_ps(terms.k * (terms.gm * gravity.x + 0.0f));
+        const __m128 ay = _mm_set1_ps(terms.k * (terms.gm * gravity.y + 0.0f));
+        const __m128 damp = _mm_set1_ps(terms.damp), hh = _mm_set1_ps(h);
+        vx = _mm_mul_ps(_mm_add_ps(vx, ax), damp);
+        vy = _mm_mul_ps(_mm_add_ps(vy, ay), damp);
+        const __m128 tx = _mm_mul_ps(hh, vx), ty = _mm_mul_ps(hh, vy);
+        const __m128 reach = _mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty));
+        if (_mm_movemask_ps(_mm_cmpgt_ps(reach, _mm_set1_ps(b2_maxTranslation * b2_maxTranslation)))) return false;
+        const __m128 nx = _mm_add_ps(px, tx), ny = _mm_add_ps(py, ty);
+        const int moved = _mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(nx, px), _mm_cmpneq_ps(ny, py)));
+        __m128 r0 = nx, r1 = ny, r2 = vx, r3 = vy;
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(&q[0].pos.x, r0);
+        _mm_storeu_ps(&q[1].pos.x, r1);
+        _mm_storeu_ps(&q[2].pos.x, r2);
+        _mm_storeu_ps(&q[3].pos.x, r3);
+        for (int j = 0; j < 4; ++j)
+            if (moved & (1 << j)) q[j].moved = true;
+        return true;
+    }
+#endif
 
     static inline BurstFlights* latest_ = nullptr;
     engine::Engine& engine_;
