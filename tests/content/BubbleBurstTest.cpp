@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/GameplayWorld.h"
 #include "content/Templates.h"
 #include "engine/core/Template.h"
@@ -76,6 +78,49 @@ TEST(BubbleBurst, FliesExactlyAsItsBodyWouldWithoutOne) {
         EXPECT_GT(engine::Vector2::Distance(go->transform().position().xy(), {-1, 2}), 0.01f) << "it moved";
         engine::Destroy(go);
         engine::Destroy(twin);
+        w.Step();
+    }
+}
+
+// A whole burst steps four bubbles at a time: each still lands where its own body
+// would, including the odd ones left over and one whose speed cap bites.
+TEST(BubbleBurst, ABurstFliesBubbleForBubbleAsTheirBodiesWould) {
+    GameplayWorld w;
+    auto* pivot = engine::GameObject::Create("pivot");
+    pivot->transform().setPosition({0.3f, -1.7f, 2});
+    // A strong pull makes the speed cap bite on every step after a while.
+    for (const float gravityY : {-9.81f, -4000.0f}) {
+        SCOPED_TRACE(gravityY);
+        w.eng().module<engine::PhysicsWorld>().setGravity({0, gravityY});
+        std::vector<engine::GameObject*> bubbles, twins;
+        for (int i = 0; i < 11; ++i) {
+            engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate(), &pivot->transform());
+            const engine::Vector3 at{0.1f * static_cast<float>(i), -0.05f * static_cast<float>(i), 1};
+            go->transform().setPosition(at);
+            auto* bubble = go->GetComponent<BloodBubble>();
+            const float s = i % 2 == 0 ? 1.0f : -1.0f;
+            bubble->SetUp(1, {s * 0.7f, s * 0.4f + 0.1f * static_cast<float>(i % 3)});
+            engine::GameObject* twin = BodyTwin(bubble, &pivot->transform());
+            twin->transform().setPosition(at);
+            bubbles.push_back(go);
+            twins.push_back(twin);
+        }
+        for (int frame = 1; frame <= 40; ++frame) {
+            w.Step();
+            for (size_t i = 0; i < bubbles.size(); ++i) {
+                const engine::Vector3 p = bubbles[i]->transform().position(), q = twins[i]->transform().position();
+                ASSERT_EQ(p.x, q.x) << "bubble " << i << " in frame " << frame;
+                ASSERT_EQ(p.y, q.y) << "bubble " << i << " in frame " << frame;
+                const auto* rb = twins[i]->GetComponent<engine::Rigidbody2D>();
+                const engine::Vector2 v = bubbles[i]->GetComponent<content::BubbleBurst>()->velocity();
+                ASSERT_EQ(v.x, rb->velocity().x) << "bubble " << i << " in frame " << frame;
+                ASSERT_EQ(v.y, rb->velocity().y) << "bubble " << i << " in frame " << frame;
+            }
+        }
+        for (size_t i = 0; i < bubbles.size(); ++i) {
+            engine::Destroy(bubbles[i]);
+            engine::Destroy(twins[i]);
+        }
         w.Step();
     }
 }
