@@ -343,6 +343,11 @@ void BubbleBurst::OnDisable() {
     age_ = f.age;
     engine::Transform& t = transform();
     if (t.poseSource() == this) t.setPoseSource(nullptr);
+    // An object on its way out is never looked at again: what the passes left is not written in.
+    if (gameObject().isMarkedForDestroy()) {
+        flights_->remove(*this);
+        return;
+    }
     if (const BurstFlights::Motion& m = flights_->motionOf(*this); m.moved) {
         f.posPending = false;
         t.setPosition({m.pos.x, m.pos.y, f.z});

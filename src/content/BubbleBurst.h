@@ -23,16 +23,13 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 
-namespace Quellora::content {
-
-class BurstFlights;
-}  // namespace Quellora::content
-
 namespace Quellora {
 class BloodBubble;
 }
 
 namespace Quellora::content {
+
+class BurstFlights;
 
 class BubbleBurst : public engine::Component, public engine::PoseSource, public engine::AlphaCap {
 public:

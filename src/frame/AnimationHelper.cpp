@@ -317,7 +317,8 @@ void AnimationHelper::advanceFades() {
         const Due d = due_.back();
         due_.pop_back();
         Fade& f = fades_[d.slot];
-        if (f.frame != stepFrame_ && static_cast<float>((stepTime_ - f.from) / f.length) <= 1) {
+        // Begun in this frame, it takes its first step in the next one.
+        if (f.frame == stepFrame_ || !(static_cast<float>((stepTime_ - f.from) / f.length) > 1)) {
             notYet_.push_back(d);
             continue;
         }
