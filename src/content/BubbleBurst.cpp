@@ -24,10 +24,13 @@ namespace Quellora::content {
 
 namespace {
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
-}
+constexpr uint32_t kNoCohort = static_cast<uint32_t>(-1);
+}  // namespace
 
 // Every enabled burst of one engine, each a record in one packed list, so a
-// frame's pass over thousands of them touches nothing but the list.
+// frame's pass over thousands of them touches nothing but the list. Bursts that
+// began together with the same life age together: their age is kept once, for
+// the lot.
 class BurstFlights : public engine::EngineModule {
 public:
     // What a fixed step reads and writes, kept apart from the rest of the record:
@@ -37,22 +40,32 @@ public:
         // a round trip through its parents' space, which is not bit for bit it.
         engine::Vector2 pos{}, vel{};
         float mass = 1, gravityScale = 1, damping = 0;
+        // Where the frame's pass placed it (z changes only when game code moves it, which
+        // writes the place in first).
+        engine::Vector2 shown{};
+        float z = 0;
         bool flying = false;
         bool settled = false;  // placed, pushed, no force waiting, not moved by game code: the short step
         bool moved = false;
+        bool posPending = false;  // placed and not written into its object yet
+        bool restart = false;     // game code moved it: its next step starts from there
     };
     // The rest of what the steps and the frame's pass use; what they do not is on the burst.
     struct Flight {
         engine::Vector2 force{};  // acts for the next step only
-        float z = 0;
         bool placed = false, pushTaken = false;
-        bool restart = false;  // game code moved it: its next step starts from there
-        // Where the frame's pass placed it, and what it has not written into its object yet.
-        bool started = false, posPending = false, scalePending = false, aged = false;
-        float age = 0, life = 1;
-        engine::Vector2 shown{};
-        float shownZ = 0;
+        float age = 0;  // until it starts; then its cohort's
+        uint32_t cohort = kNoCohort, memberAt = 0;
+        uint64_t scaleAt = 0;  // the pass whose size it last wrote into its object
         BubbleBurst* owner = nullptr;
+    };
+    // Bursts that started in one frame, from one age, with one life.
+    struct Cohort {
+        float age = 0, life = 1;
+        bool aged = false;
+        uint64_t agedAt = 0;  // the pass that last aged it
+        uint64_t bornIn = 0;  // the passes done when it was made
+        std::vector<BubbleBurst*> members;
     };
 
     explicit BurstFlights(engine::Engine& engine) : engine_(engine) { latest_ = this; }
@@ -151,7 +164,7 @@ public:
         }
         Flight& f = list_[i];
         // Just switched on, or moved by game code since: the body starts from there.
-        if (!f.placed || f.restart) place(f, m);
+        if (!f.placed || m.restart) place(f, m);
         if (!f.pushTaken) takePush(f, m);
         step(m, h, g, terms, f.force);
         f.force = {};
@@ -162,49 +175,105 @@ public:
         done_.clear();
         // The stamp that orders this pass's opacities after the colours set before it.
         passStamp_ = engine::SpriteRenderer::NextStamp();
-        const size_t n = list_.size();
+        const size_t n = motion_.size();
         for (size_t i = 0; i < n; ++i) {
-            Flight& f = list_[i];
             Motion& m = motion_[i];
             if (m.moved) {
                 // Placed once a frame, where the last step left it: nothing reads a bubble in between.
                 m.moved = false;
-                f.shown = m.pos;
-                f.shownZ = f.z;
-                f.posPending = true;
-                if (f.restart) {
-                    f.restart = false;
-                    refresh(f, m);
+                m.shown = m.pos;
+                m.posPending = true;
+                if (m.restart) {
+                    m.restart = false;
+                    refresh(list_[i], m);
                 }
             }
-            if (f.started) {
-                f.age += dt;
-                f.aged = f.scalePending = true;
-                if (!(f.life > 0 && f.age / f.life < 1)) done_.emplace_back(f.owner);
-            }
         }
+        for (Cohort& c : cohorts_) {
+            if (c.members.empty()) continue;
+            c.age += dt;
+            c.aged = true;
+            c.agedAt = passStamp_;
+            if (!(c.life > 0 && c.age / c.life < 1))
+                for (BubbleBurst* b : c.members) done_.emplace_back(b);
+        }
+        ++passes_;
         // Switching off calls back into the list; never while walking it.
         for (auto& ref : done_)
             if (BubbleBurst* b = ref.get()) b->finish();
     }
 
     // Writes what the passes left for its object: the place, then the size.
-    static void settle(Flight& f, engine::Transform& t) {
-        BubbleBurst& b = *f.owner;
-        if (f.posPending) {
-            f.posPending = false;
-            t.setPosition({f.shown.x, f.shown.y, f.shownZ});
+    void settle(BubbleBurst& b, engine::Transform& t) {
+        Flight& f = at(b);
+        Motion& m = motionOf(b);
+        if (m.posPending) {
+            m.posPending = false;
+            t.setPosition({m.shown.x, m.shown.y, m.z});
             b.lastLocal_ = t.localPosition();
         }
-        if (f.scalePending) {
-            f.scalePending = false;
-            const float s = b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(f), 1.0f));
+        if (f.cohort == kNoCohort) return;
+        const Cohort& c = cohorts_[f.cohort];
+        if (c.aged && f.scaleAt != c.agedAt) {
+            f.scaleAt = c.agedAt;
+            const float s = b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(c), 1.0f));
             t.setLocalScale({s, s, 1});
         }
     }
-    static float progress(const Flight& f) { return f.life > 0 ? f.age / f.life : 1; }
+    static float progress(const Cohort& c) { return c.life > 0 ? c.age / c.life : 1; }
+    float age(const BubbleBurst& b) const {
+        const Flight& f = at(b);
+        return f.cohort == kNoCohort ? f.age : cohorts_[f.cohort].age;
+    }
+    // The opacity its life gives it as of the last pass; false while it gives none.
+    bool alphaOf(const BubbleBurst& b, float& out) const {
+        const Flight& f = at(b);
+        if (f.cohort == kNoCohort || !cohorts_[f.cohort].aged) return false;
+        out = BubbleBurst::AlphaAt(progress(cohorts_[f.cohort]));
+        return true;
+    }
+
+    // Joins the cohort of the bursts that started with it, or begins one.
+    void join(Flight& f, float age, float life) {
+        uint32_t id = lastCohort_;
+        if (id == kNoCohort || cohorts_[id].bornIn != passes_ || cohorts_[id].age != age || cohorts_[id].life != life) {
+            if (freeCohorts_.empty()) {
+                id = static_cast<uint32_t>(cohorts_.size());
+                cohorts_.emplace_back();
+            } else {
+                id = freeCohorts_.back();
+                freeCohorts_.pop_back();
+            }
+            Cohort& c = cohorts_[id];
+            c.age = age;
+            c.life = life;
+            c.aged = false;
+            c.bornIn = passes_;
+            lastCohort_ = id;
+        }
+        Cohort& c = cohorts_[id];
+        f.cohort = id;
+        f.memberAt = static_cast<uint32_t>(c.members.size());
+        c.members.push_back(f.owner);
+    }
+    void leave(Flight& f) {
+        if (f.cohort == kNoCohort) return;
+        Cohort& c = cohorts_[f.cohort];
+        f.age = c.age;
+        if (f.memberAt + 1 != c.members.size()) {
+            c.members[f.memberAt] = c.members.back();
+            at(*c.members[f.memberAt]).memberAt = f.memberAt;
+        }
+        c.members.pop_back();
+        if (c.members.empty()) {
+            freeCohorts_.push_back(f.cohort);
+            if (lastCohort_ == f.cohort) lastCohort_ = kNoCohort;
+        }
+        f.cohort = kNoCohort;
+    }
+
     static void refresh(const Flight& f, Motion& m) {
-        m.settled = f.placed && f.pushTaken && !f.restart && f.force.x == 0 && f.force.y == 0;
+        m.settled = f.placed && f.pushTaken && !m.restart && f.force.x == 0 && f.force.y == 0;
     }
 
     // Where its body would enter the world: where its object is now.
@@ -212,10 +281,10 @@ public:
         engine::Transform& t = f.owner->transform();
         const engine::Vector3 w = t.position();
         m.pos = w.xy();
-        f.z = w.z;
+        m.z = w.z;
         f.owner->lastLocal_ = t.localPosition();
         f.placed = true;
-        f.restart = false;
+        m.restart = false;
         refresh(f, m);
     }
 
@@ -231,9 +300,8 @@ public:
     }
 
     // What it keeps from its start: its size, life and swell, and its sprite to dim.
-    static void takeLook(BubbleBurst& b, Flight& f, Motion& m) {
-        f.started = true;
-        f.life = b.life;
+    void takeLook(BubbleBurst& b, Flight& f, Motion& m) {
+        join(f, f.age, b.life);
         b.takenSwell_ = b.swell;
         if (auto* sr = b.GetComponent<engine::SpriteRenderer>()) {
             b.sprite_ = sr;
@@ -305,6 +373,10 @@ private:
     std::vector<Motion> motion_;  // by the same places as list_
     std::vector<engine::Ref<BubbleBurst>> done_;
     uint64_t passStamp_ = 0;
+    uint64_t passes_ = 0;
+    std::vector<Cohort> cohorts_;
+    std::vector<uint32_t> freeCohorts_;
+    uint32_t lastCohort_ = kNoCohort;
 };
 
 float BubbleBurst::AlphaAt(float t) {
@@ -332,7 +404,7 @@ void BubbleBurst::OnEnable() {
         m.damping = rb->linearDamping();
     }
     BurstFlights::refresh(f, m);
-    if (started_) BurstFlights::takeLook(*this, f, m);
+    if (started_) flights.takeLook(*this, f, m);
     transform().setPoseSource(this);
 }
 
@@ -340,55 +412,53 @@ void BubbleBurst::OnDisable() {
     // As a body leaving the world: it comes back at rest, wherever its object is then.
     if (!flights_) return;
     BurstFlights::Flight& f = flights_->at(*this);
-    age_ = f.age;
+    BurstFlights::Motion& m = flights_->motionOf(*this);
     engine::Transform& t = transform();
     if (t.poseSource() == this) t.setPoseSource(nullptr);
     // An object on its way out is never looked at again: what the passes left is not written in.
-    if (gameObject().isMarkedForDestroy()) {
-        flights_->remove(*this);
-        return;
+    if (!gameObject().isMarkedForDestroy()) {
+        if (m.moved) {
+            m.posPending = false;
+            t.setPosition({m.pos.x, m.pos.y, m.z});
+        }
+        flights_->settle(*this, t);
+        if (engine::SpriteRenderer* sr = sprite_.get()) sr->releaseAlphaCap(this);
     }
-    if (const BurstFlights::Motion& m = flights_->motionOf(*this); m.moved) {
-        f.posPending = false;
-        t.setPosition({m.pos.x, m.pos.y, f.z});
-    }
-    BurstFlights::settle(f, t);
-    if (engine::SpriteRenderer* sr = sprite_.get()) sr->releaseAlphaCap(this);
+    flights_->leave(f);
+    age_ = f.age;
     flights_->remove(*this);
 }
 
 void BubbleBurst::Start() {
     baseScale_ = transform().localScale().x;
     started_ = true;
-    if (flights_) BurstFlights::takeLook(*this, flights_->at(*this), flights_->motionOf(*this));
+    if (flights_) flights_->takeLook(*this, flights_->at(*this), flights_->motionOf(*this));
 }
 
 void BubbleBurst::settle(engine::Transform& t) {
-    if (flights_) BurstFlights::settle(flights_->at(*this), t);
+    if (flights_) flights_->settle(*this, t);
 }
 
 void BubbleBurst::written(engine::Transform& t) {
     if (!flights_) return;
     BurstFlights::Flight& f = flights_->at(*this);
+    BurstFlights::Motion& m = flights_->motionOf(*this);
     // Only a place other than the last one written moves the body.
     if (!f.placed) return;
-    f.restart = t.localPosition() != lastLocal_;
-    BurstFlights::refresh(f, flights_->motionOf(*this));
+    m.restart = t.localPosition() != lastLocal_;
+    BurstFlights::refresh(f, m);
 }
 
 bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
-    if (!flights_) return false;
-    const BurstFlights::Flight& f = flights_->at(*this);
     // Held at full opacity for its first part: the sprite's own fade is left alone then.
-    if (!f.aged) return false;
-    const float a = AlphaAt(BurstFlights::progress(f));
-    if (!(a < 1)) return false;
+    float a = 1;
+    if (!flights_ || !flights_->alphaOf(*this, a) || !(a < 1)) return false;
     out = a;
     stamp = flights_->passStamp();
     return true;
 }
 
-float BubbleBurst::age() const { return flights_ ? flights_->at(*this).age : age_; }
+float BubbleBurst::age() const { return flights_ ? flights_->age(*this) : age_; }
 bool BubbleBurst::fliesItself() const { return flights_ && flights_->motionOf(*this).flying; }
 engine::Vector2 BubbleBurst::velocity() const { return flights_ ? flights_->motionOf(*this).vel : engine::Vector2{}; }
 

@@ -150,3 +150,40 @@ TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
     EXPECT_EQ(go->transform().position(), parked) << "not moved once gone";
     EXPECT_TRUE(go->activeSelf()) << "the object stays for the stage to clear";
 }
+
+// Bursts that start together age together, yet each keeps its own life, and one
+// switched off for a while carries on from the age it had.
+TEST(BubbleBurst, EachBurstKeepsItsOwnAgeAndLife) {
+    GameplayWorld w;
+    std::vector<content::BubbleBurst*> bursts;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate());
+        go->GetComponent<BloodBubble>()->SetUp(0, {0, 1});
+        auto* b = go->GetComponent<content::BubbleBurst>();
+        if (i == 1) b->life = 0.5f;
+        bursts.push_back(b);
+    }
+    w.Step(10);
+    const float at10 = bursts[0]->age();
+    EXPECT_GT(at10, 0.0f);
+    EXPECT_EQ(bursts[1]->age(), at10);
+    bursts[2]->setEnabled(false);
+    w.Step(6);
+    EXPECT_EQ(bursts[2]->age(), at10) << "switched off, it does not age";
+    bursts[2]->setEnabled(true);
+    EXPECT_EQ(bursts[2]->age(), at10);
+    int frames = 16;
+    while (bursts[0]->enabled() && frames < 200) {
+        w.Step();
+        ++frames;
+        if (bursts[1]->enabled()) {
+            EXPECT_EQ(bursts[1]->age(), bursts[0]->age());
+        }
+    }
+    EXPECT_FALSE(bursts[1]->enabled()) << "the shorter life ended first";
+    EXPECT_NEAR(bursts[0]->age(), bursts[0]->life, 1.5f / 60);
+    EXPECT_TRUE(bursts[2]->enabled()) << "six frames behind";
+    EXPECT_LT(bursts[2]->age(), bursts[2]->life);
+    w.Step(6);
+    EXPECT_FALSE(bursts[2]->enabled());
+}
