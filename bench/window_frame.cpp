@@ -244,7 +244,7 @@ void BM_DrawnFrame(benchmark::State& state) {
         go->transform().setLocalEulerAngles({0, 0, static_cast<float>(i % 360)});
         auto* sr = go->AddComponent<engine::SpriteRenderer>();
         sr->sprite = drop;
-        sr->color = engine::Color(0.8f, 0.1f, 0.2f, 0.8f);
+        sr->setColor(engine::Color(0.8f, 0.1f, 0.2f, 0.8f));
         sr->sortingOrder = 15;
     }
     float t = 0;

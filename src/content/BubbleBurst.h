@@ -9,20 +9,29 @@
 // body's mass, gravity scale and damping (as they are when it is switched on)
 // and the push its BloodBubble gives, by the formulas the physics world uses
 // for a body without shapes. Every burst of the engine is kept in one packed
-// list, stepped with the fixed steps and swollen, faded and placed once a
-// frame after the late updates: thousands of them cost neither per-object
-// callbacks nor physics syncs. With its body switched on, the world moves it
-// and the burst only swells and fades.
+// list, stepped with the fixed steps and aged once a frame after the late
+// updates: thousands of them cost neither per-object callbacks nor physics
+// syncs. Its object's place and size and its sprite's opacity are those the
+// frame's pass reached, written in only when read or drawn, so a frame that
+// looks at none of them touches none of their objects. With its body switched
+// on, the world moves it and the burst only swells and fades.
 #include <cstddef>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace Quellora {
+class BloodBubble;
+}
 
 namespace Quellora::content {
 
 class BurstFlights;
 
-class BubbleBurst : public engine::Component {
+class BubbleBurst : public engine::Component, public engine::PoseSource, public engine::AlphaCap {
 public:
     // Both are taken when it starts.
     float life = 0.9f;   // seconds until it is gone
@@ -38,6 +47,10 @@ public:
     // Opacity at `t` of the way through its life: full, then easing out to none.
     static float AlphaAt(float t);
 
+    void settle(engine::Transform& t) override;
+    void written(engine::Transform& t) override;
+    bool capOf(uint32_t key, float& out, uint64_t& stamp) const override;
+
 private:
     friend class BurstFlights;
     void finish();
@@ -46,6 +59,11 @@ private:
     // What a record keeps while the burst is switched off.
     float age_ = 0, baseScale_ = 1;
     bool started_ = false, pushTaken_ = false;
+    // What the frame's passes do not need: kept here, out of their way.
+    float takenSwell_ = 0;
+    engine::Vector3 lastLocal_{};  // as last written: another value means game code moved it
+    engine::Ref<engine::SpriteRenderer> sprite_;
+    engine::Ref<BloodBubble> bubble_;  // until its push is taken
 };
 
 }  // namespace Quellora::content

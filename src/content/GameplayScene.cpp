@@ -120,7 +120,7 @@ WorldRefs BuildPlay() {
     GameObject* limitGo = Make("Cutting Limit", nullptr, Vector3(0, 4.9f, 0));
     auto* limitLine = limitGo->AddComponent<engine::SpriteRenderer>();
     limitLine->sprite = ArtSprite("cutting_limit_line");
-    limitLine->color = engine::Color(1, 1, 1, 0.35f);
+    limitLine->setColor(engine::Color(1, 1, 1, 0.35f));
     limitLine->sortingOrder = 5;
     engine::WorldText* limitText = MakeLabel("Cutting Limit Text", &limitGo->transform(), Vector3(2.2f, 0.2f, 0), 0.2f);
     limitText->gameObject().AddComponent<DebugTextCuttingLine>();

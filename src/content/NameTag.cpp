@@ -83,7 +83,7 @@ void NameTag::Apply(float t) {
     const float s = 0.4f + 0.6f * pop;
     transform().setLocalScale({s, s, 1});
     transform().setLocalPosition({0, baseY + offset_ + kRise * t, 0});
-    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color.a = t < 0.6f ? 1 : (1 - t) / 0.4f;
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->setAlpha(t < 0.6f ? 1 : (1 - t) / 0.4f);
 }
 
 }  // namespace Quellora::content

@@ -59,7 +59,7 @@ std::function<void(GameObject&, float)> PopClip(float from, float to, bool fade)
         const float s = from + (to - from) * t;
         go.transform().setLocalScale(Vector3(s, s, 1));
         if (!fade) return;
-        if (auto* sr = go.GetComponent<engine::SpriteRenderer>()) sr->color.a = 1 - t;
+        if (auto* sr = go.GetComponent<engine::SpriteRenderer>()) sr->setAlpha(1 - t);
     };
 }
 
@@ -133,7 +133,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
             shield->setLayer(kLayerShield);
             auto* shieldSprite = shield->AddComponent<engine::SpriteRenderer>();
             shieldSprite->sprite = ArtSprite("virus_shield");
-            shieldSprite->color = engine::Color(1, 1, 1, 0.9f);
+            shieldSprite->setColor(engine::Color(1, 1, 1, 0.9f));
             shieldSprite->sortingOrder = 25;
             // The drawn rim: larger than the body, so the bubble takes the blade first; it rides on the
             // virus's body and meets nothing else.
@@ -245,7 +245,7 @@ engine::TemplateRef EchoTemplate() {
     static const engine::TemplateRef tpl = engine::MakeTemplate("Echo", [](GameObject& root) {
         auto* sr = root.AddComponent<engine::SpriteRenderer>();
         sr->sprite = ArtSprite("blade_echo_default");
-        sr->color = engine::Color(1, 1, 1, 0.7f);
+        sr->setColor(engine::Color(1, 1, 1, 0.7f));
         sr->sortingOrder = 49;
         root.AddComponent<Echo>();
     });

@@ -1,7 +1,9 @@
 #include "frame/AnimationHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -241,73 +243,106 @@ float fadedAlpha(const AnimationCurve& curve, float progress) {
 void AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
     if (!sprite) return;
     AnimationHelper* helper = Instance();
-    const engine::Color start = sprite->color;
+    const engine::Color start = sprite->color();
     if (!(time > 0) || std::isinf(time) || !helper->gameObject().activeInHierarchy() || helper->isMarkedForDestroy()) {
         // The tween's own handling of odd lengths and of a helper that can't host.
         engine::Ref<engine::SpriteRenderer> ref(sprite);
         lerpMe(time, [ref, start](float p) {
             if (engine::SpriteRenderer* r = ref.get())
-                r->color = engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p));
+                r->setColor(engine::Color(start.r, start.g, start.b, 1 - engine::math::SmoothStep01(p)));
         });
         return;
     }
     if (!helper->fadeCurve_ || !sameCurve(*helper->fadeCurve_, helper->easeInEaseOut))
         helper->fadeCurve_ = std::make_shared<const AnimationCurve>(helper->easeInEaseOut);
     // A stopped driver took its fades with it, as their own tweens would have gone.
-    if (!helper->fadeDriver_.running()) helper->fades_.clear();
-    sprite->color = engine::Color(start.r, start.g, start.b, fadedAlpha(*helper->fadeCurve_, 0));
-    helper->fades_.push_back({sprite->lifeToken(), start, engine::Time::timeAsDouble(), time,
-                              engine::Time::frameCount(), helper->fadeCurve_});
+    if (!helper->fadeDriver_.running()) helper->dropFades();
+    sprite->setColor(engine::Color(start.r, start.g, start.b, fadedAlpha(*helper->fadeCurve_, 0)));
+    uint32_t slot;
+    if (helper->freeSlots_.empty()) {
+        slot = static_cast<uint32_t>(helper->fades_.size());
+        helper->fades_.emplace_back();
+    } else {
+        slot = helper->freeSlots_.back();
+        helper->freeSlots_.pop_back();
+    }
+    Fade& f = helper->fades_[slot];
+    f.sprite = sprite;
+    f.start = start;
+    f.from = engine::Time::timeAsDouble();
+    f.length = time;
+    f.frame = engine::Time::frameCount();
+    f.curve = helper->fadeCurve_;
+    helper->due_.push_back({f.from + static_cast<double>(f.length), slot});
+    std::push_heap(helper->due_.begin(), helper->due_.end(), std::greater<>{});
+    sprite->setTintSource(helper, slot);
     if (!helper->fadeDriver_.running()) helper->fadeDriver_ = helper->StartRoutine(helper->driveFades());
 }
 
+bool AnimationHelper::tintOf(uint32_t key, engine::Color& out, uint64_t& stamp) const {
+    if (key >= fades_.size()) return false;
+    const Fade& f = fades_[key];
+    // Its first step is in a later frame than the one it began in.
+    if (!f.curve || stepFrame_ <= f.frame) return false;
+    const float p = static_cast<float>((stepTime_ - f.from) / f.length);
+    out = engine::Color(f.start.r, f.start.g, f.start.b, fadedAlpha(*f.curve, p));
+    stamp = stepStamp_;
+    return true;
+}
+
+size_t AnimationHelper::fadeCount() const {
+    size_t n = 0;
+    for (const Fade& f : fades_)
+        if (f.curve && f.sprite) ++n;
+    return n;
+}
+
 engine::Routine AnimationHelper::driveFades() {
-    while (!fades_.empty()) {
+    while (!due_.empty()) {
         co_await engine::NextFrame{};
         advanceFades();
     }
 }
 
 void AnimationHelper::advanceFades() {
-    const double now = engine::Time::timeAsDouble();
-    const int frame = engine::Time::frameCount();
-    // A cut's sprites start fading together: neighbours mostly share their point on the curve.
-    const engine::AnimationCurve* lastCurve = nullptr;
-    float lastP = 0, lastAlpha = 0;
-    // Each fade's token and sprite lie elsewhere in memory: both are asked for this many
-    // fades (the sprite half as many) before they are needed, so the misses overlap.
-    constexpr size_t kAhead = 16;
-    const size_t n = fades_.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(fades_[i + kAhead].sprite.get());
-        if (i + kAhead / 2 < n)
-            if (engine::Object* o = fades_[i + kAhead / 2].sprite->target)
-                __builtin_prefetch(&static_cast<engine::SpriteRenderer*>(o)->color, 1);
-        Fade& f = fades_[i];
-        bool done = false;
-        if (f.frame != frame) {
-            if (engine::Object* o = f.sprite->target) {
-                auto* r = static_cast<engine::SpriteRenderer*>(o);
-                const float p = static_cast<float>((now - f.from) / f.length);
-                if (f.curve.get() != lastCurve || p != lastP) {
-                    lastCurve = f.curve.get();
-                    lastP = p;
-                    lastAlpha = fadedAlpha(*lastCurve, p);
-                }
-                r->color = engine::Color(f.start.r, f.start.g, f.start.b, lastAlpha);
-                // The step just past the end is the last one.
-                done = p > 1;
-            } else {
-                done = true;
-            }
+    // One step for all: the sprites work their colour out from it when read.
+    stepFrame_ = engine::Time::frameCount();
+    stepTime_ = engine::Time::timeAsDouble();
+    stepStamp_ = engine::SpriteRenderer::NextStamp();
+    // Only the fades due to end now are visited: the step just past the end is the last one,
+    // whose colour the sprite keeps.
+    notYet_.clear();
+    while (!due_.empty() && due_.front().end <= stepTime_) {
+        std::pop_heap(due_.begin(), due_.end(), std::greater<>{});
+        const Due d = due_.back();
+        due_.pop_back();
+        Fade& f = fades_[d.slot];
+        // Begun in this frame, it takes its first step in the next one.
+        if (f.frame == stepFrame_ || !(static_cast<float>((stepTime_ - f.from) / f.length) > 1)) {
+            notYet_.push_back(d);
+            continue;
         }
-        if (done) continue;
-        if (kept != i) fades_[kept] = std::move(f);
-        ++kept;
+        if (engine::SpriteRenderer* sr = f.sprite.get())
+            if (sr->tintSource() == this && sr->tintKey() == d.slot) sr->releaseTintSource(this);
+        f = Fade{};
+        freeSlots_.push_back(d.slot);
     }
-    fades_.erase(fades_.begin() + static_cast<std::ptrdiff_t>(kept), fades_.end());
+    for (const Due& d : notYet_) {
+        due_.push_back(d);
+        std::push_heap(due_.begin(), due_.end(), std::greater<>{});
+    }
 }
+
+void AnimationHelper::dropFades() {
+    for (uint32_t slot = 0; slot < fades_.size(); ++slot)
+        if (engine::SpriteRenderer* sr = fades_[slot].sprite.get())
+            if (sr->tintSource() == this && sr->tintKey() == slot) sr->releaseTintSource(this);
+    fades_.clear();
+    freeSlots_.clear();
+    due_.clear();
+}
+
+AnimationHelper::~AnimationHelper() { dropFades(); }
 
 void AnimationHelper::playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay) {
     if (!theSystem) {

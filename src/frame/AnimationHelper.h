@@ -12,12 +12,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Routine.h"
 #include "frame/SingletonBehavior.h"
 
 namespace engine {
 class ParticleSystem;
-class SpriteRenderer;
 }  // namespace engine
 
 namespace CustomUtils {
@@ -32,7 +32,7 @@ enum class AnimationCurveType : int32_t {
     overshoot = 6,
 };
 
-class AnimationHelper : public SingletonBehavior<AnimationHelper> {
+class AnimationHelper : public SingletonBehavior<AnimationHelper>, public engine::TintSource {
 public:
     using LerpAction = std::function<void(float)>;
     using Completion = std::function<void()>;
@@ -40,6 +40,8 @@ public:
     // Starts with the default shapes, so one made on demand still tweens properly;
     // a scene may replace them.
     AnimationHelper();
+    // Fading sprites keep the colour they had reached.
+    ~AnimationHelper() override;
 
     engine::AnimationCurve linear;
     engine::AnimationCurve easeInEaseOut;
@@ -76,12 +78,14 @@ public:
     // Calls back after `frameCount` frames (at once for 0 or less); nothing when `script` is inactive.
     static engine::RoutineHandle playAfterFrames(engine::Component* script, int frameCount, Completion completion);
     // Eases the sprite's alpha from its colour now to 0 over `time`, on the ease-in-out
-    // curve, a step each frame as a tween would take it. All fades share one list
-    // on this helper, advanced once a frame, so thousands of them cost one routine;
-    // a fade ends with its sprite, or with the helper.
+    // curve, a step each frame as a tween would take it. The sprite asks this helper
+    // for its colour when it is read (as of the frame's last step), so a frame costs
+    // one routine however many sprites fade and nobody looks at; a fade ends with its
+    // sprite, or with the helper.
     static void fadeOut(engine::SpriteRenderer* sprite, float time);
-    // Fades still running (tests and benchmarks).
-    size_t fadeCount() const { return fades_.size(); }
+    // Fades still running on a live sprite (tests and benchmarks).
+    size_t fadeCount() const;
+    bool tintOf(uint32_t key, engine::Color& out, uint64_t& stamp) const override;
     // Shows and plays the effect, then hides its object once it has run (plus the delay).
     static void playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay = 0);
 
@@ -95,20 +99,34 @@ public:
 
 private:
     struct Fade {
-        // The sprite's life token itself rather than a Ref: the frame's pass fetches it ahead.
-        std::shared_ptr<engine::detail::LifeToken> sprite;
+        engine::Ref<engine::SpriteRenderer> sprite;  // none: a free place
         engine::Color start;
-        double from;  // game time at the start
-        float length;
-        int frame;  // started in this frame: its first step is the next frame's
+        double from = 0;  // game time at the start
+        float length = 0;
+        int frame = 0;  // started in this frame: its first step is the next frame's
         std::shared_ptr<const engine::AnimationCurve> curve;
     };
-    bool staying_ = false;  // survived its own duplicate check
-    std::vector<Fade> fades_;
+    // When a fade is due to end, soonest first.
+    struct Due {
+        double end;
+        uint32_t slot;
+        bool operator>(const Due& o) const { return end > o.end; }
+    };
+    bool staying_ = false;     // survived its own duplicate check
+    std::vector<Fade> fades_;  // by place: a sprite knows its fade by its place
+    std::vector<uint32_t> freeSlots_;
+    std::vector<Due> due_;  // a heap
+    std::vector<Due> notYet_;
+    // The frames' steps: the last one's frame, game time and stamp.
+    int stepFrame_ = -1;
+    double stepTime_ = 0;
+    uint64_t stepStamp_ = 0;
     engine::RoutineHandle fadeDriver_;
     // The ease-in-out curve as the last fade took it: fades keep the shape they began with.
     std::shared_ptr<const engine::AnimationCurve> fadeCurve_;
     void advanceFades();
+    // Every fade's sprite keeps what it shows now; the list is emptied.
+    void dropFades();
     engine::Routine driveFades();
     static engine::Component* hostFor(engine::Component* script);
     static engine::RoutineHandle startLerp(engine::Component* script, float time, LerpAction lerpAction,

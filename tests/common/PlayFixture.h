@@ -71,7 +71,7 @@ public:
         // Every cut fades unless a test sets rates.
         Quellora::GamePlayTestingConfig::Instance()->gameTestingConfigs = nullptr;
         bloodTemplate = engine::MakeTemplate("blood", [](engine::GameObject& go) {
-            go.AddComponent<engine::SpriteRenderer>()->color = engine::Color(1, 0, 0, 1);
+            go.AddComponent<engine::SpriteRenderer>()->setColor(engine::Color(1, 0, 0, 1));
         });
         bubbleTemplate = engine::MakeTemplate("bubble", [](engine::GameObject& go) {
             go.AddComponent<engine::SpriteRenderer>();

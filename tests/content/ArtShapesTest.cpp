@@ -198,7 +198,7 @@ TEST(ArtShapes, BloodBubblesBurstUpAndOutAndFadeInView) {
         for (size_t i = 0; i < bubbles.size(); ++i) {
             const Vector2 p = bubbles[i]->transform().position().xy();
             auto* sr = bubbles[i]->GetComponent<engine::SpriteRenderer>();
-            const float alpha = sr->enabled() ? sr->color.a : 0;  // what the player sees
+            const float alpha = sr->enabled() ? sr->color().a : 0;  // what the player sees
             // In view for as long as it can be seen.
             if (alpha > 0.02f) {
                 EXPECT_LT(std::abs(p.x), 2.8f) << i << " at " << t;

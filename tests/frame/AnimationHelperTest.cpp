@@ -364,7 +364,7 @@ struct Fader : engine::Component {
     engine::Color reference;
     void Update() override {
         if (engine::Time::frameCount() != startFrame) return;
-        const engine::Color start = sprite->color;
+        const engine::Color start = sprite->color();
         reference = start;
         // The tween outlives a fader destroyed midway, so it holds it weakly.
         engine::Ref<Fader> self(this);
@@ -387,12 +387,12 @@ TEST_F(AnimationHelper, FadesStepFrameByFrameAsTheirOwnTweenWouldAndEndWithTheir
     for (const Case& c : cases) {
         auto* go = engine::GameObject::Create("sprite");
         auto* sr = go->AddComponent<engine::SpriteRenderer>();
-        sr->color = engine::Color(0.2f, 0.4f, 0.6f, 1);
+        sr->setColor(engine::Color(0.2f, 0.4f, 0.6f, 1));
         auto* f = go->AddComponent<Fader>();
         f->sprite = sr;
         f->length = c.length;
         f->startFrame = frame() + c.startIn;
-        f->reference = sr->color;
+        f->reference = sr->color();
         faders.push_back(f);
     }
     for (int n = 0; n < 80; ++n) {
@@ -400,13 +400,13 @@ TEST_F(AnimationHelper, FadesStepFrameByFrameAsTheirOwnTweenWouldAndEndWithTheir
         if (n == 30) engine::Destroy(&faders[2]->gameObject());
         for (size_t i = 0; i < faders.size(); ++i) {
             if (cases[i].destroyMidway && n >= 30) continue;
-            const engine::Color a = faders[i]->sprite->color, b = faders[i]->reference;
+            const engine::Color a = faders[i]->sprite->color(), b = faders[i]->reference;
             ASSERT_EQ(a.a, b.a) << "fade " << i << " in frame " << n;
             ASSERT_EQ(a.r, b.r);
             ASSERT_EQ(a.b, b.b);
         }
     }
-    EXPECT_EQ(faders[0]->sprite->color.a, 0.0f) << "faded out";
+    EXPECT_EQ(faders[0]->sprite->color().a, 0.0f) << "faded out";
     EXPECT_EQ(helper->fadeCount(), 0u) << "finished fades and the destroyed sprite's leave the list";
 }
 
@@ -415,17 +415,17 @@ TEST_F(AnimationHelper, FadesStopWithADeactivatedHelperAndLaterOnesRunAgain) {
     auto* b = engine::GameObject::Create("b")->AddComponent<engine::SpriteRenderer>();
     CustomUtils::AnimationHelper::fadeOut(a, 0.5f);
     eng.Run(5, dt);
-    const float held = a->color.a;
+    const float held = a->color().a;
     EXPECT_LT(held, 1.0f);
     helper->gameObject().SetActive(false);
     helper->gameObject().SetActive(true);
     eng.Run(5, dt);
-    EXPECT_EQ(a->color.a, held) << "its tween would have stopped with the helper";
+    EXPECT_EQ(a->color().a, held) << "its tween would have stopped with the helper";
     CustomUtils::AnimationHelper::fadeOut(b, 0.5f);
     EXPECT_EQ(helper->fadeCount(), 1u);
     eng.Run(40, dt);
-    EXPECT_EQ(b->color.a, 0.0f);
-    EXPECT_EQ(a->color.a, held);
+    EXPECT_EQ(b->color().a, 0.0f);
+    EXPECT_EQ(a->color().a, held);
 }
 
 TEST_F(AnimationHelper, EnumValues) {

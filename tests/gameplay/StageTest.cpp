@@ -336,11 +336,11 @@ TEST(Stage, CutScoresSpeedsUpTheOthersAndBurstsEffects) {
     auto* blood = stage->listBloodObjects[0]->GetComponent<engine::SpriteRenderer>();
     EXPECT_FLOAT_EQ(stage->listBloodObjects[0]->transform().position().z, -1);
     f.RunSeconds(2.5f);
-    EXPECT_GT(blood->color.a, 0.05f);
-    EXPECT_LT(blood->color.a, 0.95f);
-    EXPECT_EQ(blood->color.r, 1) << "the fade keeps the colour";
+    EXPECT_GT(blood->color().a, 0.05f);
+    EXPECT_LT(blood->color().a, 0.95f);
+    EXPECT_EQ(blood->color().r, 1) << "the fade keeps the colour";
     f.RunSeconds(3);
-    EXPECT_LT(blood->color.a, 1e-3f);
+    EXPECT_LT(blood->color().a, 1e-3f);
     EXPECT_TRUE(stage->listBloodObjects[0]) << "effects stay until the play is cleared";
 }
 

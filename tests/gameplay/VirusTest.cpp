@@ -128,8 +128,8 @@ TEST(Virus, FadeDropFadesThePiecesAndRemovesTheVirusHalfASecondAfterTheCut) {
     b.f.RunSeconds(0.45f);
     ASSERT_TRUE(body);
     EXPECT_TRUE(piece->gameObject().activeSelf());
-    EXPECT_LT(piece->color.a, 1);
-    EXPECT_GT(piece->color.a, 0.5f);
+    EXPECT_LT(piece->color().a, 1);
+    EXPECT_GT(piece->color().a, 0.5f);
     b.f.RunSeconds(0.1f);
     EXPECT_FALSE(body);
     b.f.RunSeconds(1);  // the fade's tween outlives the renderer without harm

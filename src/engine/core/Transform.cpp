@@ -36,6 +36,14 @@ void Transform::setPhysicsNode(void* node) {
     changed();
 }
 
+void Transform::settleNow() const {
+    auto& self = const_cast<Transform&>(*this);
+    PoseSource* source = poseSource_;
+    self.poseSource_ = nullptr;
+    source->settle(self);
+    self.poseSource_ = source;
+}
+
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
 bool Transform::plain() const {
@@ -44,11 +52,13 @@ bool Transform::plain() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
+    settle();
     const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
+    settle();
     Vector3 v = parent_ ? parent_->InverseTransformPoint(w) : w;
     if (plain()) return v - localPosition_;
     v = localRotation_.Inverse() * (v - localPosition_);
@@ -56,11 +66,16 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    settle();
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::setPosition(Vector3 w) {
+    settle();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
     changed();
+    wrote();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -78,6 +93,7 @@ void Transform::setEulerAngles(Vector3 e) {
 }
 
 Vector3 Transform::lossyScale() const {
+    settle();
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
@@ -145,6 +161,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
+    wrote();
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 

@@ -11,6 +11,20 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Keeps a transform's newest pose elsewhere and writes it in only when the
+// transform is read or written, so thousands of flying effects that nothing looks
+// at cost nothing per frame.
+class PoseSource {
+public:
+    virtual ~PoseSource() = default;
+    // Writes the pose in through the setters (which do not ask it again meanwhile);
+    // must not change the transform's source.
+    virtual void settle(Transform& t) = 0;
+    // Other code has just written the position or scale.
+    virtual void written(Transform& t) = 0;
+};
 
 class Transform : public Object {
 public:
@@ -21,10 +35,15 @@ public:
     const std::string& name() const override;
     GameObject& gameObject() const { return *owner_; }
 
-    Vector3 localPosition() const { return localPosition_; }
+    Vector3 localPosition() const {
+        settle();
+        return localPosition_;
+    }
     void setLocalPosition(Vector3 p) {
+        settle();
         localPosition_ = p;
         changed();
+        wrote();
     }
     Vector3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vector3 e) {
@@ -32,10 +51,15 @@ public:
         localRotation_ = Quaternion::Euler(e);
         changed();
     }
-    Vector3 localScale() const { return localScale_; }
+    Vector3 localScale() const {
+        settle();
+        return localScale_;
+    }
     void setLocalScale(Vector3 s) {
+        settle();
         localScale_ = s;
         changed();
+        wrote();
     }
     Quaternion localRotation() const { return localRotation_; }
 
@@ -63,6 +87,10 @@ public:
     Transform* Find(const std::string& path) const;
     Transform* root();
     bool IsChildOf(const Transform* other) const;
+
+    // At most one; none by default.
+    void setPoseSource(PoseSource* source) { poseSource_ = source; }
+    PoseSource* poseSource() const { return poseSource_; }
 
     // Counts changes to any transform's pose or parent, and to anything else the
     // physics reads off objects (layers, collider settings): while it stands
@@ -95,12 +123,20 @@ private:
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
+    void settle() const {
+        if (poseSource_) settleNow();
+    }
+    void settleNow() const;
+    void wrote() {
+        if (poseSource_) poseSource_->written(*this);
+    }
     bool plain() const;
     void addPhysicsBelow(int64_t delta);  // this transform and its parents
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
     static inline std::vector<Transform*> queued_;
     void* physicsNode_ = nullptr;
+    PoseSource* poseSource_ = nullptr;
     uint32_t physicsBelow_ = 0;
     size_t queuedAt_ = kNotQueued;
     GameObject* owner_;

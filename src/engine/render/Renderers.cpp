@@ -25,6 +25,53 @@ Vector2 SpriteRenderer::size() const {
             static_cast<float>(sprite->texture->height) / sprite->pixelsPerUnit};
 }
 
+Color SpriteRenderer::color() const {
+    Color c = color_;
+    uint64_t at = colorStamp_;
+    if (tint_) {
+        Color t;
+        uint64_t when = 0;
+        if (tint_->tintOf(tintKey_, t, when) && when > at) {
+            c = t;
+            at = when;
+        }
+    }
+    float ceiling = ceiling_;
+    uint64_t ceilingAt = ceilingStamp_;
+    if (cap_) {
+        float a = 1;
+        uint64_t when = 0;
+        if (cap_->capOf(capKey_, a, when)) {
+            ceiling = a;
+            ceilingAt = when;
+        }
+    }
+    if (ceilingAt > at) c.a = std::min(c.a, ceiling);
+    return c;
+}
+
+void SpriteRenderer::releaseTintSource(const TintSource* source) {
+    if (!tint_ || tint_ != source) return;
+    Color t;
+    uint64_t when = 0;
+    if (tint_->tintOf(tintKey_, t, when) && when > colorStamp_) {
+        color_ = t;
+        colorStamp_ = when;
+    }
+    tint_ = nullptr;
+}
+
+void SpriteRenderer::releaseAlphaCap(const AlphaCap* cap) {
+    if (!cap_ || cap_ != cap) return;
+    float a = 1;
+    uint64_t when = 0;
+    if (cap_->capOf(capKey_, a, when)) {
+        ceiling_ = a;
+        ceilingStamp_ = when;
+    }
+    cap_ = nullptr;
+}
+
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return {};
     return points_[static_cast<size_t>(index)].position;

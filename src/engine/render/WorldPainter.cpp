@@ -46,7 +46,7 @@ void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src,
     const float b = -sprite->pivot.y * size.y, t = (1 - sprite->pivot.y) * size.y;
     const Frame2D f = view.frameOf(sr.transform());
     const Vector2 corners[4] = {f(l, t), f(r, t), f(r, b), f(l, b)};
-    out.Quad(corners, src.Picture(*sprite->texture), sr.color, sr.flipX, sr.flipY);
+    out.Quad(corners, src.Picture(*sprite->texture), sr.color(), sr.flipX, sr.flipY);
 }
 
 void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {

@@ -78,7 +78,7 @@ TEST(Painter, DrawsBackToFrontBySortingOrderAndBatchesSharedTextures) {
         auto* sr = GameObject::Create("s")->AddComponent<SpriteRenderer>();
         sr->sprite = picture(50, 50);
         sr->sortingOrder = orders[i];
-        sr->color = Color(static_cast<float>(reds[i]) / 255, 0, 0, 1);
+        sr->setColor(Color(static_cast<float>(reds[i]) / 255, 0, 0, 1));
     }
     auto* text = GameObject::Create("t")->AddComponent<WorldText>();
     text->text = "hi";
@@ -119,7 +119,7 @@ TEST(Painter, PlacesSpritesByPivotScaleAndFlip) {
     EXPECT_NEAR(v[2].y, 480, 0.01);
     EXPECT_EQ(v[0].u, 1) << "flipped: the left corner shows the picture's right edge";
     EXPECT_EQ(v[1].u, 0);
-    sr->color.a = 0;
+    sr->setAlpha(0);
     w.paint();
     EXPECT_TRUE(w.out.vertices().empty()) << "an invisible sprite costs nothing";
 }
@@ -170,7 +170,7 @@ TEST(Painter, FadedOutItemsFillNothing) {
     };
     for (const Case& c : {Case{0.001f, 0.0015f, 0}, Case{0.003f, 0, 4}, Case{0, 0.003f, 6}, Case{1, 1, 10}}) {
         SCOPED_TRACE(std::to_string(c.spriteAlpha) + " / " + std::to_string(c.trailAlpha));
-        sprite->color = Color(1, 1, 1, c.spriteAlpha);
+        sprite->setColor(Color(1, 1, 1, c.spriteAlpha));
         trail->startColor = trail->endColor = Color(1, 1, 1, c.trailAlpha);
         w.paint();
         EXPECT_EQ(w.out.vertices().size(), c.vertices);

@@ -150,3 +150,61 @@ TEST(RenderOutput, OnlyABackendThatDrawsIsHandedTheUiList) {
     EXPECT_EQ(keep->seen[0].sprite, "block");
     EXPECT_EQ(keep->seen[1].sprite, "provided");
 }
+
+namespace {
+
+// A source that answers from what the test hands it, stamped when it is handed.
+struct ScriptedTint : TintSource, AlphaCap {
+    bool given = false;
+    Color tint;
+    float cap = 1;
+    uint64_t at = 0;
+    void give(Color c) {
+        tint = c;
+        given = true;
+        at = SpriteRenderer::NextStamp();
+    }
+    void giveCap(float a) {
+        cap = a;
+        given = true;
+        at = SpriteRenderer::NextStamp();
+    }
+    bool tintOf(uint32_t, Color& out, uint64_t& stamp) const override {
+        if (given) out = tint, stamp = at;
+        return given;
+    }
+    bool capOf(uint32_t, float& out, uint64_t& stamp) const override {
+        if (given) out = cap, stamp = at;
+        return given;
+    }
+};
+
+}  // namespace
+
+// A sprite's colour is whichever came last, its own or its source's, under the
+// last ceiling given since; a released source leaves what it gave.
+TEST(Renderers, SpriteColourIsTheLatestOfItsOwnAndItsSourcesUnderTheLatestCeiling) {
+    Engine eng;
+    auto* sr = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    ScriptedTint fade, dim;
+    sr->setColor(Color(0.2f, 0.4f, 0.6f, 1));
+    sr->setTintSource(&fade, 0);
+    sr->setAlphaCap(&dim, 0);
+    EXPECT_EQ(sr->color(), Color(0.2f, 0.4f, 0.6f, 1)) << "neither has said anything yet";
+    fade.give(Color(0.2f, 0.4f, 0.6f, 0.8f));
+    EXPECT_EQ(sr->color().a, 0.8f);
+    dim.giveCap(0.5f);
+    EXPECT_EQ(sr->color().a, 0.5f) << "the ceiling came after the fade's colour";
+    fade.give(Color(0.2f, 0.4f, 0.6f, 0.7f));
+    EXPECT_EQ(sr->color().a, 0.7f) << "a newer colour clears an older ceiling";
+    sr->setAlpha(0.9f);
+    EXPECT_EQ(sr->color(), Color(0.2f, 0.4f, 0.6f, 0.9f)) << "code's own write wins until the source's next";
+    dim.giveCap(0.3f);
+    sr->releaseAlphaCap(&dim);
+    sr->releaseTintSource(&fade);
+    fade.give(Color(1, 1, 1, 1));
+    dim.giveCap(0);
+    EXPECT_EQ(sr->color(), Color(0.2f, 0.4f, 0.6f, 0.3f)) << "released: what they last gave stays, nothing later";
+    sr->setColor(Color(1, 0, 0, 1));
+    EXPECT_EQ(sr->color(), Color(1, 0, 0, 1));
+}
