@@ -312,10 +312,12 @@ void Engine::destroy(Object* obj, float delay) {
         return;
     }
     if (obj->markedForDestroy_) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
         markDestroyed(*go);
-    else
+    } else {
         obj->markedForDestroy_ = true;
+        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteWatchedChange();
+    }
     destroyQueue_.push_back(obj->lifeToken());
 }
 
@@ -328,6 +330,7 @@ void Engine::teardownComponent(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
     c.markedForDestroy_ = true;
+    c.transform().noteWatchedChange();
     if (c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
@@ -415,6 +418,7 @@ void Engine::processDestroysNow() {
         }
         for (Transform* p : parents) {
             p->pruneChildren_ = false;
+            p->noteWatchedChange();
             std::erase_if(p->children_, [](Transform* t) { return t->detached_; });
         }
         for (Component* c : deadList) {

@@ -126,6 +126,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
     changed();
+    if (parent_) parent_->noteWatchedChange();
+    if (parent) parent->noteWatchedChange();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

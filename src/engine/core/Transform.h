@@ -88,10 +88,22 @@ public:
     // Hands over the transforms queued since the last call (nulls where one was freed).
     static void TakeQueued(std::vector<Transform*>& out);
 
+    // Watched objects (the UI marks what its layout reads) count every change to
+    // their pose, parent, children, activity and components, so a reader can tell
+    // that none of them changed since it last looked. A mark stays for the
+    // object's life: at worst a needless look.
+    void watchChanges() { watched_ = true; }
+    bool watched() const { return watched_; }
+    static uint64_t watchedChangeCount() { return watchedChanges_; }
+    void noteWatchedChange() {
+        if (watched_) ++watchedChanges_;
+    }
+
 private:
     friend class Engine;
     void changed() {
         ++changeCount_;
+        noteWatchedChange();
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
@@ -100,6 +112,7 @@ private:
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
     static inline std::vector<Transform*> queued_;
+    static inline uint64_t watchedChanges_ = 0;
     void* physicsNode_ = nullptr;
     uint32_t physicsBelow_ = 0;
     size_t queuedAt_ = kNotQueued;
@@ -113,6 +126,7 @@ private:
     // Teardown's marks: taken off its parent; has children to drop.
     bool detached_ = false;
     bool pruneChildren_ = false;
+    bool watched_ = false;
 };
 
 }  // namespace engine

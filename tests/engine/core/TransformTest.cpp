@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 
 namespace {
@@ -66,3 +68,51 @@ TEST(Transform, GetChildOutOfRangeIsNoneWithALogLine) {
 }
 
 }  // namespace
+
+// A watched object counts every change a reader of the tree could see; an
+// unwatched one counts none.
+TEST(Transform, WatchedObjectsCountTheirChanges) {
+    struct Probe final : engine::Component {};
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& go, engine::GameObject& other)> change;
+    };
+    const Case cases[] = {
+        {"scale",
+         [](auto& go, auto&) {
+             go.transform().setLocalScale({2, 2, 1});
+         }},
+        {"position",
+         [](auto& go, auto&) {
+             go.transform().setPosition({1, 0, 0});
+         }},
+        {"deactivated", [](auto& go, auto&) { go.SetActive(false); }},
+        {"parent deactivated", [](auto& go, auto&) { go.transform().parent()->gameObject().SetActive(false); }},
+        {"component added", [](auto& go, auto&) { go.template AddComponent<Probe>(); }},
+        {"component disabled", [](auto& go, auto&) { go.template GetComponent<Probe>()->setEnabled(false); }},
+        {"component destroyed", [](auto& go, auto&) { engine::Destroy(go.template GetComponent<Probe>()); }},
+        {"child joins", [](auto& go, auto& other) { other.transform().SetParent(&go.transform()); }},
+        {"reparented", [](auto& go, auto& other) { go.transform().SetParent(&other.transform()); }},
+        {"child destroyed",
+         [](auto& go, auto&) {
+             engine::Destroy(&go.transform().GetChild(0)->gameObject());
+             engine::Engine::current().Step(0.02f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool watch : {false, true}) {
+            engine::Engine eng;
+            auto* parent = engine::GameObject::Create("parent");
+            auto* go = engine::GameObject::Create("go", &parent->transform());
+            engine::GameObject::Create("child", &go->transform());
+            go->AddComponent<Probe>();
+            auto* other = engine::GameObject::Create("other");
+            eng.Step(0.02f);
+            if (watch) go->transform().watchChanges();
+            const uint64_t before = engine::Transform::watchedChangeCount();
+            c.change(*go, *other);
+            EXPECT_EQ(engine::Transform::watchedChangeCount() != before, watch) << (watch ? "watched" : "unwatched");
+        }
+    }
+}
