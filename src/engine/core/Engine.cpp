@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,11 @@ std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeS
 }
 
 }  // namespace
+
+size_t detail::NextModuleSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 using detail::guarded;
 using detail::kTimeTolerance;
@@ -48,6 +54,7 @@ Engine::~Engine() {
     scheduler_.clear();
     scenes_.reset();
     moduleOrder_.clear();
+    moduleSlots_.clear();
     modules_.clear();
     g_current = previous_;
 }
