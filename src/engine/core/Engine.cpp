@@ -201,17 +201,19 @@ void Engine::runList(std::vector<Component*>& list, int which) {
             continue;
         }
         bool has = true;
+        // Components stay in memory until the end of the frame, whatever the callback did.
+        const auto who = [c] { return c->name(); };
         switch (which) {
             case kUpdate:
-                guarded("Update", c->name(), [&] { c->Update(); });
+                guarded("Update", who, [&] { c->Update(); });
                 has = c->hasUpdate_;
                 break;
             case kFixed:
-                guarded("FixedUpdate", c->name(), [&] { c->FixedUpdate(); });
+                guarded("FixedUpdate", who, [&] { c->FixedUpdate(); });
                 has = c->hasFixedUpdate_;
                 break;
             default:
-                guarded("LateUpdate", c->name(), [&] { c->LateUpdate(); });
+                guarded("LateUpdate", who, [&] { c->LateUpdate(); });
                 has = c->hasLateUpdate_;
                 break;
         }
