@@ -37,6 +37,7 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
         walk.settled.clear();
         walk.body.clear();
         walk.virus.clear();
+        walk.partBody.clear();
         walk.prefix = walk.cursor = 0;
     }
     walk.first = list.empty() ? nullptr : list.front().get();
@@ -66,7 +67,8 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
 }
 
 void OffscreenSettler::Update() {
-    Stage* stage = GetComponent<Stage>();
+    if (!stage_ || stage_->isMarkedForDestroy()) stage_ = GetComponent<Stage>();
+    Stage* stage = stage_.get();
     if (!stage) return;
     // The effect templates carry their one body on the root.
     step(stage->listBloodObjects, blood_,
@@ -77,8 +79,11 @@ void OffscreenSettler::Update() {
         Virus* v = Cached(viruses_.virus, i, go);
         if (!v || v->IsActive) return false;
         bool settled = Park(go, belowY, Cached(viruses_.body, i, go));
-        for (auto& part : v->listVirusPart)
-            if (part) settled = Park(*part, belowY, part->GetComponent<engine::Rigidbody2D>()) && settled;
+        if (viruses_.partBody.size() <= i) viruses_.partBody.resize(i + 1);
+        auto& bodies = viruses_.partBody[i];
+        for (size_t k = 0; k < v->listVirusPart.size(); ++k)
+            if (engine::GameObject* part = v->listVirusPart[k].get())
+                settled = Park(*part, belowY, Cached(bodies, k, *part)) && settled;
         return settled;
     });
 }

@@ -16,8 +16,9 @@ class Rigidbody2D;
 }
 
 namespace Quellora {
+class Stage;
 class Virus;
-}
+}  // namespace Quellora
 
 namespace Quellora::content {
 
@@ -43,10 +44,12 @@ private:
         // Each entry's body and Virus once looked up: component searches were most of the cost.
         std::vector<engine::Ref<engine::Rigidbody2D>> body;
         std::vector<engine::Ref<Virus>> virus;
+        std::vector<std::vector<engine::Ref<engine::Rigidbody2D>>> partBody;  // per entry, per piece
     };
     template <class Visit>
     void step(const std::vector<engine::Ref<engine::GameObject>>& list, Walk& walk, Visit visit) const;
     Walk blood_, viruses_;
+    engine::Ref<Stage> stage_;
 };
 
 }  // namespace Quellora::content
