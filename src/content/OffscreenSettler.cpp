@@ -38,6 +38,7 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
         walk.body.clear();
         walk.virus.clear();
         walk.partBody.clear();
+        walk.partSettled.clear();
         walk.prefix = walk.cursor = 0;
     }
     walk.first = list.empty() ? nullptr : list.front().get();
@@ -79,11 +80,21 @@ void OffscreenSettler::Update() {
         Virus* v = Cached(viruses_.virus, i, go);
         if (!v || v->IsActive) return false;
         bool settled = Park(go, belowY, Cached(viruses_.body, i, go));
-        if (viruses_.partBody.size() <= i) viruses_.partBody.resize(i + 1);
+        if (viruses_.partBody.size() <= i) {
+            viruses_.partBody.resize(i + 1);
+            viruses_.partSettled.resize(i + 1);
+        }
         auto& bodies = viruses_.partBody[i];
-        for (size_t k = 0; k < v->listVirusPart.size(); ++k)
-            if (engine::GameObject* part = v->listVirusPart[k].get())
-                settled = Park(*part, belowY, Cached(bodies, k, *part)) && settled;
+        auto& parked = viruses_.partSettled[i];
+        parked.resize(v->listVirusPart.size(), 0);
+        for (size_t k = 0; k < v->listVirusPart.size(); ++k) {
+            if (parked[k]) continue;
+            if (engine::GameObject* part = v->listVirusPart[k].get();
+                part && !Park(*part, belowY, Cached(bodies, k, *part)))
+                settled = false;
+            else
+                parked[k] = 1;
+        }
         return settled;
     });
 }
