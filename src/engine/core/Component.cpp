@@ -14,6 +14,7 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshActiveAndEnabled();
     if (gameObject_) gameObject_->transform().noteWatchedChange();
     if (gameObject_) Engine::current().refreshEnabledState(*this);
 }

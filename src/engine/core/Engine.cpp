@@ -240,6 +240,7 @@ void Engine::componentAttached(Component& c) {
 void Engine::awaken(Component& c) {
     if (c.awoken_) return;
     c.awoken_ = true;
+    c.refreshActiveAndEnabled();
     guarded("Awake", c.name(), [&] { c.Awake(); });
     refreshEnabledState(c);
 }

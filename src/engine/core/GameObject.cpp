@@ -35,6 +35,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     transform_->noteWatchedChange();
+    for (auto& c : components_) c->refreshActiveAndEnabled();
     Engine& engine = Engine::current();
     // Index loop: a callback may add components.
     for (size_t i = 0; i < components_.size(); ++i) {

@@ -147,9 +147,9 @@ T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
-// Inline: the frame loop asks it of every listed component each frame.
-inline bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
+inline bool Component::isActiveAndEnabled() const { return activeAndEnabled_; }
+inline void Component::refreshActiveAndEnabled() {
+    activeAndEnabled_ = enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
 }
 
 }  // namespace engine
