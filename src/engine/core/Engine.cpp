@@ -78,12 +78,13 @@ void Engine::addModule(std::type_index type, std::unique_ptr<EngineModule> m) {
 }
 
 template <class Fn>
-void Engine::forEachModule(Fn fn) {
+void Engine::forEachModule(EngineModule::Hook hook, Fn fn) {
     // Over a copy, as a hook may make a module; the copy's room is kept from frame to frame.
     std::vector<EngineModule*> list;
     list.swap(moduleScratch_);
     list.assign(moduleOrder_.begin(), moduleOrder_.end());
-    for (EngineModule* m : list) fn(m);
+    for (EngineModule* m : list)
+        if (m->has(hook)) fn(m);
     if (moduleScratch_.capacity() < list.capacity()) moduleScratch_.swap(list);
 }
 
@@ -112,7 +113,7 @@ void Engine::Step(float dt) {
     time_.unscaledTime += dt;
 
     // 1. Input and the main-thread queue.
-    forEachModule([&](EngineModule* m) { m->BeginFrame(); });
+    forEachModule(EngineModule::kBeginFrame, [&](EngineModule* m) { m->BeginFrame(); });
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(postMutex_);
@@ -130,12 +131,12 @@ void Engine::Step(float dt) {
     scheduler_.runInvokes();
     runList(lateList_, kLate);
     // 5. Effects, render, end of frame, destruction, scene changes.
-    forEachModule([&](EngineModule* m) { m->Effects(time_.deltaTime); });
-    forEachModule([&](EngineModule* m) { m->Render(); });
+    forEachModule(EngineModule::kEffects, [&](EngineModule* m) { m->Effects(time_.deltaTime); });
+    forEachModule(EngineModule::kRender, [&](EngineModule* m) { m->Render(); });
     scheduler_.endOfFrameReached();
     scheduler_.runRoutines(true);
     processDestroys();
-    forEachModule([&](EngineModule* m) { m->EndFrame(); });
+    forEachModule(EngineModule::kEndFrame, [&](EngineModule* m) { m->EndFrame(); });
     inFrame_ = false;
     scheduler_.endFrame();
     scenes_->endOfFrame();
@@ -178,8 +179,8 @@ void Engine::runFixedSteps() {
         time_.fixedAccumulator -= step;
         time_.inFixedStep = true;
         runList(fixedList_, kFixed);
-        forEachModule([&](EngineModule* m) { m->PhysicsStep(time_.fixedDeltaTime); });
-        forEachModule([&](EngineModule* m) { m->AfterPhysicsStep(); });
+        forEachModule(EngineModule::kPhysicsStep, [&](EngineModule* m) { m->PhysicsStep(time_.fixedDeltaTime); });
+        forEachModule(EngineModule::kAfterPhysicsStep, [&](EngineModule* m) { m->AfterPhysicsStep(); });
         time_.inFixedStep = false;
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;

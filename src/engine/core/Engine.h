@@ -157,7 +157,7 @@ private:
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
     template <class Fn>
-    void forEachModule(Fn fn);
+    void forEachModule(EngineModule::Hook hook, Fn fn);
 
     struct DelayedDestroy {
         std::shared_ptr<detail::LifeToken> target;
