@@ -38,9 +38,9 @@ void Transform::setPhysicsNode(void* node) {
 
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
-bool Transform::plain() const {
-    return localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localRotation_.w == 1 &&
-           localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+void Transform::refreshPlain() {
+    plain_ = localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localRotation_.w == 1 &&
+             localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -74,6 +74,7 @@ void Transform::setEulerAngles(Vector3 e) {
     }
     localRotation_ = parent_->rotation().Inverse() * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    refreshPlain();
     changed();
 }
 
@@ -84,6 +85,7 @@ Vector3 Transform::lossyScale() const {
 void Transform::Rotate(Vector3 e) {
     localRotation_ = localRotation_ * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    refreshPlain();
     changed();
 }
 
@@ -146,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
         auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        refreshPlain();
     }
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }

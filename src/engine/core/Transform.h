@@ -30,11 +30,13 @@ public:
     void setLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
         localRotation_ = Quaternion::Euler(e);
+        refreshPlain();
         changed();
     }
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) {
         localScale_ = s;
+        refreshPlain();
         changed();
     }
     Quaternion localRotation() const { return localRotation_; }
@@ -107,7 +109,8 @@ private:
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
-    bool plain() const;
+    bool plain() const { return plain_; }
+    void refreshPlain();
     void addPhysicsBelow(int64_t delta);  // this transform and its parents
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
@@ -127,6 +130,8 @@ private:
     bool detached_ = false;
     bool pruneChildren_ = false;
     bool watched_ = false;
+    // Neither turned nor scaled: kept by every write of the rotation or the scale.
+    bool plain_ = true;
 };
 
 }  // namespace engine

@@ -56,6 +56,69 @@ TEST(Transform, PointsPassThroughEveryKindOfLevel) {
     }
 }
 
+// Every way of turning or scaling a level reaches the points below it, and so
+// does turning it back.
+TEST(Transform, EveryTurnAndScaleReachesThePointsBelow) {
+    engine::Engine eng;
+    struct Case {
+        const char* what;
+        std::function<void(engine::Transform& pivot)> change;
+        engine::Vector3 world;  // of a point one unit right of the pivot
+    };
+    const Case cases[] = {
+        {"rotated",
+         [](auto& p) {
+             p.Rotate({0, 0, 90});
+         },
+         {10, 1, -1}},
+        {"turned in world space",
+         [](auto& p) {
+             p.setEulerAngles({0, 0, 90});
+         },
+         {10, 1, -1}},
+        {"turned and turned back",
+         [](auto& p) {
+             p.setLocalEulerAngles({0, 0, 90});
+             p.setLocalEulerAngles({0, 0, 0});
+         },
+         {11, 0, -1}},
+        {"scaled and scaled back",
+         [](auto& p) {
+             p.setLocalScale({2, 2, 1});
+             p.setLocalScale({1, 1, 1});
+         },
+         {11, 0, -1}},
+        {"moved under a scaled parent, keeping its size",
+         [](auto& p) {
+             auto* big = engine::GameObject::Create("big");
+             big->transform().setLocalScale({2, 2, 1});
+             p.SetParent(&big->transform());
+         },
+         {11, 0, -1}},
+        {"moved under a scaled parent, taking its scale",
+         [](auto& p) {
+             auto* big = engine::GameObject::Create("big");
+             big->transform().setLocalScale({2, 2, 1});
+             p.SetParent(&big->transform(), false);
+         },
+         {22, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* root = engine::GameObject::Create("root");
+        root->transform().setPosition({0, 0, -1});
+        auto* pivot = engine::GameObject::Create("pivot", &root->transform());
+        pivot->transform().setLocalPosition({10, 0, 0});
+        auto* item = engine::GameObject::Create("item", &pivot->transform());
+        item->transform().setLocalPosition({1, 0, 0});
+        c.change(pivot->transform());
+        const engine::Vector3 w = item->transform().position();
+        EXPECT_NEAR(w.x, c.world.x, 1e-5f);
+        EXPECT_NEAR(w.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(w.z, c.world.z, 1e-5f);
+    }
+}
+
 TEST(Transform, GetChildOutOfRangeIsNoneWithALogLine) {
     engine::Engine eng;
     engine::Log::SetEchoToStderr(false);
