@@ -149,7 +149,7 @@ bool AutoplayBot::goneFor(size_t i, const engine::GameObject* go, const Virus* v
 }
 
 engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_;
     Stage* stage = gm->stage.get();
     if (!stage) return nullptr;
     const double now = engine::Time::timeAsDouble();
@@ -185,7 +185,7 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
 bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std::vector<char>* heeded, float leadTime,
                                 float margin) const {
     if (!avoidGameOverKind) return true;
-    Stage* stage = GameManager::Instance()->stage.get();
+    Stage* stage = gm_->stage.get();
     if (!stage) return true;
     const float lead = leadTime >= 0 ? leadTime : leadSeconds();
     const auto& list = stage->listVirusObjects;
@@ -210,7 +210,7 @@ bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std:
 }
 
 void AutoplayBot::Update() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_ = GameManager::Instance();
     if (!playing || gm->GameManagerState != GameState::Playing) {
         lift();
         noticeAt_.clear();
@@ -259,7 +259,7 @@ void AutoplayBot::Update() {
 }
 
 engine::GameObject* AutoplayBot::humanPickTarget(engine::Vector2& aim, engine::Vector2& velocity, int& onScreen) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_;
     Stage* stage = gm->stage.get();
     if (!stage) return nullptr;
     const double now = engine::Time::timeAsDouble();

@@ -15,8 +15,9 @@
 #include "engine/core/Object.h"
 
 namespace Quellora {
+class GameManager;
 class Virus;
-}
+}  // namespace Quellora
 
 namespace Quellora::content {
 
@@ -122,6 +123,8 @@ private:
         engine::Ref<engine::GameObject> first;
     };
     mutable Gone gone_;
+    // This Update's session manager, asked for once (each ask takes a lock).
+    GameManager* gm_ = nullptr;
     // Follows a new play's list; the first entry that may not be gone.
     size_t firstLive(const std::vector<engine::Ref<engine::GameObject>>& list) const;
     // Marks the entry gone when it is; true then.
