@@ -136,7 +136,8 @@ size_t AutoplayBot::firstLive(const std::vector<engine::Ref<engine::GameObject>>
         gone_.entry.clear();
         gone_.prefix = 0;
     }
-    gone_.first = list.empty() ? nullptr : list.front().get();
+    if (engine::GameObject* front = list.empty() ? nullptr : list.front().get(); front != gone_.first.get())
+        gone_.first = front;  // only when it changed: a new handle costs two atomic counts
     gone_.entry.resize(list.size(), 0);
     while (gone_.prefix < list.size() && gone_.entry[gone_.prefix]) ++gone_.prefix;
     return gone_.prefix;

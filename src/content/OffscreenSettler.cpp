@@ -41,7 +41,9 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
         walk.partSettled.clear();
         walk.prefix = walk.cursor = 0;
     }
-    walk.first = list.empty() ? nullptr : list.front().get();
+    // Set only when it changed: each new handle costs two atomic counts.
+    if (engine::GameObject* front = list.empty() ? nullptr : list.front().get(); front != walk.first.get())
+        walk.first = front;
     walk.settled.resize(list.size(), 0);
     auto check = [&](size_t i) {
         if (walk.settled[i]) return;
