@@ -38,11 +38,6 @@ void Transform::setPhysicsNode(void* node) {
 
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
-void Transform::refreshPlain() {
-    plain_ = localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localRotation_.w == 1 &&
-             localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
-}
-
 Vector3 Transform::TransformPoint(Vector3 p) const {
     const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
@@ -74,7 +69,7 @@ void Transform::setEulerAngles(Vector3 e) {
     }
     localRotation_ = parent_->rotation().Inverse() * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
-    refreshPlain();
+    refreshTurned();
     changed();
 }
 
@@ -85,7 +80,7 @@ Vector3 Transform::lossyScale() const {
 void Transform::Rotate(Vector3 e) {
     localRotation_ = localRotation_ * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
-    refreshPlain();
+    refreshTurned();
     changed();
 }
 
@@ -148,7 +143,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
         auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
-        refreshPlain();
+        refreshTurned();
+        refreshScaled();
     }
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }

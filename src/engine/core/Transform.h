@@ -30,13 +30,13 @@ public:
     void setLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
         localRotation_ = Quaternion::Euler(e);
-        refreshPlain();
+        refreshTurned();
         changed();
     }
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) {
         localScale_ = s;
-        refreshPlain();
+        refreshScaled();
         changed();
     }
     Quaternion localRotation() const { return localRotation_; }
@@ -109,8 +109,11 @@ private:
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
-    bool plain() const { return plain_; }
-    void refreshPlain();
+    bool plain() const { return !turned_ && !scaled_; }
+    void refreshTurned() {
+        turned_ = localRotation_.x != 0 || localRotation_.y != 0 || localRotation_.z != 0 || localRotation_.w != 1;
+    }
+    void refreshScaled() { scaled_ = localScale_.x != 1 || localScale_.y != 1 || localScale_.z != 1; }
     void addPhysicsBelow(int64_t delta);  // this transform and its parents
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
@@ -130,8 +133,8 @@ private:
     bool detached_ = false;
     bool pruneChildren_ = false;
     bool watched_ = false;
-    // Neither turned nor scaled: kept by every write of the rotation or the scale.
-    bool plain_ = true;
+    // Kept by every write of the rotation and of the scale.
+    bool turned_ = false, scaled_ = false;
 };
 
 }  // namespace engine
