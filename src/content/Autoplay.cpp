@@ -131,8 +131,26 @@ void AutoplayBot::lift() {
     next_ = 0;
 }
 
+size_t AutoplayBot::firstLive(const std::vector<engine::Ref<engine::GameObject>>& list) const {
+    if (list.size() < gone_.entry.size() || (!list.empty() && list.front().get() != gone_.first.get())) {
+        gone_.entry.clear();
+        gone_.prefix = 0;
+    }
+    if (engine::GameObject* front = list.empty() ? nullptr : list.front().get(); front != gone_.first.get())
+        gone_.first = front;  // only when it changed: a new handle costs two atomic counts
+    gone_.entry.resize(list.size(), 0);
+    while (gone_.prefix < list.size() && gone_.entry[gone_.prefix]) ++gone_.prefix;
+    return gone_.prefix;
+}
+
+bool AutoplayBot::goneFor(size_t i, const engine::GameObject* go, const Virus* v) const {
+    if (go && !go->isMarkedForDestroy() && (!v || v->IsActive)) return false;
+    gone_.entry[i] = 1;
+    return true;
+}
+
 engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_;
     Stage* stage = gm->stage.get();
     if (!stage) return nullptr;
     const double now = engine::Time::timeAsDouble();
@@ -142,11 +160,12 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
     engine::GameObject* best = nullptr;
     const auto& list = stage->listVirusObjects;
     if (virus_.size() > list.size()) virus_.resize(list.size());  // a new play's list
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = firstLive(list); i < list.size(); ++i) {
+        if (gone_.entry[i]) continue;
         engine::GameObject* go = list[i].get();
-        if (!go || go->isMarkedForDestroy() || !go->activeInHierarchy()) continue;
+        if (goneFor(i, go, nullptr) || !go->activeInHierarchy()) continue;
         Virus* v = Cached(virus_, i, *go);
-        if (!v || !v->IsActive || !v->data) continue;
+        if (goneFor(i, go, v) || !v || !v->data) continue;
         if (avoidGameOverKind && v->data->killEffect == KilledEffect::GameOver) continue;
         if (!onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), v->data->id) == onlyKinds.end())
             continue;
@@ -167,15 +186,16 @@ engine::GameObject* AutoplayBot::pickTarget(engine::Vector2& aim) {
 bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std::vector<char>* heeded, float leadTime,
                                 float margin) const {
     if (!avoidGameOverKind) return true;
-    Stage* stage = GameManager::Instance()->stage.get();
+    Stage* stage = gm_->stage.get();
     if (!stage) return true;
     const float lead = leadTime >= 0 ? leadTime : leadSeconds();
     const auto& list = stage->listVirusObjects;
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = firstLive(list); i < list.size(); ++i) {
+        if (gone_.entry[i]) continue;
         engine::GameObject* go = list[i].get();
-        if (!go || go->isMarkedForDestroy()) continue;
+        if (goneFor(i, go, nullptr)) continue;
         Virus* v = Cached(virus_, i, *go);
-        if (!v || !v->IsActive || !v->data || v->data->killEffect != KilledEffect::GameOver) continue;
+        if (goneFor(i, go, v) || !v || !v->data || v->data->killEffect != KilledEffect::GameOver) continue;
         if (heeded && (i >= heeded->size() || !(*heeded)[i])) continue;
         engine::Vector2 p = go->transform().position().xy();
         if (v->rb) p += v->rb->velocity() * lead;
@@ -191,7 +211,7 @@ bool AutoplayBot::strokeIsClear(engine::Vector2 a, engine::Vector2 b, const std:
 }
 
 void AutoplayBot::Update() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_ = GameManager::Instance();
     if (!playing || gm->GameManagerState != GameState::Playing) {
         lift();
         noticeAt_.clear();
@@ -240,7 +260,7 @@ void AutoplayBot::Update() {
 }
 
 engine::GameObject* AutoplayBot::humanPickTarget(engine::Vector2& aim, engine::Vector2& velocity, int& onScreen) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = gm_;
     Stage* stage = gm->stage.get();
     if (!stage) return nullptr;
     const double now = engine::Time::timeAsDouble();

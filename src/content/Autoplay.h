@@ -15,8 +15,9 @@
 #include "engine/core/Object.h"
 
 namespace Quellora {
+class GameManager;
 class Virus;
-}
+}  // namespace Quellora
 
 namespace Quellora::content {
 
@@ -113,6 +114,21 @@ private:
     std::vector<Recent> recent_;
     // The Virus of each entry of the stage's list, looked up once.
     mutable std::vector<engine::Ref<Virus>> virus_;
+    // Entries of the stage's list that can never be a target again: gone, or a
+    // virus already cut or landed (one never comes back). The walks skip them.
+    struct Gone {
+        std::vector<uint8_t> entry;
+        size_t prefix = 0;  // entries before it are all gone
+        // The list's first entry when last seen; another one means a new play's list.
+        engine::Ref<engine::GameObject> first;
+    };
+    mutable Gone gone_;
+    // This Update's session manager, asked for once (each ask takes a lock).
+    GameManager* gm_ = nullptr;
+    // Follows a new play's list; the first entry that may not be gone.
+    size_t firstLive(const std::vector<engine::Ref<engine::GameObject>>& list) const;
+    // Marks the entry gone when it is; true then.
+    bool goneFor(size_t i, const engine::GameObject* go, const Virus* v) const;
 
     PlayerSkill skill_ = SkillLevels().back();
     std::mt19937 rng_{1};

@@ -37,9 +37,13 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
         walk.settled.clear();
         walk.body.clear();
         walk.virus.clear();
+        walk.partBody.clear();
+        walk.partSettled.clear();
         walk.prefix = walk.cursor = 0;
     }
-    walk.first = list.empty() ? nullptr : list.front().get();
+    // Set only when it changed: each new handle costs two atomic counts.
+    if (engine::GameObject* front = list.empty() ? nullptr : list.front().get(); front != walk.first.get())
+        walk.first = front;
     walk.settled.resize(list.size(), 0);
     auto check = [&](size_t i) {
         if (walk.settled[i]) return;
@@ -66,7 +70,8 @@ void OffscreenSettler::step(const std::vector<engine::Ref<engine::GameObject>>& 
 }
 
 void OffscreenSettler::Update() {
-    Stage* stage = GetComponent<Stage>();
+    if (!stage_ || stage_->isMarkedForDestroy()) stage_ = GetComponent<Stage>();
+    Stage* stage = stage_.get();
     if (!stage) return;
     // The effect templates carry their one body on the root.
     step(stage->listBloodObjects, blood_,
@@ -77,8 +82,21 @@ void OffscreenSettler::Update() {
         Virus* v = Cached(viruses_.virus, i, go);
         if (!v || v->IsActive) return false;
         bool settled = Park(go, belowY, Cached(viruses_.body, i, go));
-        for (auto& part : v->listVirusPart)
-            if (part) settled = Park(*part, belowY, part->GetComponent<engine::Rigidbody2D>()) && settled;
+        if (viruses_.partBody.size() <= i) {
+            viruses_.partBody.resize(i + 1);
+            viruses_.partSettled.resize(i + 1);
+        }
+        auto& bodies = viruses_.partBody[i];
+        auto& parked = viruses_.partSettled[i];
+        parked.resize(v->listVirusPart.size(), 0);
+        for (size_t k = 0; k < v->listVirusPart.size(); ++k) {
+            if (parked[k]) continue;
+            if (engine::GameObject* part = v->listVirusPart[k].get();
+                part && !Park(*part, belowY, Cached(bodies, k, *part)))
+                settled = false;
+            else
+                parked[k] = 1;
+        }
         return settled;
     });
 }

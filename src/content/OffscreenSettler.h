@@ -16,8 +16,9 @@ class Rigidbody2D;
 }
 
 namespace Quellora {
+class Stage;
 class Virus;
-}
+}  // namespace Quellora
 
 namespace Quellora::content {
 
@@ -43,10 +44,14 @@ private:
         // Each entry's body and Virus once looked up: component searches were most of the cost.
         std::vector<engine::Ref<engine::Rigidbody2D>> body;
         std::vector<engine::Ref<Virus>> virus;
+        // Per entry, per piece: its body, and whether it is parked (then it is not looked at again).
+        std::vector<std::vector<engine::Ref<engine::Rigidbody2D>>> partBody;
+        std::vector<std::vector<uint8_t>> partSettled;
     };
     template <class Visit>
     void step(const std::vector<engine::Ref<engine::GameObject>>& list, Walk& walk, Visit visit) const;
     Walk blood_, viruses_;
+    engine::Ref<Stage> stage_;
 };
 
 }  // namespace Quellora::content

@@ -14,11 +14,9 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshActiveAndEnabled();
+    if (gameObject_) gameObject_->transform().noteWatchedChange();
     if (gameObject_) Engine::current().refreshEnabledState(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
 }
 
 void Component::Update() { hasUpdate_ = false; }

@@ -74,6 +74,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCallbackState_ = false;  // OnEnable delivered, OnDisable not yet
+    // isActiveAndEnabled, kept up to date by whatever changes one of its parts
+    // (this flag, awakening, the object's activity): the frame loop asks it of
+    // every listed component, and the object lies elsewhere in memory.
+    bool activeAndEnabled_ = false;
+    void refreshActiveAndEnabled();
     bool pendingStart_ = false;
     bool hasUpdate_ = true, hasFixedUpdate_ = true, hasLateUpdate_ = true;
     // In the Update / FixedUpdate / LateUpdate lists of the frame loop.

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,11 @@ std::string defaultDir(const char* envVar, const char* xdgVar, const char* homeS
 }
 
 }  // namespace
+
+size_t detail::NextModuleSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 using detail::guarded;
 using detail::kTimeTolerance;
@@ -48,6 +54,7 @@ Engine::~Engine() {
     scheduler_.clear();
     scenes_.reset();
     moduleOrder_.clear();
+    moduleSlots_.clear();
     modules_.clear();
     g_current = previous_;
 }
@@ -71,12 +78,13 @@ void Engine::addModule(std::type_index type, std::unique_ptr<EngineModule> m) {
 }
 
 template <class Fn>
-void Engine::forEachModule(Fn fn) {
+void Engine::forEachModule(EngineModule::Hook hook, Fn fn) {
     // Over a copy, as a hook may make a module; the copy's room is kept from frame to frame.
     std::vector<EngineModule*> list;
     list.swap(moduleScratch_);
     list.assign(moduleOrder_.begin(), moduleOrder_.end());
-    for (EngineModule* m : list) fn(m);
+    for (EngineModule* m : list)
+        if (m->has(hook)) fn(m);
     if (moduleScratch_.capacity() < list.capacity()) moduleScratch_.swap(list);
 }
 
@@ -105,7 +113,7 @@ void Engine::Step(float dt) {
     time_.unscaledTime += dt;
 
     // 1. Input and the main-thread queue.
-    forEachModule([&](EngineModule* m) { m->BeginFrame(); });
+    forEachModule(EngineModule::kBeginFrame, [&](EngineModule* m) { m->BeginFrame(); });
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(postMutex_);
@@ -123,12 +131,12 @@ void Engine::Step(float dt) {
     scheduler_.runInvokes();
     runList(lateList_, kLate);
     // 5. Effects, render, end of frame, destruction, scene changes.
-    forEachModule([&](EngineModule* m) { m->Effects(time_.deltaTime); });
-    forEachModule([&](EngineModule* m) { m->Render(); });
+    forEachModule(EngineModule::kEffects, [&](EngineModule* m) { m->Effects(time_.deltaTime); });
+    forEachModule(EngineModule::kRender, [&](EngineModule* m) { m->Render(); });
     scheduler_.endOfFrameReached();
     scheduler_.runRoutines(true);
     processDestroys();
-    forEachModule([&](EngineModule* m) { m->EndFrame(); });
+    forEachModule(EngineModule::kEndFrame, [&](EngineModule* m) { m->EndFrame(); });
     inFrame_ = false;
     scheduler_.endFrame();
     scenes_->endOfFrame();
@@ -171,8 +179,8 @@ void Engine::runFixedSteps() {
         time_.fixedAccumulator -= step;
         time_.inFixedStep = true;
         runList(fixedList_, kFixed);
-        forEachModule([&](EngineModule* m) { m->PhysicsStep(time_.fixedDeltaTime); });
-        forEachModule([&](EngineModule* m) { m->AfterPhysicsStep(); });
+        forEachModule(EngineModule::kPhysicsStep, [&](EngineModule* m) { m->PhysicsStep(time_.fixedDeltaTime); });
+        forEachModule(EngineModule::kAfterPhysicsStep, [&](EngineModule* m) { m->AfterPhysicsStep(); });
         time_.inFixedStep = false;
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
@@ -194,17 +202,19 @@ void Engine::runList(std::vector<Component*>& list, int which) {
             continue;
         }
         bool has = true;
+        // Components stay in memory until the end of the frame, whatever the callback did.
+        const auto who = [c] { return c->name(); };
         switch (which) {
             case kUpdate:
-                guarded("Update", c->name(), [&] { c->Update(); });
+                guarded("Update", who, [&] { c->Update(); });
                 has = c->hasUpdate_;
                 break;
             case kFixed:
-                guarded("FixedUpdate", c->name(), [&] { c->FixedUpdate(); });
+                guarded("FixedUpdate", who, [&] { c->FixedUpdate(); });
                 has = c->hasFixedUpdate_;
                 break;
             default:
-                guarded("LateUpdate", c->name(), [&] { c->LateUpdate(); });
+                guarded("LateUpdate", who, [&] { c->LateUpdate(); });
                 has = c->hasLateUpdate_;
                 break;
         }
@@ -231,6 +241,7 @@ void Engine::componentAttached(Component& c) {
 void Engine::awaken(Component& c) {
     if (c.awoken_) return;
     c.awoken_ = true;
+    c.refreshActiveAndEnabled();
     guarded("Awake", c.name(), [&] { c.Awake(); });
     refreshEnabledState(c);
 }
@@ -312,10 +323,12 @@ void Engine::destroy(Object* obj, float delay) {
         return;
     }
     if (obj->markedForDestroy_) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
         markDestroyed(*go);
-    else
+    } else {
         obj->markedForDestroy_ = true;
+        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteWatchedChange();
+    }
     destroyQueue_.push_back(obj->lifeToken());
 }
 
@@ -328,6 +341,7 @@ void Engine::teardownComponent(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
     c.markedForDestroy_ = true;
+    c.transform().noteWatchedChange();
     if (c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
@@ -415,6 +429,7 @@ void Engine::processDestroysNow() {
         }
         for (Transform* p : parents) {
             p->pruneChildren_ = false;
+            p->noteWatchedChange();
             std::erase_if(p->children_, [](Transform* t) { return t->detached_; });
         }
         for (Component* c : deadList) {

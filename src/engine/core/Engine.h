@@ -36,6 +36,17 @@
 
 namespace engine {
 
+namespace detail {
+// A small number per module type, handed out on first use: modules are asked for
+// every frame, and a hash of the type's name costs more than the module's work.
+size_t NextModuleSlot();
+template <class M>
+size_t ModuleSlot() {
+    static const size_t slot = NextModuleSlot();
+    return slot;
+}
+}  // namespace detail
+
 struct EngineOptions {
     bool headless = true;
     uint32_t seed = 12345;
@@ -73,8 +84,7 @@ public:
 
     template <class M>
     M& module() {
-        auto it = modules_.find(std::type_index(typeid(M)));
-        if (it != modules_.end()) return static_cast<M&>(*it->second);
+        if (M* known = findModule<M>()) return *known;
         auto m = std::make_unique<M>(*this);
         M& ref = *m;
         addModule(std::type_index(typeid(M)), std::move(m));
@@ -82,8 +92,14 @@ public:
     }
     template <class M>
     M* findModule() {
+        const size_t slot = detail::ModuleSlot<M>();
+        if (slot < moduleSlots_.size() && moduleSlots_[slot]) return static_cast<M*>(moduleSlots_[slot]);
         auto it = modules_.find(std::type_index(typeid(M)));
-        return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+        if (it == modules_.end()) return nullptr;
+        // A module stays until the engine goes: the slot keeps it from now on.
+        if (slot >= moduleSlots_.size()) moduleSlots_.resize(slot + 1, nullptr);
+        moduleSlots_[slot] = it->second.get();
+        return static_cast<M*>(it->second.get());
     }
 
     // Thread-safe: runs `fn` on the main thread at the start of the next frame.
@@ -141,7 +157,7 @@ private:
     void markDestroyed(GameObject& go);
     void forEachComponent(const std::function<void(Component&)>& fn);
     template <class Fn>
-    void forEachModule(Fn fn);
+    void forEachModule(EngineModule::Hook hook, Fn fn);
 
     struct DelayedDestroy {
         std::shared_ptr<detail::LifeToken> target;
@@ -155,6 +171,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
+    std::vector<EngineModule*> moduleSlots_;  // by ModuleSlot<M>()
     std::vector<EngineModule*> moduleScratch_;
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
     std::vector<Component*> pendingAwake_;

@@ -147,4 +147,9 @@ T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
+inline bool Component::isActiveAndEnabled() const { return activeAndEnabled_; }
+inline void Component::refreshActiveAndEnabled() {
+    activeAndEnabled_ = enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
+}
+
 }  // namespace engine

@@ -46,11 +46,6 @@ void Transform::settleNow() const {
 
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
-bool Transform::plain() const {
-    return localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localRotation_.w == 1 &&
-           localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
-}
-
 Vector3 Transform::TransformPoint(Vector3 p) const {
     settle();
     const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
@@ -89,6 +84,7 @@ void Transform::setEulerAngles(Vector3 e) {
     }
     localRotation_ = parent_->rotation().Inverse() * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    refreshTurned();
     changed();
 }
 
@@ -100,6 +96,7 @@ Vector3 Transform::lossyScale() const {
 void Transform::Rotate(Vector3 e) {
     localRotation_ = localRotation_ * Quaternion::Euler(e);
     localEuler_ = localRotation_.eulerAngles();
+    refreshTurned();
     changed();
 }
 
@@ -142,6 +139,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
     changed();
+    if (parent_) parent_->noteWatchedChange();
+    if (parent) parent->noteWatchedChange();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -160,6 +159,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
         auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        refreshTurned();
+        refreshScaled();
     }
     wrote();
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);

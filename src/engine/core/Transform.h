@@ -49,6 +49,7 @@ public:
     void setLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
         localRotation_ = Quaternion::Euler(e);
+        refreshTurned();
         changed();
     }
     Vector3 localScale() const {
@@ -58,6 +59,7 @@ public:
     void setLocalScale(Vector3 s) {
         settle();
         localScale_ = s;
+        refreshScaled();
         changed();
         wrote();
     }
@@ -116,10 +118,22 @@ public:
     // Hands over the transforms queued since the last call (nulls where one was freed).
     static void TakeQueued(std::vector<Transform*>& out);
 
+    // Watched objects (the UI marks what its layout reads) count every change to
+    // their pose, parent, children, activity and components, so a reader can tell
+    // that none of them changed since it last looked. A mark stays for the
+    // object's life: at worst a needless look.
+    void watchChanges() { watched_ = true; }
+    bool watched() const { return watched_; }
+    static uint64_t watchedChangeCount() { return watchedChanges_; }
+    void noteWatchedChange() {
+        if (watched_) ++watchedChanges_;
+    }
+
 private:
     friend class Engine;
     void changed() {
         ++changeCount_;
+        noteWatchedChange();
         if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
     }
     void queue();
@@ -130,11 +144,16 @@ private:
     void wrote() {
         if (poseSource_) poseSource_->written(*this);
     }
-    bool plain() const;
+    bool plain() const { return !turned_ && !scaled_; }
+    void refreshTurned() {
+        turned_ = localRotation_.x != 0 || localRotation_.y != 0 || localRotation_.z != 0 || localRotation_.w != 1;
+    }
+    void refreshScaled() { scaled_ = localScale_.x != 1 || localScale_.y != 1 || localScale_.z != 1; }
     void addPhysicsBelow(int64_t delta);  // this transform and its parents
     static constexpr size_t kNotQueued = static_cast<size_t>(-1);
     static inline uint64_t changeCount_ = 0;
     static inline std::vector<Transform*> queued_;
+    static inline uint64_t watchedChanges_ = 0;
     void* physicsNode_ = nullptr;
     PoseSource* poseSource_ = nullptr;
     uint32_t physicsBelow_ = 0;
@@ -149,6 +168,9 @@ private:
     // Teardown's marks: taken off its parent; has children to drop.
     bool detached_ = false;
     bool pruneChildren_ = false;
+    bool watched_ = false;
+    // Kept by every write of the rotation and of the scale.
+    bool turned_ = false, scaled_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // (1080 x 1920) whatever its own rectangle says; the tree below it is laid out,
 // drawn and hit-tested by UiModule.
 #include "engine/core/Component.h"
+#include "engine/ui/LayoutField.h"
 
 namespace engine::ui {
 
@@ -11,7 +12,7 @@ class UiModule;
 class Canvas : public Component {
 public:
     // Higher draws on top and is hit first; equal orders keep the order they were enabled in.
-    int sortingOrder = 0;
+    LayoutField<int> sortingOrder{0};
 
     ~Canvas() override;
     void OnEnable() override;

@@ -2,6 +2,7 @@
 // Fades and locks a whole branch of the UI: alphas multiply down the tree, and
 // either switch turned off holds for every element below.
 #include "engine/core/Component.h"
+#include "engine/ui/LayoutField.h"
 
 namespace engine::ui {
 
@@ -9,9 +10,9 @@ class CanvasGroup final : public Component {
 public:
     float alpha = 1;  // 0..1
     // Off: the buttons below show their disabled look and take no press.
-    bool interactable = true;
+    LayoutField<bool> interactable{true};
     // Off: presses go through this branch to whatever lies under it.
-    bool blocksRaycasts = true;
+    LayoutField<bool> blocksRaycasts{true};
 };
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/LayoutField.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
@@ -25,7 +26,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillFromEnd = false;  // horizontal: from the right; radial: clockwise from the top
     // Takes presses (and so hides what lies under it from them).
-    bool raycastTarget = true;
+    LayoutField<bool> raycastTarget{true};
 
     float fillAmount() const { return fillAmount_; }
     // Kept within 0..1; a value that is not a number empties it.

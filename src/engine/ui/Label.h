@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/LayoutField.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
@@ -31,7 +32,7 @@ public:
     TextAlign alignment = TextAlign::Center;
     // Off: the markup is shown as plain text.
     bool richText = true;
-    bool raycastTarget = false;
+    LayoutField<bool> raycastTarget{false};
 
     // The text split into lines and runs, starting from the label's own style.
     RichTextLines Runs() const;

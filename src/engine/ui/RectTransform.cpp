@@ -18,6 +18,8 @@ void RectTransform::SetFixed(Vector2 anchor, Vector2 pivot_, Vector2 position, V
 }
 
 Rect RectTransform::Place(const Rect& p) const {
+    const Vector2 anchorMin = this->anchorMin, anchorMax = this->anchorMax, pivot = this->pivot;
+    const Vector2 anchoredPosition = this->anchoredPosition, sizeDelta = this->sizeDelta;
     const float ax0 = p.x + anchorMin.x * p.width, ax1 = p.x + anchorMax.x * p.width;
     const float ay0 = p.y + anchorMin.y * p.height, ay1 = p.y + anchorMax.y * p.height;
     Rect r;

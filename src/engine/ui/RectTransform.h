@@ -4,6 +4,7 @@
 // (0, 0) is the parent's top-left corner, (1, 1) its bottom-right.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/LayoutField.h"
 
 namespace engine::ui {
 
@@ -18,13 +19,13 @@ struct Rect {
 class RectTransform final : public Component {
 public:
     // Corners of the anchor box, as fractions of the parent's rectangle.
-    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    LayoutField<Vector2> anchorMin{Vector2{0.5f, 0.5f}}, anchorMax{Vector2{0.5f, 0.5f}};
     // The point of this rectangle that anchoredPosition places and that scale and rotation turn about.
-    Vector2 pivot{0.5f, 0.5f};
+    LayoutField<Vector2> pivot{Vector2{0.5f, 0.5f}};
     // From the pivot's place in the anchor box to the pivot.
-    Vector2 anchoredPosition{};
+    LayoutField<Vector2> anchoredPosition{Vector2{}};
     // Size beyond the anchor box: the whole size when both anchors meet.
-    Vector2 sizeDelta{100, 100};
+    LayoutField<Vector2> sizeDelta{Vector2{100, 100}};
 
     // Fills the parent but for the given margins.
     void SetStretch(float left, float top, float right, float bottom);

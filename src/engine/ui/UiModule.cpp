@@ -31,18 +31,22 @@ UiModule::~UiModule() {
 void UiModule::addCanvas(Canvas* c) {
     c->module_ = this;
     canvases_.push_back(c);
+    layoutDirty_ = true;
 }
 void UiModule::removeCanvas(Canvas* c) {
     std::erase(canvases_, c);
     c->module_ = nullptr;
+    layoutDirty_ = true;
 }
 void UiModule::addButton(Button* b) {
     b->module_ = this;
     buttons_.push_back(b);
+    layoutDirty_ = true;
 }
 void UiModule::removeButton(Button* b) {
     std::erase(buttons_, b);
     b->module_ = nullptr;
+    layoutDirty_ = true;
 }
 
 void UiModule::setTextMeasure(TextMeasure measure) {
@@ -154,13 +158,25 @@ bool UiModule::HandlePointer(TouchPhase phase, Vector2 pos) {
 }
 
 void UiModule::layout(bool draw) {
+    // Without a draw list, a layout writes rectangles, button states and hit boxes
+    // only: while nothing it read last time has changed (the objects it walked and
+    // their parents are watched, the elements' fields count their writes), every
+    // one of them already stands as a new layout would leave it.
+    const uint64_t watched = Transform::watchedChangeCount(), fields = detail::layoutFieldWrites;
+    if (!draw && !layoutDirty_ && watched == seenWatched_ && fields == seenFields_) return;
+    layoutDirty_ = false;
+    seenWatched_ = watched;
+    seenFields_ = fields;
     ++stamp_;
     hits_.clear();
     if (draw) drawList_.clear();
     std::vector<Canvas*>& roots = roots_;
     roots.clear();
-    for (auto* c : canvases_)
+    for (auto* c : canvases_) {
+        // Whether it is a root, and active, follows its parents.
+        for (Transform* t = &c->transform(); t; t = t->parent()) t->watchChanges();
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    }
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     Branch top;
     top.parent = {0, 0, kCanvasWidth, kCanvasHeight};
@@ -168,6 +184,7 @@ void UiModule::layout(bool draw) {
 }
 
 void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, bool isCanvas, bool draw) {
+    go.transform().watchChanges();
     if (!go.activeInHierarchy()) return;
     // The kinds are all final: one look at each component's type finds the first of each.
     RectTransform* rt = nullptr;
@@ -189,7 +206,7 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     if (placedX) local.x = *placedX;
 
     // This element's scale turns about its pivot; its children live in the scaled frame.
-    const Vector2 pivot = rt && !isCanvas ? rt->pivot : Vector2(0.5f, 0.5f);
+    const Vector2 pivot = rt && !isCanvas ? rt->pivot.get() : Vector2(0.5f, 0.5f);
     const Vector3 s = isCanvas ? Vector3(1, 1, 1) : go.transform().localScale();
     const Vector2 p{local.x + pivot.x * local.width, local.y + pivot.y * local.height};
     const Vector2 fp = in.frame.Apply(p);
@@ -242,6 +259,7 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     // The walk runs no game code, so the tree holds still under it; by index all the same.
     const std::vector<Transform*>& children = go.transform().children();
     for (size_t k = 0; k < children.size(); ++k) {
+        children[k]->watchChanges();  // one switched on joins the layout
         GameObject& cg = children[k]->gameObject();
         if (!cg.activeSelf()) continue;
         if (!row) {

@@ -6,6 +6,7 @@
 //
 // Draw items carry the object's z rotation as it is in world space:
 // counter-clockwise on screen.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,9 @@ private:
     std::vector<Canvas*> roots_;  // reused by each layout
     TextMeasure measure_;
     unsigned stamp_ = 0;
+    // What the last layout saw: a canvas or button came or went since, and the change counts.
+    bool layoutDirty_ = true;
+    uint64_t seenWatched_ = 0, seenFields_ = 0;
     // The press in progress.
     bool captured_ = false;
     Ref<Button> pressed_;

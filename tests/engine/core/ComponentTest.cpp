@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,65 @@ TEST_F(Component, EnableCallbacksFollowSelfAndHierarchyFlags) {
     eng.Step(dt);
     EXPECT_EQ(c->updates, updates + 1);
     EXPECT_EQ(c->starts, 1);
+}
+
+// isActiveAndEnabled is kept rather than worked out: after every kind of change,
+// and inside the callbacks a change sets off, it reads as its parts say.
+TEST_F(Component, ActiveAndEnabledFollowsEveryChange) {
+    struct Watcher : Lifecycle {
+        Lifecycle* sibling = nullptr;
+        std::vector<bool> seenBySibling;  // the sibling's answer in each of this one's callbacks
+        void OnEnable() override {
+            Lifecycle::OnEnable();
+            if (sibling) seenBySibling.push_back(sibling->isActiveAndEnabled());
+        }
+        void OnDisable() override {
+            Lifecycle::OnDisable();
+            if (sibling) seenBySibling.push_back(sibling->isActiveAndEnabled());
+        }
+    };
+    auto* root = engine::GameObject::Create("root");
+    auto* go = engine::GameObject::Create("go", &root->transform());
+    auto* w = go->AddComponent<Watcher>();
+    auto* c = go->AddComponent<Lifecycle>();
+    w->sibling = c;
+    auto* other = engine::GameObject::Create("other");
+    auto expectParts = [&](const char* after) {
+        for (Lifecycle* x : {static_cast<Lifecycle*>(w), c})
+            EXPECT_EQ(x->isActiveAndEnabled(), x->enabled() && x->gameObject().activeInHierarchy() && x->awake > 0)
+                << after;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"made", [] {}},
+        {"root off", [&] { root->SetActive(false); }},
+        {"disabled while off", [&] { c->setEnabled(false); }},
+        {"root on", [&] { root->SetActive(true); }},
+        {"enabled", [&] { c->setEnabled(true); }},
+        {"moved under an inactive object",
+         [&] {
+             other->SetActive(false);
+             go->transform().SetParent(&other->transform());
+         }},
+        {"that object on", [&] { other->SetActive(true); }},
+        {"self off", [&] { go->SetActive(false); }},
+        {"self on", [&] { go->SetActive(true); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        expectParts(what);
+        eng.Step(dt);
+        expectParts(what);
+    }
+    // Not yet awake: made on an inactive object.
+    other->SetActive(false);
+    auto* sleeper = go->AddComponent<Lifecycle>();
+    EXPECT_EQ(sleeper->awake, 0);
+    EXPECT_FALSE(sleeper->isActiveAndEnabled());
+    other->SetActive(true);
+    EXPECT_TRUE(sleeper->isActiveAndEnabled());
+    // A sibling's answer inside the callbacks of a change to the whole object is already the new one.
+    ASSERT_FALSE(w->seenBySibling.empty());
+    EXPECT_EQ(w->seenBySibling, (std::vector<bool>{false, false, false, true, false, true, false, true}));
 }
 
 TEST_F(Component, ReparentingUnderAnInactiveParentDisables) {

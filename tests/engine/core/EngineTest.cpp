@@ -71,6 +71,39 @@ TEST_F(Engine, RunsOneFrameInTheDocumentedOrder) {
     EXPECT_EQ(j, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
+// Modules get every hook they have, in the frame's order, frame after frame, and
+// two modules with different hooks do not hide each other's.
+TEST_F(Engine, ModulesGetTheHooksTheyHaveEveryFrame) {
+    struct Early : engine::EngineModule {
+        explicit Early(engine::Engine&) {}
+        std::vector<std::string>* journal = nullptr;
+        int order() const override { return -1; }
+        void BeginFrame() override { journal->push_back("early.BeginFrame"); }
+        void EndFrame() override { journal->push_back("early.EndFrame"); }
+    };
+    struct Late : engine::EngineModule {
+        explicit Late(engine::Engine&) {}
+        std::vector<std::string>* journal = nullptr;
+        void PhysicsStep(float) override { journal->push_back("late.PhysicsStep"); }
+        void AfterPhysicsStep() override { journal->push_back("late.AfterPhysicsStep"); }
+        void Effects(float) override { journal->push_back("late.Effects"); }
+        void Render() override { journal->push_back("late.Render"); }
+        void EndFrame() override { journal->push_back("late.EndFrame"); }
+    };
+    eng.module<Early>().journal = &j;
+    eng.module<Late>().journal = &j;
+    const std::vector<std::string> frame = {"early.BeginFrame", "late.PhysicsStep", "late.AfterPhysicsStep",
+                                            "late.Effects",     "late.Render",      "early.EndFrame",
+                                            "late.EndFrame"};
+    for (int f = 0; f < 3; ++f) {
+        j.clear();
+        eng.Step(0.02f);  // one fixed step each
+        EXPECT_EQ(j, frame) << "frame " << f;
+    }
+    EXPECT_FALSE(eng.module<Early>().has(engine::EngineModule::kRender));
+    EXPECT_TRUE(eng.module<Late>().has(engine::EngineModule::kRender));
+}
+
 TEST_F(Engine, DestroyIsDeferredToTheEndOfTheFrame) {
     auto* victim = engine::GameObject::Create("victim");
     addProbe(victim, j, "v");

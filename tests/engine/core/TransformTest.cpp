@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 
 namespace {
@@ -54,6 +56,69 @@ TEST(Transform, PointsPassThroughEveryKindOfLevel) {
     }
 }
 
+// Every way of turning or scaling a level reaches the points below it, and so
+// does turning it back.
+TEST(Transform, EveryTurnAndScaleReachesThePointsBelow) {
+    engine::Engine eng;
+    struct Case {
+        const char* what;
+        std::function<void(engine::Transform& pivot)> change;
+        engine::Vector3 world;  // of a point one unit right of the pivot
+    };
+    const Case cases[] = {
+        {"rotated",
+         [](auto& p) {
+             p.Rotate({0, 0, 90});
+         },
+         {10, 1, -1}},
+        {"turned in world space",
+         [](auto& p) {
+             p.setEulerAngles({0, 0, 90});
+         },
+         {10, 1, -1}},
+        {"turned and turned back",
+         [](auto& p) {
+             p.setLocalEulerAngles({0, 0, 90});
+             p.setLocalEulerAngles({0, 0, 0});
+         },
+         {11, 0, -1}},
+        {"scaled and scaled back",
+         [](auto& p) {
+             p.setLocalScale({2, 2, 1});
+             p.setLocalScale({1, 1, 1});
+         },
+         {11, 0, -1}},
+        {"moved under a scaled parent, keeping its size",
+         [](auto& p) {
+             auto* big = engine::GameObject::Create("big");
+             big->transform().setLocalScale({2, 2, 1});
+             p.SetParent(&big->transform());
+         },
+         {11, 0, -1}},
+        {"moved under a scaled parent, taking its scale",
+         [](auto& p) {
+             auto* big = engine::GameObject::Create("big");
+             big->transform().setLocalScale({2, 2, 1});
+             p.SetParent(&big->transform(), false);
+         },
+         {22, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* root = engine::GameObject::Create("root");
+        root->transform().setPosition({0, 0, -1});
+        auto* pivot = engine::GameObject::Create("pivot", &root->transform());
+        pivot->transform().setLocalPosition({10, 0, 0});
+        auto* item = engine::GameObject::Create("item", &pivot->transform());
+        item->transform().setLocalPosition({1, 0, 0});
+        c.change(pivot->transform());
+        const engine::Vector3 w = item->transform().position();
+        EXPECT_NEAR(w.x, c.world.x, 1e-5f);
+        EXPECT_NEAR(w.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(w.z, c.world.z, 1e-5f);
+    }
+}
+
 TEST(Transform, GetChildOutOfRangeIsNoneWithALogLine) {
     engine::Engine eng;
     engine::Log::SetEchoToStderr(false);
@@ -66,3 +131,51 @@ TEST(Transform, GetChildOutOfRangeIsNoneWithALogLine) {
 }
 
 }  // namespace
+
+// A watched object counts every change a reader of the tree could see; an
+// unwatched one counts none.
+TEST(Transform, WatchedObjectsCountTheirChanges) {
+    struct Probe final : engine::Component {};
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& go, engine::GameObject& other)> change;
+    };
+    const Case cases[] = {
+        {"scale",
+         [](auto& go, auto&) {
+             go.transform().setLocalScale({2, 2, 1});
+         }},
+        {"position",
+         [](auto& go, auto&) {
+             go.transform().setPosition({1, 0, 0});
+         }},
+        {"deactivated", [](auto& go, auto&) { go.SetActive(false); }},
+        {"parent deactivated", [](auto& go, auto&) { go.transform().parent()->gameObject().SetActive(false); }},
+        {"component added", [](auto& go, auto&) { go.template AddComponent<Probe>(); }},
+        {"component disabled", [](auto& go, auto&) { go.template GetComponent<Probe>()->setEnabled(false); }},
+        {"component destroyed", [](auto& go, auto&) { engine::Destroy(go.template GetComponent<Probe>()); }},
+        {"child joins", [](auto& go, auto& other) { other.transform().SetParent(&go.transform()); }},
+        {"reparented", [](auto& go, auto& other) { go.transform().SetParent(&other.transform()); }},
+        {"child destroyed",
+         [](auto& go, auto&) {
+             engine::Destroy(&go.transform().GetChild(0)->gameObject());
+             engine::Engine::current().Step(0.02f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool watch : {false, true}) {
+            engine::Engine eng;
+            auto* parent = engine::GameObject::Create("parent");
+            auto* go = engine::GameObject::Create("go", &parent->transform());
+            engine::GameObject::Create("child", &go->transform());
+            go->AddComponent<Probe>();
+            auto* other = engine::GameObject::Create("other");
+            eng.Step(0.02f);
+            if (watch) go->transform().watchChanges();
+            const uint64_t before = engine::Transform::watchedChangeCount();
+            c.change(*go, *other);
+            EXPECT_EQ(engine::Transform::watchedChangeCount() != before, watch) << (watch ? "watched" : "unwatched");
+        }
+    }
+}
