@@ -50,7 +50,8 @@ void Virus::Start() {
 }
 
 void Virus::Update() {
-    if (GameManager::Instance()->GameManagerState != GameState::Playing || !IsActive) return;
+    if (!gameManager_) gameManager_ = GameManager::Instance();
+    if (gameManager_->GameManagerState != GameState::Playing || !IsActive) return;
     tapFeedback();
     if (data && rb) {
         switch (data->fallingType) {

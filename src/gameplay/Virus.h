@@ -21,6 +21,7 @@ class InputModule;
 
 namespace Quellora {
 
+class GameManager;
 class Stage;
 class VirusSkeletonAnimController;
 
@@ -80,6 +81,8 @@ private:
 
     // Looked up once: the engine keeps its modules for its whole life.
     engine::InputModule* input_ = nullptr;
+    // Asked for every frame by every virus: kept instead of taking the singleton's lock each time.
+    engine::Ref<GameManager> gameManager_;
 };
 
 }  // namespace Quellora

@@ -43,6 +43,7 @@ void Skeleton::ensurePose() const {
     AnimationState* state = pendingPose_;
     pendingPose_ = nullptr;
     state->pose();
+    if (afterPose_) afterPose_(const_cast<Skeleton&>(*this), slots_);
 }
 
 void Skeleton::SetToSetupPose() {

@@ -1,5 +1,6 @@
 #pragma once
 // One posed instance of skeleton data: its bones' and slots' current pose.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ public:
     bool flipX = false;
     Color color = Color::White();
 
+    // Runs on the slots after every pose from the animations, before anyone reads
+    // them: a face that dresses the pose need not read (and so pose) every frame.
+    // One at a time, kept with the address of whoever set it.
+    void setAfterPose(const void* owner, std::function<void(Skeleton&, std::vector<Slot>&)> fn) {
+        afterPoseOwner_ = owner;
+        afterPose_ = std::move(fn);
+    }
+    const void* afterPoseOwner() const { return afterPoseOwner_; }
+    // An animation update not yet posed (it will be, with the after-pose, when read).
+    bool posePending() const { return pendingPose_ != nullptr; }
+
 private:
     friend class AnimationState;
     // Posing leaves the world transforms to be worked out by whoever reads them
@@ -95,6 +107,8 @@ private:
     mutable bool worldStale_ = false;
     mutable bool worldFlipX_ = false;
     mutable AnimationState* pendingPose_ = nullptr;
+    std::function<void(Skeleton&, std::vector<Slot>&)> afterPose_;
+    const void* afterPoseOwner_ = nullptr;
     std::string skinName_;
     const SkeletonSkin* skin_ = nullptr;
 };
