@@ -37,6 +37,19 @@ void removeQuietly(const std::string& path) {
     std::filesystem::remove(path, ec);
 }
 
+// From the local copy, or the built-in table when there is none or it holds no row.
+// Whether there was a local copy.
+template <class Helper, class Owner, class Rows>
+bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const char* file, const char* what) {
+    const bool local = engine::Files::Exists(path);
+    helper->LoadData(local ? path : "");
+    if (local && (helper->*rows).empty()) {
+        engine::Log::Error("Loading: " + std::string(file) + " holds no " + what + "; the built-in table is used");
+        helper->LoadData("");
+    }
+    return local;
+}
+
 }  // namespace
 
 int LoadingScene::RoundHalfToEven(double value) {
@@ -130,20 +143,10 @@ void LoadingScene::Update() {
 void LoadingScene::readTables() {
     // A local copy that reads as no table at all (damaged on disk, left by an older
     // version) must not leave the game without stages or viruses.
-    auto stages = StageDataHelper::Instance();
-    const bool stageLocal = engine::Files::Exists(stage_data_path);
-    stages->LoadData(stageLocal ? stage_data_path : "");
-    if (stageLocal && stages->listData.empty()) {
-        engine::Log::Error("Loading: " + std::string(kStageFile) + " holds no stage; the built-in table is used");
-        stages->LoadData("");
-    }
-    auto viruses = VirusDataHelper::Instance();
-    const bool virusLocal = engine::Files::Exists(virus_data_path);
-    viruses->LoadData(virusLocal ? virus_data_path : "");
-    if (virusLocal && viruses->listVirusData.empty()) {
-        engine::Log::Error("Loading: " + std::string(kVirusFile) + " holds no virus; the built-in table is used");
-        viruses->LoadData("");
-    }
+    const bool stageLocal =
+        loadTable(StageDataHelper::Instance(), &StageDataHelper::listData, stage_data_path, kStageFile, "stage");
+    const bool virusLocal =
+        loadTable(VirusDataHelper::Instance(), &VirusDataHelper::listVirusData, virus_data_path, kVirusFile, "virus");
     // The configuration's loader falls back to its built-in copy by itself.
     const bool configLocal = engine::Files::Exists(gameplay_testing_config_path);
     GamePlayTestingConfig::Instance()->LoadData(configLocal ? gameplay_testing_config_path : "");

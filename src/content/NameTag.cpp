@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/GameplayScene.h"
 #include "engine/core/Engine.h"
@@ -22,12 +23,12 @@ std::vector<NameTag*>& liveTags() {
     static std::vector<NameTag*> tags;
     return tags;
 }
-}  // namespace
-
-std::vector<const NameTag*>& NameTag::scratch() {
+// The tags one placing looks at, kept between cuts so a cut allocates nothing.
+std::vector<const NameTag*>& scratch() {
     static std::vector<const NameTag*> tags;
     return tags;
 }
+}  // namespace
 
 void NameTag::Awake() { liveTags().push_back(this); }
 

@@ -3,8 +3,6 @@
 // together would have their tags on top of each other: a tag that starts where another
 // still shows is stacked above it (below it near the top of the screen) and floats on
 // from there, so both stay readable.
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
 
@@ -32,7 +30,6 @@ public:
 
 private:
     void place();
-    static std::vector<const NameTag*>& scratch();
     float offset_ = 0;
 };
 

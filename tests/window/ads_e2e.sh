@@ -24,28 +24,12 @@ trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
 QUELLORA_DATA_DIR="$DATA/save" "$BIN" --settings "$DATA/settings.json" --autoplay --seed 77 >"$LOG" 2>&1 &
 PID=$!
 
-fail() { echo "ads_e2e: $*"; echo "--- game log (tail)"; tail -n 30 "$LOG"; exit 1; }
-count() { grep -c -- "$1" "$LOG" || true; }
-waitcount() {  # pattern, count, seconds
-  for _ in $(seq 1 $(( $3 * 10 ))); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    kill -0 "$PID" 2>/dev/null || fail "the game ended early"
-    sleep 0.1
-  done
-  return 1
-}
+NAME=ads_e2e
+# shellcheck source=tests/window/lib.sh
+source "$(dirname "$0")/lib.sh"
 waitcount "first frame drawn" 1 30 || fail "no frame drawn"
 waitcount "Init Ads with config live=" 1 10 || fail "the ad network did not start"
-WID="$(xdotool search --sync --onlyvisible --name '^Quellora$' | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT
-echo "ads_e2e: window $WID ${WIDTH}x${HEIGHT}"
-
-# A point of the 1080 x 1920 canvas in window pixels, through the letterbox.
-canvas_to_window() {
-  awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
-    s = w / 1080; if (h / 1920 < s) s = h / 1920
-    printf "%d %d\n", (w - 1080 * s) / 2 + x * s, (h - 1920 * s) / 2 + y * s }'
-}
+find_window
 read -r CLOSE_X CLOSE_Y < <(canvas_to_window 975 115)
 click_close() { xdotool mousemove --window "$WID" "$CLOSE_X" "$CLOSE_Y" click 1; }
 

@@ -24,17 +24,10 @@ QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$A
 PID=$!
 LOG="$OUT/game.log"
 
-fail() { echo "e2e: $*"; echo "--- game log (tail)"; grep -v '^ALSA' "$LOG" | tail -n 40; exit 1; }
-count() { grep -c -- "$1" "$LOG" || true; }
-# Waits until the log holds at least N lines matching the pattern: pattern, N, seconds.
-waitcount() {
-  for _ in $(seq 1 $(( $3 * 10 ))); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    kill -0 "$PID" 2>/dev/null || fail "the game ended early"
-    sleep 0.1
-  done
-  return 1
-}
+NAME=e2e
+# shellcheck source=tests/window/lib.sh
+source "$(dirname "$0")/lib.sh"
+
 # Waits for the next showing of a screen (one more "Screen: NAME" line than `seen`).
 declare -A seen
 screen() {  # name, seconds
@@ -45,19 +38,10 @@ screen() {  # name, seconds
 }
 
 waitcount "first frame drawn" 1 30 || fail "no frame drawn"
-WID="$(xdotool search --sync --onlyvisible --name '^Quellora$' | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT
-echo "e2e: window $WID ${WIDTH}x${HEIGHT}"
-
-# The 1080 x 1920 canvas is letterboxed into the window.
-at() {  # canvas x y -> window x y
-  awk -v W="$WIDTH" -v H="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
-    s = W / 1080; if (H / 1920 < s) s = H / 1920
-    printf "%d %d", (W - 1080 * s) / 2 + x * s, (H - 1920 * s) / 2 + y * s }'
-}
+find_window
 click() {  # canvas x y
   # shellcheck disable=SC2046
-  xdotool mousemove --window "$WID" $(at "$1" "$2") mousedown 1
+  xdotool mousemove --window "$WID" $(canvas_to_window "$1" "$2") mousedown 1
   sleep 0.08
   xdotool mouseup 1
 }
