@@ -11,14 +11,14 @@
 #include <thread>
 
 #include "app/CommandLine.h"
-#include "app/DemoDirector.h"
 #include "app/WindowFlow.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/DemoDirector.h"
+#include "autoplay/MenuPilot.h"
 #include "content/Art.h"
-#include "content/Autoplay.h"
 #include "content/GameplayScene.h"
 #include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
-#include "content/MenuPilot.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/desktop/Desktop.h"
@@ -59,9 +59,9 @@ int runHeadless(const Flags& f) {
     engine::Engine engine(options);
     engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
     startPlay(engine);
-    auto* director = engine::GameObject::Create("Demo")->AddComponent<Quellora::app::DemoDirector>();
+    auto* director = engine::GameObject::Create("Demo")->AddComponent<Quellora::autoplay::DemoDirector>();
     director->stagesToPlay = f.stages;
-    engine::GameObject::Create("Autoplay")->AddComponent<Quellora::content::AutoplayBot>();
+    engine::GameObject::Create("Autoplay")->AddComponent<Quellora::autoplay::AutoplayBot>();
 
     const float dt = 1.0f / 60;
     auto next = Clock::now();
@@ -124,8 +124,8 @@ int runWindow(const Flags& f, Clock::time_point started) {
         if (f.autoplay) {
             // The bot plays the stages; the pilot presses on through the screens between them.
             auto* bot = engine::GameObject::Create("Autoplay");
-            bot->AddComponent<Quellora::content::AutoplayBot>();
-            bot->AddComponent<Quellora::content::MenuPilot>();
+            bot->AddComponent<Quellora::autoplay::AutoplayBot>();
+            bot->AddComponent<Quellora::autoplay::MenuPilot>();
         }
     };
     Quellora::content::HouseAdsView::Create();  // draws nothing unless the house ads are on
