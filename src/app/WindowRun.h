@@ -16,6 +16,10 @@ class Window;
 }
 }  // namespace engine
 
+namespace Quellora::content {
+class HouseAdsView;
+}
+
 namespace Quellora::app {
 
 class WindowFlow;
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::desktop::Window> window_;
     engine::Ref<WindowFlow> flow_;
+    engine::Ref<content::HouseAdsView> adsView_;
     long frames_ = 0;
     bool playStarted_ = false;
 };

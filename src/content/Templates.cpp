@@ -21,7 +21,9 @@
 #include "gameplay/effects/BubbleBurst.h"
 #include "gameplay/effects/Echo.h"
 #include "gameplay/effects/NameTag.h"
+#include "gameplay/effects/ScorePop.h"
 #include "gameplay/effects/VirusFace.h"
+#include "gameplay/effects/VirusLook.h"
 
 namespace Quellora::content {
 
@@ -85,6 +87,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         mesh->sortingOrder = 20;
         root.AddComponent<VirusSkeletonAnimController>()->dieAnimationName = "die";
         root.AddComponent<VirusFace>();
+        root.AddComponent<VirusLook>();
 
         auto* virus = root.AddComponent<Virus>();
         virus->bloodTemplate = BloodTemplate(kind);
@@ -115,7 +118,9 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         auto* nameSprite = nameGo->AddComponent<engine::SpriteRenderer>();
         nameSprite->sortingOrder = 30;
         auto* tag = nameGo->AddComponent<NameTag>();
-        tag->baseY = radius + 0.35f;
+        tag->baseY = radius + 0.45f;
+        // The art's tags are small for the screen: drawn half as large again.
+        tag->size = 1.5f;
         tag->screenTopY = kCameraHalfHeight;
         auto* nameAnim = nameGo->AddComponent<engine::ClipAnimation>();
         nameAnim->playAutomatically = false;
@@ -227,6 +232,26 @@ engine::TemplateRef BloodBubbleTemplate() {
         }();
         root.AddComponent<BloodBubble>()->listBubbleSprite = pictures;
         root.AddComponent<BubbleBurst>();
+    });
+    return tpl;
+}
+
+engine::TemplateRef ScorePopTemplate() {
+    static const engine::TemplateRef tpl = engine::MakeTemplate("Score Pop", [](GameObject& root) {
+        root.setLayer(kLayerEffect);
+        // A dark copy just under the points keeps them readable on every backdrop.
+        GameObject* shadow = Child(root, "Shadow", Vector3(0.025f, -0.03f, 0.01f));
+        auto* back = shadow->AddComponent<engine::WorldText>();
+        back->color = engine::Color::Hex(0x2A1838, 0.9f);
+        back->characterSize = kScorePopHeight;
+        back->bold = true;
+        back->sortingOrder = 34;
+        auto* text = root.AddComponent<engine::WorldText>();
+        text->color = engine::Color::Hex(0xFFE066);
+        text->characterSize = kScorePopHeight;
+        text->bold = true;
+        text->sortingOrder = 35;
+        root.AddComponent<ScorePop>();
     });
     return tpl;
 }

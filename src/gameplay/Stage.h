@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "gameplay/CutCombo.h"
 
 namespace Quellora {
 
@@ -24,6 +25,9 @@ class Virus;
 enum class StageStatus : int32_t { None = 0, Playing = 1, Complete = 2, Win = 3, Lose = 4 };
 
 enum class TutorialStatus : int32_t { None = 0, Ready = 1, Spawn = 2, PlayerActionComplete = 3, Complete = 4 };
+
+// Why a play ended in a loss (an endless run ends the first and the last way).
+enum class LoseCause : int32_t { None = 0, Fever = 1, Score = 2, GameOverVirus = 3 };
 
 class Stage : public engine::Component {
 public:
@@ -68,6 +72,14 @@ public:
     float stepPerCutting = -0.2f;
     float startLimitCuttingLine = GlobalGameplayConfig::MinLimitCutting;
     GameMode selectedGameMode = GameMode::Normal;
+    // A "+N" made over every scored cut (its object carries a ScorePop).
+    engine::TemplateRef scorePopTemplate;
+    // Set when a play is lost (and when an endless run ends); None while it runs or after a win.
+    LoseCause loseCause = LoseCause::None;
+    // The kind whose cut ended the play, for LoseCause::GameOverVirus.
+    std::string gameOverVirusName;
+    // The cuts of this play's current combo (see CutCombo).
+    const CutCombo& combo() const { return combo_; }
 
     void Start() override;
     void Update() override;
@@ -86,7 +98,10 @@ public:
     void SubmitCollideDestroyer(Virus* virus);
     void showBlood(Virus* virus);
     void ShowBubbles(Virus* virus);
-    void ForceGameOver();
+    // `cutVirus`: the game-over virus whose cut ends the play, when known.
+    void ForceGameOver(Virus* cutVirus = nullptr);
+    // A tap (no swipe) on the virus the tutorial pinned: the swipe hint is shown again.
+    void SubmitTapOnPinnedVirus(Virus* virus);
     // Hides the cutting-limit marker.
     void CompleteStage();
 
@@ -105,6 +120,11 @@ private:
     engine::GameObject* makeVirusObject(int id);
     float spawnX();
     void fadeSprites(engine::GameObject& effect);
+    void lose(LoseCause cause);
+    void rewardCut(Virus& virus);
+
+    CutCombo combo_;
+    std::vector<engine::Ref<engine::GameObject>> scorePops_;
 };
 
 }  // namespace Quellora

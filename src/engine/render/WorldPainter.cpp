@@ -116,7 +116,7 @@ void paintText(const WorldText& tm, const View& view, TextureSource& src, Painte
     const Frame2D f = view.frameOf(tm.transform());
     const int pixelHeight = static_cast<int>(std::lround(lineWorld * f.ay.magnitude()));
     if (pixelHeight < 4) return;
-    const TexRegion region = src.Text(tm.text, pixelHeight, false);
+    const TexRegion region = src.Text(tm.text, pixelHeight, tm.bold);
     if (region.height <= 0) return;
     const float hh = lineWorld / 2, hw = hh * static_cast<float>(region.width) / static_cast<float>(region.height);
     const Vector2 corners[4] = {f(-hw, hh), f(hw, hh), f(hw, -hh), f(-hw, -hh)};

@@ -1,0 +1,51 @@
+#include "profile/StageRecords.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/io/PreferenceStore.h"
+
+namespace Quellora {
+
+namespace {
+std::string starsKey(int stageId) { return "stage_stars_" + std::to_string(stageId); }
+std::string bestKey(int stageId) { return "stage_best_" + std::to_string(stageId); }
+const std::string kEndlessBest = "endless_best";
+
+ScoreRecord record(const std::string& key, int score) {
+    auto& prefs = engine::PreferenceStore::current();
+    ScoreRecord r;
+    r.previous = std::max(prefs.GetInt(key, -1), -1);
+    score = std::max(score, 0);
+    r.newBest = r.previous >= 0 && score > r.previous;
+    r.best = std::max(score, r.previous);
+    if (r.best != r.previous) {
+        prefs.SetInt(key, r.best);
+        prefs.Save();
+    }
+    return r;
+}
+}  // namespace
+
+int BestStars(int stageId) { return std::clamp(engine::PreferenceStore::current().GetInt(starsKey(stageId), 0), 0, 3); }
+
+void RecordStars(int stageId, int stars) {
+    stars = std::clamp(stars, 0, 3);
+    if (stageId < 1 || stars <= BestStars(stageId)) return;
+    auto& prefs = engine::PreferenceStore::current();
+    prefs.SetInt(starsKey(stageId), stars);
+    prefs.Save();
+}
+
+int BestScore(int stageId) { return std::max(engine::PreferenceStore::current().GetInt(bestKey(stageId), -1), -1); }
+
+int BestEndlessScore() { return std::max(engine::PreferenceStore::current().GetInt(kEndlessBest, -1), -1); }
+
+ScoreRecord RecordBestScore(int stageId, int score) {
+    if (stageId < 1) return {};
+    return record(bestKey(stageId), score);
+}
+
+ScoreRecord RecordBestEndlessScore(int score) { return record(kEndlessBest, score); }
+
+}  // namespace Quellora
