@@ -3,7 +3,8 @@
 // (accelerated when there is one, software otherwise), and its events turned
 // into the engine's: pointers become touches (through the PointerRouter, the
 // UI first), focus loss and minimising pause the app, closing quits it, F11
-// toggles full screen and Esc is the back key.
+// toggles full screen and Esc is the back key. It opens fitted to the usable
+// area of its display, or where the last run left it (WindowPlacement.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct WindowOptions {
     int width = 540, height = 960;
     bool vsync = true;
     bool software = false;  // force SDL's software renderer
+    // Keeps the window's size, place and full-screen state in the preference store for the next run.
+    bool remember = false;
+    std::string iconFile;  // the window's icon, an SVG drawing; empty: none
 };
 
 class SdlWindow {
@@ -55,6 +59,9 @@ public:
 private:
     SdlWindow(Engine& engine, SDL_Window* w, SDL_Renderer* r);
     void handle(const SDL_Event& e);
+    // The window's place and size while it is neither full screen nor maximised.
+    void noteNormalPlace();
+    void savePlace();
     void setPaused(bool paused);
     void updateScreenSize();
 
@@ -65,6 +72,8 @@ private:
     std::string rendererName_;
     bool vsync_ = false;
     bool paused_ = false;
+    bool remember_ = false;
+    int normalX_ = 0, normalY_ = 0, normalW_ = 0, normalH_ = 0;
 };
 
 }  // namespace engine
