@@ -29,7 +29,7 @@ Module desktopModule{"quellora-desktop.so", {}, nullptr};
 Module webModule{"quellora-web.so", {}, nullptr};
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "quellora: %s\n", what.c_str());
+    Log::EndOnError(what);
     std::fflush(stderr);
     std::exit(1);
 }

@@ -174,6 +174,16 @@ std::string Log::FilePath() {
     return r.log.file ? r.log.path : std::string();
 }
 
+void Log::EndOnError(const std::string& message) {
+    std::fprintf(stderr, "quellora: %s\n", message.c_str());
+    auto& r = registry();
+    std::lock_guard lock(r.log.mutex);
+    if (!r.log.file) return;
+    writeLine(r.log, localTime(false) + " " + tag(LogLevel::Error) + " " + message + "\n");
+    std::fprintf(stderr, "quellora: the log is in %s\n", r.log.path.c_str());
+    std::fflush(stderr);
+}
+
 std::string Log::DefaultFolder() {
     // A relative value is no valid XDG folder and is passed over.
     if (const char* v = std::getenv("XDG_STATE_HOME"); v && *v == '/') return std::string(v) + "/quellora";

@@ -39,6 +39,9 @@ public:
     static std::string FilePath();
     // $XDG_STATE_HOME/quellora, else ~/.local/state/quellora; empty when neither is known.
     static std::string DefaultFolder();
+    // A run ending on an error: "quellora: <message>" on stderr, one line for the player, the
+    // same as an error line in the log file, then where that file is when one is open.
+    static void EndOnError(const std::string& message);
 };
 
 }  // namespace engine

@@ -108,6 +108,20 @@ TEST_F(LogFile, AFolderThatCantBeMadeLeavesTheLogOnStderrOnly) {
     Log::Info("still logged");  // must not crash or write anywhere
 }
 
+TEST_F(LogFile, ARunEndingOnAnErrorSaysWhereTheLogIs) {
+    testing::internal::CaptureStderr();
+    Log::EndOnError("no display to open the game window on");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quellora: no display to open the game window on\n");
+
+    ASSERT_TRUE(Log::OpenFile(dir.path()));
+    testing::internal::CaptureStderr();
+    Log::EndOnError("the art folder /nowhere does not exist");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "quellora: the art folder /nowhere does not exist\nquellora: the log is in " + dir.file("quellora.log") + "\n");
+    EXPECT_NE(read("quellora.log").find(" [error] the art folder /nowhere does not exist\n"), std::string::npos);
+}
+
 TEST(LogFolder, FollowsXdgStateHomeThenHome) {
     struct Case {
         const char* state;
