@@ -9,5 +9,7 @@ grep -qs '^QUELLORA_TESTS:BOOL=ON' "$BUILD/CMakeCache.txt" && tests=ON
 # Debian's games live in /usr/games.
 build -DQUELLORA_TESTS="$tests" -DQUELLORA_INSTALL_GAMEDIR=games
 rm -f "$BUILD"/quellora_*.deb
-(cd "$BUILD" && cpack -G DEB >/dev/null)
+log="$(mktemp)"
+(cd "$BUILD" && cpack -G DEB) >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+rm -f "$log"
 ls "$BUILD"/quellora_*.deb

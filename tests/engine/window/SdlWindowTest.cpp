@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
@@ -34,11 +35,12 @@ protected:
         EXPECT_TRUE(window) << error;
         return window;
     }
-    static SDL_Rect rectOf(const SdlWindow& w) {
-        SDL_Rect r{};
-        SDL_GetWindowPosition(w.window(), &r.x, &r.y);
-        SDL_GetWindowSize(w.window(), &r.w, &r.h);
-        return r;
+    // x, y, width, height.
+    static std::tuple<int, int, int, int> rectOf(const SdlWindow& w) {
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w.window(), &x, &y);
+        SDL_GetWindowSize(w.window(), &width, &height);
+        return {x, y, width, height};
     }
     static bool fullscreen(const SdlWindow& w) { return (SDL_GetWindowFlags(w.window()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -52,11 +54,7 @@ TEST_F(SdlWindowPlace, FirstWindowFitsTheDisplayAndNothingIsKeptUnlessAsked) {
     {
         auto w = open(*e, false);
         ASSERT_TRUE(w);
-        const SDL_Rect r = rectOf(*w);
-        EXPECT_EQ(r.h, 768);
-        EXPECT_EQ(r.w, 432);
-        EXPECT_EQ(r.x, (1024 - 432) / 2);
-        EXPECT_EQ(r.y, 0);
+        EXPECT_EQ(rectOf(*w), std::make_tuple((1024 - 432) / 2, 0, 432, 768));
     }
     EXPECT_FALSE(e->module<PreferenceStore>().HasKey("window_width"));
 }
@@ -81,11 +79,7 @@ TEST_F(SdlWindowPlace, SizePlaceAndFullScreenComeBackTheNextRun) {
         // Leaving full screen goes back to the window the player had, not a fresh one.
         w->ToggleFullscreen();
         w->PumpEvents();
-        const SDL_Rect r = rectOf(*w);
-        EXPECT_EQ(r.w, 300);
-        EXPECT_EQ(r.h, 500);
-        EXPECT_EQ(r.x, 40);
-        EXPECT_EQ(r.y, 30);
+        EXPECT_EQ(rectOf(*w), std::make_tuple(40, 30, 300, 500));
     }
     {
         auto e = engine();
@@ -100,9 +94,6 @@ TEST_F(SdlWindowPlace, SizePlaceAndFullScreenComeBackTheNextRun) {
     auto e = engine();
     auto w = open(*e, true);
     ASSERT_TRUE(w);
-    const SDL_Rect r = rectOf(*w);
-    EXPECT_EQ(r.w, 768);
-    EXPECT_EQ(r.h, 768);
-    EXPECT_GE(r.x, 0);
-    EXPECT_LE(r.x + r.w, 1024);
+    // Its display gone, it is shrunk to fit and put in the middle of the one left.
+    EXPECT_EQ(rectOf(*w), std::make_tuple(128, 0, 768, 768));
 }
