@@ -33,6 +33,9 @@ cp "$ROOT/tests/window/e2e.sh" "$ROOT/tests/window/lib.sh" "$WORK/tests/"
 inside() {
   set -euo pipefail
   local bin="$WORK/root/usr/games/quellora" t out
+  [ ! -e "$ROOT/resources/art" ] && [ ! -e "$BUILD/share" ] || fail "the source or build tree is still in reach"
+  # Nor does anything packed name a place in them.
+  ! grep -rlF "$ROOT" "$WORK/root" || fail "the files above name the source tree"
   for t in "$bin" "$WORK"/root/usr/bin/quellora-*; do
     out="$("$t" --version)" || fail "$t --version failed"
     [ "$out" = "$(basename "$t") $VERSION" ] || fail "$t --version said: $out"
@@ -47,7 +50,7 @@ inside() {
     fail "the window did not draw the packaged art: $(grep 'drawings from' "$WORK/shots/game.log")"
 }
 export -f inside fail
-export WORK VERSION
+export WORK VERSION ROOT BUILD
 hide='mount -t tmpfs none "$ROOT" && { [ "${BUILD#"$ROOT"/}" != "$BUILD" ] || mount -t tmpfs none "$BUILD"; }'
 if [ "$(id -u)" -eq 0 ]; then
   unshare --mount --propagation private env ROOT="$ROOT" BUILD="$BUILD" bash -c "$hide && inside"

@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <sstream>
+
+#include "QuelloraVersion.h"
 
 namespace Quellora::app {
 
@@ -16,6 +19,7 @@ const CLI::Validator kNotAnOption(
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"Quellora: opens the game window; --headless lets the scripted player play the stages without one."};
     app.name("quellora");
+    app.set_version_flag("--version", std::string("quellora ") + kVersion, "print the version and exit");
     CommandLine cl;
     uint32_t seed = 0;
     app.add_option("--stages", cl.stages, "stages to play, then quit (default: no end)")
@@ -45,7 +49,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         result.exitCode = app.exit(e, out, err);
-        // A help request is no error, but it starts nothing either.
+        // A help or version request is no error, but it starts nothing either.
         if (result.exitCode != 0) result.exitCode = 2;
         result.text = out.str() + err.str();
         return result;
@@ -53,6 +57,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (seedOption->count()) cl.seed = seed;
     result.options = cl;
     return result;
+}
+
+uint32_t RunSeed(const CommandLine& options) {
+    if (options.seed) return *options.seed;
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace Quellora::app

@@ -61,7 +61,9 @@ check_missing() {  # module, log, status
     fail "a missing $1 was told as: $told"
 }
 set +e
-DISPLAY=:0 QUELLORA_DATA_DIR="$WORK/data4" "$WORK/alone/quellora" --frames 1 >"$WORK/window.log" 2>&1
+# Given its art, so that the module is what it lacks.
+DISPLAY=:0 QUELLORA_DATA_DIR="$WORK/data4" "$WORK/alone/quellora" --art "$DIR/share/quellora/art" --frames 1 \
+  >"$WORK/window.log" 2>&1
 status=$?
 QUELLORA_DATA_DIR="$WORK/data5" "$WORK/alone/quellora" --headless --frames 120 --fast --settings "$WORK/online.json" \
   >"$WORK/web.out" 2>"$WORK/web.log"
