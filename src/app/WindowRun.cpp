@@ -79,7 +79,6 @@ bool WindowRun::SetUp() {
     engine::WindowOptions windowOptions;
     windowOptions.software = options_.software;
     windowOptions.remember = true;
-    windowOptions.iconFile = IconFile(artFolder_);
     std::string error;
     window_ = engine::desktop::OpenWindow(*engine_, windowOptions, error);
     if (!window_) {
@@ -92,6 +91,8 @@ bool WindowRun::SetUp() {
         engine_.reset();
         return false;
     }
+    // After the art, so that a drawn icon is read back from the drawings' cache.
+    if (const std::string icon = IconFile(artFolder_); !icon.empty()) window_->SetIcon(icon);
     // The rating prompt's store page; its address comes from the operator's settings.
     engine_->urlOpener = [](const std::string& url) { engine::desktop::OpenUrl(url); };
 

@@ -102,7 +102,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
             at = framed;
         }
     }
-    if (!options.iconFile.empty()) setIcon(w, options.iconFile);
     if (prefs && prefs->GetInt(kPlaceFullscreen, 0) == 1) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowMinimumSize(w, 180, 320);
     const Uint32 vs = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -145,6 +144,8 @@ Letterbox SdlWindow::letterbox() const {
     SDL_GetWindowSize(window_, &ww, &wh);
     return Letterbox::Fit(dw, dh, static_cast<float>(ww), static_cast<float>(wh));
 }
+
+void SdlWindow::SetIcon(const std::string& svgFile) { setIcon(window_, svgFile); }
 
 void SdlWindow::noteNormalPlace() {
     const Uint32 flags = SDL_GetWindowFlags(window_);

@@ -26,7 +26,6 @@ struct WindowOptions {
     bool software = false;  // force SDL's software renderer
     // Keeps the window's size, place and full-screen state in the preference store for the next run.
     bool remember = false;
-    std::string iconFile;  // the window's icon, an SVG drawing; empty: none
 };
 
 class SdlWindow {
@@ -44,6 +43,8 @@ public:
     // Sleeps until an event arrives or `ms` pass.
     void WaitForEvents(int ms);
     void ToggleFullscreen();
+    // The window's icon from an SVG drawing (through the art cache when one is set).
+    void SetIcon(const std::string& svgFile);
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
