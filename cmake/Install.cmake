@@ -9,11 +9,10 @@ set(QUELLORA_HOMEPAGE "https://quellora.com/" CACHE STRING "The game's home page
 set(QUELLORA_SCREENSHOT_URL "https://quellora.com/screenshots" CACHE STRING
     "Where packaging/screenshots/ is published, for the AppStream file")
 set(QUELLORA_PACKAGE_MAINTAINER "Quellora developers <games@quellora.com>" CACHE STRING "The package's maintainer")
-foreach(dir QUELLORA_INSTALL_GAMEDIR)
-  if(${dir} MATCHES "/")
-    message(FATAL_ERROR "${dir}=${${dir}}: the game's folder must sit right under the prefix, beside lib/ and share/")
-  endif()
-endforeach()
+if(QUELLORA_INSTALL_GAMEDIR MATCHES "/")
+  message(FATAL_ERROR "QUELLORA_INSTALL_GAMEDIR=${QUELLORA_INSTALL_GAMEDIR}: the game's folder must sit right "
+                      "under the prefix, beside lib/ and share/")
+endif()
 
 install(TARGETS quellora RUNTIME DESTINATION ${QUELLORA_INSTALL_GAMEDIR})
 install(TARGETS quellora-desktop quellora-web LIBRARY DESTINATION lib/quellora)

@@ -57,9 +57,11 @@ WindowRun::WindowRun(CommandLine options, Clock::time_point started)
 WindowRun::~WindowRun() = default;
 
 bool WindowRun::SetUp() {
-    // Opened first, so that every line of the run is in it.
+#if !defined(__EMSCRIPTEN__)
+    // Opened first, so that every line of the run is in it. A page has the console instead.
     if (const std::string folder = engine::Log::DefaultFolder(); !folder.empty())
         engine::Log::OpenFile(folder, std::string("quellora ") + kVersion + " started");
+#endif
     // Checked before the window opens: without its drawings it would show empty pictures.
     artFolder_ = ArtFolder(options_);
     if (artFolder_.empty()) {
