@@ -9,7 +9,7 @@ PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev
   libsdl2-ttf-dev librsvg2-dev libcairo2-dev libfontconfig-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core  # text and SVG art
   libcurl4-openssl-dev libsdl2-image-dev)  # HTTP for the online services, PNG screenshots
 PACKAGES_tests=(libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick x11-utils  # the window tests: a virtual display, synthetic mouse, screenshots, window properties
+  xvfb xauth xdotool imagemagick x11-utils openbox  # the window tests: a virtual display, synthetic mouse, screenshots, window properties, a window manager
   libcpp-httplib-dev  # a loopback HTTP server for the online services' tests
   groff-base)  # reading the man pages
 PACKAGES_bench=(libbenchmark-dev)

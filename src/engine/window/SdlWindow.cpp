@@ -90,18 +90,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    // The window manager's frame is known once the window is up; with it the window may not fit.
-    WindowFrame& frame = place.frame;
-    if (!place.displays.empty() &&
-        SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-        (frame.top | frame.left | frame.bottom | frame.right) != 0) {
-        const ScreenRect framed = PlaceWindow(place);
-        if (!(framed == at)) {
-            SDL_SetWindowSize(w, framed.w, framed.h);
-            SDL_SetWindowPosition(w, framed.x, framed.y);
-            at = framed;
-        }
-    }
     if (prefs && prefs->GetInt(kPlaceFullscreen, 0) == 1) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowMinimumSize(w, 180, 320);
     const Uint32 vs = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -117,6 +105,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
     std::unique_ptr<SdlWindow> win(new SdlWindow(engine, w, r));
     win->remember_ = prefs != nullptr;
     win->normalX_ = at.x, win->normalY_ = at.y, win->normalW_ = at.w, win->normalH_ = at.h;
+    win->place_ = place;
+    win->settled_ = place.displays.empty();
     Log::Info("Window: " + std::to_string(at.w) + " x " + std::to_string(at.h) + " at " + std::to_string(at.x) + ", " +
               std::to_string(at.y) + (place.saved ? " (as the last run left it)" : ""));
     SDL_RendererInfo info{};
@@ -202,7 +192,34 @@ void SdlWindow::WaitForEvents(int ms) {
 void SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (!settled_) settlePlace();
     updateScreenSize();
+}
+
+void SdlWindow::settlePlace() {
+    // The window manager tells its frame only once it has framed the window; a second without
+    // one, there is none to allow for.
+    WindowFrame& f = place_.frame;
+    if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0 ||
+        (f.top | f.left | f.bottom | f.right) == 0) {
+        settled_ = ++settleChecks_ > 60;
+        return;
+    }
+    settled_ = true;
+    const ScreenRect want = PlaceWindow(place_);
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        normalX_ = want.x, normalY_ = want.y, normalW_ = want.w, normalH_ = want.h;
+        return;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (ScreenRect{x, y, w, h} == want) return;
+    // Now that SDL knows the frame it places the window's inside where it is asked to.
+    SDL_SetWindowSize(window_, want.w, want.h);
+    SDL_SetWindowPosition(window_, want.x, want.y);
+    Log::Info("Window: " + std::to_string(want.w) + " x " + std::to_string(want.h) + " at " + std::to_string(want.x) +
+              ", " + std::to_string(want.y) + " within the window manager's frame");
 }
 
 void SdlWindow::handle(const SDL_Event& e) {

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/render/Letterbox.h"
+#include "engine/window/WindowPlacement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -63,6 +64,8 @@ private:
     // The window's place and size while it is neither full screen nor maximised.
     void noteNormalPlace();
     void savePlace();
+    // Once the window manager's frame is known, moves the window to where it fits within it.
+    void settlePlace();
     void setPaused(bool paused);
     void updateScreenSize();
 
@@ -75,6 +78,9 @@ private:
     bool paused_ = false;
     bool remember_ = false;
     int normalX_ = 0, normalY_ = 0, normalW_ = 0, normalH_ = 0;
+    PlacementRequest place_;
+    bool settled_ = true;
+    int settleChecks_ = 0;
 };
 
 }  // namespace engine
