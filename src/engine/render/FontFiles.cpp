@@ -3,11 +3,20 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <memory>
+
 #include "engine/io/Log.h"
 
 namespace engine {
 
 namespace {
+
+// A configuration of our own, let go at exit: fontconfig's default one is never freed.
+FcConfig* config() {
+    static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> own(FcInitLoadConfigAndFonts(),
+                                                                           &FcConfigDestroy);
+    return own.get();
+}
 
 struct Match {
     std::string file, family, style;
@@ -22,10 +31,10 @@ Match match(const std::string& family, int weight) {
     FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = FcFontMatch(config(), pattern, &result);
     FcPatternDestroy(pattern);
     if (!found) return out;
     FcChar8* text = nullptr;
@@ -66,7 +75,7 @@ const std::vector<FontFace>& FontFiles::Preferred() {
 }
 
 FontFiles FontFiles::Find(const std::vector<FontFace>& wanted) {
-    if (!FcInit()) {
+    if (!config()) {
         Log::Error("Text: fontconfig could not read its configuration");
         return {};
     }
