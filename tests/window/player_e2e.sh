@@ -6,9 +6,9 @@
 # retry with a new best, a combo with its call-out and sound, a stage lost to the fever,
 # and the reading and seeing aids switched on. Each is checked in the game's log and kept
 # as a screenshot that must not be blank. The house ads are off here (ads_e2e.sh has them).
-# Usage: player_e2e.sh QUELLORA_BINARY ARTEFACT_DIR ART_DIR TABLE_DIR
+# Usage: player_e2e.sh QUELLORA_BINARY ARTEFACT_DIR TABLE_DIR [ART_DIR]   (no ART_DIR: the game finds its own)
 set -euo pipefail
-BIN="$1" OUT="$2" ART="$3" TABLES="$4"
+BIN="$1" OUT="$2" TABLES="$3" ART="${4:-}"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 800x1100x24" "$0" "$@"
 fi
@@ -20,7 +20,8 @@ mkdir -p "$DATA/save"
 cp "$TABLES/online_stage_data.csv" "$TABLES/online_virus_data.csv" "$DATA/save/"
 printf '{"house_ads_enabled": false, "online_data_enabled": true}\n' >"$DATA/settings.json"
 LOG="$OUT/player-game.log"
-QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" XDG_STATE_HOME="$DATA/state" "$BIN" --art "$ART" \
+# shellcheck disable=SC2086
+QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" XDG_STATE_HOME="$DATA/state" "$BIN" ${ART:+--art "$ART"} \
   --seed 4242 --settings "$DATA/settings.json" >"$LOG" 2>&1 &
 PID=$!
 
@@ -73,7 +74,6 @@ swipe_until() {  # pattern, tries
 
 waitcount "first frame drawn" 1 30 || fail "no frame drawn"
 find_window
-grep -q "online_stage_data.csv" "$LOG" || true
 screen MainMenu 40
 
 # The menu's buttons and the popups', in canvas pixels.
