@@ -119,6 +119,9 @@ bool WindowRun::loadArt() {
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window_->rendererName());
     auto& output = engine_->module<engine::RenderOutput>();
     output.SetBackend(window_->MakeRenderBackend([](const std::string& key) { return content::ArtSprite(key); }));
+    // The UI places and fits its text by the fonts that draw it.
+    if (auto width = output.backend().textWidth())
+        engine_->module<engine::ui::UiModule>().setTextMeasure(std::move(width));
     return true;
 }
 

@@ -84,8 +84,13 @@ void HouseAdsView::build() {
     banner->AddComponent<ui::Button>()->onClick.AddListener([] { engine::Log::Info("House ads: banner pressed"); });
     Text(banner, "Title", "PETAL DRIFT", {430, 50}, {520, 60}, 46, kInk);
     Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {560, 48}, 34, kInk);
-    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {250, 70}, 38, kInk);
-    Text(banner, "Tag", "AD", {1042, 24}, {64, 40}, 32, kInk);
+    // Inside the art's pill, so larger text stays on it.
+    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {212, 70}, 38, kInk);
+    // Its own light plate: the art's little tag is too small for text a player can read.
+    GameObject* tag = Node("Tag", banner, {1036, 28}, {80, 46});
+    tag->AddComponent<ui::Image>()->color = kCream;
+    tag->GetComponent<ui::Image>()->raycastTarget = false;
+    Text(tag, "Text", "AD", {40, 23}, {76, 46}, 32, kInk);
     banner->SetActive(false);
     banner_ = banner;
 
@@ -99,7 +104,7 @@ void HouseAdsView::build() {
     interstitialClose_ = CloseButton(inter, {975, 115});
     interstitialClose_->onClick.AddListener([this] { pressClose("interstitial"); });
     // Seconds left before it can be closed, over the disabled button.
-    interstitialWait_ = Text(&interstitialClose_->gameObject(), "Wait", "", {72, 72}, {144, 144}, 60, kCream);
+    interstitialWait_ = Text(&interstitialClose_->gameObject(), "Wait", "", {72, 72}, {144, 144}, 60, kInk);
     interstitial_ = inter;
 
     GameObject* rv = FullScreenAd("Rewarded Video", root);

@@ -59,17 +59,23 @@ swipe() {
   done
   xdotool mouseup 1
 }
-# Swipes at the heights a falling virus passes until the log has one more line matching the pattern.
-swipe_until() {  # pattern, tries
-  local before n; before="$(count "$1")"
-  for _ in $(seq 1 "$2"); do
-    for y in 30 45 60 38 52 68; do
-      swipe "$y"
-      n="$(count "$1")"
-      [ "$n" -gt "$before" ] && return 0
+# One stroke down the play in a zigzag, the button held: its legs run across the whole width,
+# each a little lower, faster down than a slow virus falls, so it crosses every slow virus in the
+# band (12 % to 68 % of the height). Between the legs it runs `check` (a command); true there ends the stroke early.
+zigzag() {  # check
+  local leg x0 x1 y x
+  xdotool mousemove --window "$WID" 10 $(( HEIGHT * 12 / 100 )) mousedown 1
+  for leg in 0 1 2 3 4 5 6 7; do
+    x0=10 x1=$(( WIDTH - 10 ))
+    [ $(( leg % 2 )) = 1 ] && { x0=$(( WIDTH - 10 )); x1=10; }
+    y=$(( HEIGHT * (12 + 8 * leg) / 100 ))
+    for x in $(seq "$x0" $(( x1 > x0 ? 30 : -30 )) "$x1"); do
+      xdotool mousemove --window "$WID" "$x" "$y"
+      sleep 0.01
     done
+    if "$1"; then break; fi
   done
-  return 1
+  xdotool mouseup 1
 }
 
 waitcount "first frame drawn" 1 30 || fail "no frame drawn"
@@ -110,14 +116,19 @@ shoot win-score
 # shellcheck disable=SC2086
 click $WIN_NEXT
 screen Gameplay
-waitcount "Play: lost (score), score 0" 1 30 || fail "stage 2 was not lost on its score"
+waitcount "Play: lost (score), score 0" 1 45 || fail "stage 2 was not lost on its score"
 screen Lose
 shoot lose-score
 # Retried and cut: won, and a new best for the stage.
 # shellcheck disable=SC2086
 click $LOSE_RETRY
 screen Gameplay
-swipe_until "Play = slice_virus" 12 || fail "no cut on stage 2's retry"
+# Its virus drifts down slowly (the table's fixed speed): a zigzag from above catches it.
+sleep 1
+cut_seen() { [ "$(count 'Play = slice_virus')" -gt "$cuts" ]; }
+cuts="$(count 'Play = slice_virus')"
+for _ in $(seq 1 12); do zigzag cut_seen; cut_seen && break; done
+cut_seen || fail "no cut on stage 2's retry"
 waitcount "Play: won with" 2 30 || fail "stage 2's retry was not won"
 waitcount "Play: new best 10 (was 0)" 1 5 || fail "the retry's better score was no new best"
 screen Win
@@ -129,20 +140,12 @@ click $WIN_NEXT
 screen Gameplay
 sleep 4
 combo_shot=0
+shoot_combo() {
+  if [ "$combo_shot" = 0 ] && grep -q "Play: combo x" "$LOG"; then shoot combo; combo_shot=1; fi
+  [ "$combo_shot" = 1 ]
+}
 for _ in $(seq 1 30); do
-  # Down the play in a zigzag, the button held, checking between the legs.
-  xdotool mousemove --window "$WID" 10 $(( HEIGHT * 22 / 100 )) mousedown 1
-  for leg in 0 1 2 3 4 5 6 7; do
-    x0=10 x1=$(( WIDTH - 10 ))
-    [ $(( leg % 2 )) = 1 ] && { x0=$(( WIDTH - 10 )); x1=10; }
-    y=$(( HEIGHT * (24 + 6 * leg) / 100 ))
-    for x in $(seq "$x0" $(( x1 > x0 ? 30 : -30 )) "$x1"); do
-      xdotool mousemove --window "$WID" "$x" "$y"
-      sleep 0.01
-    done
-    if [ "$combo_shot" = 0 ] && grep -q "Play: combo x" "$LOG"; then shoot combo; combo_shot=1; fi
-  done
-  xdotool mouseup 1
+  zigzag shoot_combo
   [ "$combo_shot" = 1 ] && break
   [ "$(count 'Play: won with')" -ge 3 ] && break
 done

@@ -11,6 +11,7 @@
 //                                         every frame, until RemoveUiProvider(id).
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // False when the UI list handed to DrawFrame is never looked at: the frame then
     // neither copies it nor asks the providers for theirs.
     virtual bool wantsDrawList() const { return true; }
+    // The width in canvas pixels of a run of text as this backend draws it (for the UI's
+    // placing and fitting), or none when it has no fonts of its own. Valid while the backend lives.
+    using TextWidth = std::function<float(std::string_view text, float canvasSize, bool bold)>;
+    virtual TextWidth textWidth() { return {}; }
 };
 
 class NullRenderBackend : public RenderBackend {
