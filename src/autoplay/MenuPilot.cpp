@@ -34,7 +34,12 @@ bool MenuPilot::handleAd() {
     if (!close) return false;
     // Whatever screen is under the ad waits its full time again once the ad has gone.
     shownFor_ = 0;
-    if (close->usable() && TapButton(*close)) engine::Log::Info("Autoplay: closes the ad");
+    // A moment after it lets itself be closed, as a person takes.
+    adClosableFor_ = close->usable() ? adClosableFor_ + engine::Time::unscaledDeltaTime() : 0;
+    if (adClosableFor_ >= waitSeconds && TapButton(*close)) {
+        adClosableFor_ = 0;
+        engine::Log::Info("Autoplay: closes the ad");
+    }
     return true;
 }
 

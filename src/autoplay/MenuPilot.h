@@ -3,7 +3,7 @@
 // this presses on, through the UI as a finger would, whatever button leads to
 // the next play: start on the main menu, later on the rating prompt, next after
 // a win, retry after a loss, continue on the pause popup. A full-screen ad is
-// closed first, once it lets itself be closed. Like a finger, it presses only a
+// closed first, a moment after it lets itself be closed. Like a finger, it presses only a
 // button it can see: one on top where it presses, never a hidden or covered one.
 #include <functional>
 #include <string>
@@ -36,6 +36,7 @@ private:
     engine::Ref<UIManager> screens_;
     ViewType seen_ = ViewType::SPLASH;
     float shownFor_ = 0;
+    float adClosableFor_ = 0;
 };
 
 // A finger down and up on the centre of the canvas object at `path` (under the
