@@ -217,5 +217,6 @@ int main(int argc, char** argv) {
     if (!cl.settingsFile.empty() && !Quellora::Settings::InstallFile(cl.settingsFile)) return 2;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    engine::desktop::RegisterBackends();
     return f.headless ? runHeadless(f) : runWindow(f, started);
 }

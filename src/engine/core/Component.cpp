@@ -4,6 +4,8 @@
 
 namespace engine {
 
+template class BasicScheduler<Component>;
+
 Component::Component() = default;
 Component::~Component() = default;
 
@@ -18,6 +20,12 @@ void Component::setEnabled(bool enabled) {
     if (gameObject_) gameObject_->transform().noteWatchedChange();
     if (gameObject_) Engine::current().refreshEnabledState(*this);
 }
+
+bool Component::mayStartRoutine() const { return gameObject_->activeInHierarchy() && !isMarkedForDestroy(); }
+bool Component::keepsRoutines() const {
+    return !isMarkedForDestroy() && !gameObject_->isMarkedForDestroy() && gameObject_->activeInHierarchy();
+}
+bool Component::keepsInvokes() const { return !isMarkedForDestroy() && !gameObject_->isMarkedForDestroy(); }
 
 void Component::Update() { hasUpdate_ = false; }
 void Component::FixedUpdate() { hasFixedUpdate_ = false; }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Guarded.h"
 #include "engine/io/Files.h"
+#include "engine/io/Guarded.h"
 
 namespace engine {
 
@@ -33,18 +33,26 @@ size_t detail::NextModuleSlot() {
 using detail::guarded;
 using detail::kTimeTolerance;
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
-    if (options_.persistentDataPath.empty())
-        options_.persistentDataPath =
+namespace {
+EngineOptions resolved(EngineOptions options) {
+    if (options.persistentDataPath.empty())
+        options.persistentDataPath =
             defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
-    if (options_.temporaryCachePath.empty())
-        options_.temporaryCachePath =
+    if (options.temporaryCachePath.empty())
+        options.temporaryCachePath =
             defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "quellora-cache");
+    return options;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(resolved(std::move(options))), random_(options_.seed), preferences_(options_.persistentDataPath) {
     std::error_code ec;
     std::filesystem::create_directories(options_.persistentDataPath, ec);
     std::filesystem::create_directories(options_.temporaryCachePath, ec);
     previous_ = g_current;
     g_current = this;
+    previousClock_ = detail::SetRunningClock(&time_);
     scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -56,6 +64,7 @@ Engine::~Engine() {
     moduleOrder_.clear();
     moduleSlots_.clear();
     modules_.clear();
+    detail::SetRunningClock(previousClock_);
     g_current = previous_;
 }
 

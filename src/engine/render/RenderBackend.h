@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/UiDrawList.h"
-#include "engine/web/RgbImage.h"
+#include "engine/render/RgbImage.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 

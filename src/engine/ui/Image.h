@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/LayoutField.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 

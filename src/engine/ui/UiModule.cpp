@@ -61,7 +61,7 @@ float UiModule::EstimateTextWidth(std::string_view text, float size, bool bold) 
 
 Letterbox UiModule::letterbox() const {
     const auto* in = engine_.findModule<InputModule>();
-    return in ? Letterbox::For(in->screenWidth(), in->screenHeight()) : Letterbox::For(540, 960);
+    return in ? Letterbox::Fit(in->screenWidth(), in->screenHeight()) : Letterbox::Fit(540, 960);
 }
 
 void UiModule::BeginFrame() {
@@ -86,7 +86,7 @@ void UiModule::BeginFrame() {
         } else if (t.fingerId != trackedFinger_) {
             continue;
         }
-        const bool took = HandlePointer(t.phase, lb.ScreenToCanvas(t.position));
+        const bool took = HandlePointer(t.phase, lb.SurfaceToCanvas(t.position));
         if (t.phase == TouchPhase::Began) takenFinger_ = took ? t.fingerId : -1;
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             trackedFinger_ = -1;
@@ -179,7 +179,7 @@ void UiModule::layout(bool draw) {
     }
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     Branch top;
-    top.parent = {0, 0, kCanvasWidth, kCanvasHeight};
+    top.parent = {0, 0, Letterbox::kCanvasWidth, Letterbox::kCanvasHeight};
     for (auto* c : roots) visit(c->gameObject(), top, nullptr, true, draw);
 }
 

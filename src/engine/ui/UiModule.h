@@ -14,9 +14,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Letterbox.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -57,8 +57,11 @@ public:
     // reads it (a headless run never does): that read builds it on the spot, and from
     // then on every frame's Effects does.
     const UiDrawList& drawList() const;
-    // The canvas in the current screen (Screen::width() x Screen::height()).
+    // The canvas fitted into the current screen (Screen::width() x Screen::height()),
+    // and a screen point (y up from its bottom-left corner) on it and back.
     Letterbox letterbox() const;
+    Vector2 ScreenToCanvas(Vector2 screen) const { return letterbox().SurfaceToCanvas(screen); }
+    Vector2 CanvasToScreen(Vector2 canvas) const { return letterbox().CanvasToSurface(canvas); }
     // Used to place runs of rich text; the text renderer can install its own.
     void setTextMeasure(TextMeasure measure);
     // A rough width for headless runs: half the size per character, a little more in bold.
