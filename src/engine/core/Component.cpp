@@ -17,7 +17,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     refreshActiveAndEnabled();
-    if (gameObject_) gameObject_->transform().noteWatchedChange();
+    if (gameObject_) gameObject_->transform().noteStructureChange();
     if (gameObject_) Engine::current().refreshEnabledState(*this);
 }
 

@@ -336,7 +336,7 @@ void Engine::destroy(Object* obj, float delay) {
         markDestroyed(*go);
     } else {
         obj->markedForDestroy_ = true;
-        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteWatchedChange();
+        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteStructureChange();
     }
     destroyQueue_.push_back(obj->lifeToken());
 }
@@ -350,7 +350,7 @@ void Engine::teardownComponent(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
     c.markedForDestroy_ = true;
-    c.transform().noteWatchedChange();
+    c.transform().noteStructureChange();
     if (c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
@@ -427,7 +427,7 @@ void Engine::processDestroysNow() {
         std::vector<Transform*> parents;
         for (GameObject* go : roots) {
             if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
-                if (const uint32_t n = go->transform().physicsBelow_) p->addPhysicsBelow(-static_cast<int64_t>(n));
+                ChangeJournal::Detached(go->transform(), *p);
                 go->transform().parent_ = nullptr;
                 go->transform().detached_ = true;
                 if (!p->pruneChildren_) {
@@ -438,7 +438,7 @@ void Engine::processDestroysNow() {
         }
         for (Transform* p : parents) {
             p->pruneChildren_ = false;
-            p->noteWatchedChange();
+            p->noteStructureChange();
             std::erase_if(p->children_, [](Transform* t) { return t->detached_; });
         }
         for (Component* c : deadList) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
@@ -85,6 +86,8 @@ public:
     RandomSource& random() { return random_; }
     // The player's settings, kept in the persistent data folder.
     PreferenceStore& preferences() { return preferences_; }
+    // What systems that copy objects read to learn which of them changed.
+    ChangeJournal& journal() { return journal_; }
     SceneManager& scenes() { return *scenes_; }
     const EngineOptions& options() const { return options_; }
     bool inFrame() const { return inFrame_; }
@@ -176,6 +179,8 @@ private:
     Scheduler scheduler_{time_};
     RandomSource random_;
     PreferenceStore preferences_;
+    // Before the scenes: their transforms tell it when they go.
+    ChangeJournal journal_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;

@@ -8,33 +8,7 @@ namespace engine {
 
 const std::string& Transform::name() const { return owner_->name(); }
 
-Transform::~Transform() {
-    if (queuedAt_ != kNotQueued) queued_[queuedAt_] = nullptr;
-}
-
-void Transform::queue() {
-    queuedAt_ = queued_.size();
-    queued_.push_back(this);
-}
-
-void Transform::TakeQueued(std::vector<Transform*>& out) {
-    out.clear();
-    out.swap(queued_);
-    for (Transform* t : out)
-        if (t) t->queuedAt_ = kNotQueued;
-}
-
-void Transform::addPhysicsBelow(int64_t delta) {
-    for (Transform* t = this; t; t = t->parent_)
-        t->physicsBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->physicsBelow_) + delta);
-}
-
-void Transform::setPhysicsNode(void* node) {
-    if ((node != nullptr) != (physicsNode_ != nullptr)) addPhysicsBelow(node ? 1 : -1);
-    physicsNode_ = node;
-    // A new or gone record counts as a change the next sync must see.
-    changed();
-}
+Transform::~Transform() { ChangeJournal::Destroyed(*this); }
 
 void Transform::settleNow() const {
     auto& self = const_cast<Transform&>(*this);
@@ -139,16 +113,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
     changed();
-    if (parent_) parent_->noteWatchedChange();
-    if (parent) parent->noteWatchedChange();
+    if (parent_) parent_->noteStructureChange();
+    if (parent) parent->noteStructureChange();
+    ChangeJournal::Reparented(*this, parent_, parent);
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-        if (physicsBelow_) parent_->addPhysicsBelow(-static_cast<int64_t>(physicsBelow_));
     }
     parent_ = parent;
     if (parent_) {
-        if (physicsBelow_) parent_->addPhysicsBelow(physicsBelow_);
         parent_->children_.push_back(this);
         if (parent_->owner_->scene() != owner_->scene()) Scene::transfer(*owner_, *parent_->owner_->scene());
     }

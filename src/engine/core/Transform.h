@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -94,49 +95,20 @@ public:
     void setPoseSource(PoseSource* source) { poseSource_ = source; }
     PoseSource* poseSource() const { return poseSource_; }
 
-    // Counts changes to any transform's pose or parent, and to anything else the
-    // physics reads off objects (layers, collider settings): while it stands
-    // still, nothing the world mirrors has moved.
-    static uint64_t changeCount() { return changeCount_; }
-    static void NoteChange() { ++changeCount_; }
-    // A change to this object that the physics reads (a layer, a collider setting).
-    void NoteChangeHere() { changed(); }
-
-    // What the physics world mirrors of this object, opaque here. A change to a
-    // transform with any such object at or below it queues the transform, once,
-    // so the world's next sync visits what moved and nothing else.
-    void* physicsNode() const { return physicsNode_; }
-    void setPhysicsNode(void* node);
-    uint32_t physicsNodesBelow() const { return physicsBelow_; }  // this one included
-    bool queuedForPhysics() const { return queuedAt_ != kNotQueued; }
-    // The physics itself made the change and has seen it.
-    void leavePhysicsQueue() {
-        if (queuedAt_ == kNotQueued) return;
-        queued_[queuedAt_] = nullptr;
-        queuedAt_ = kNotQueued;
-    }
-    // Hands over the transforms queued since the last call (nulls where one was freed).
-    static void TakeQueued(std::vector<Transform*>& out);
-
-    // Watched objects (the UI marks what its layout reads) count every change to
-    // their pose, parent, children, activity and components, so a reader can tell
-    // that none of them changed since it last looked. A mark stays for the
-    // object's life: at worst a needless look.
-    void watchChanges() { watched_ = true; }
-    bool watched() const { return watched_; }
-    static uint64_t watchedChangeCount() { return watchedChanges_; }
-    void noteWatchedChange() {
-        if (watched_) ++watchedChanges_;
+    // A setting of this object that a system copies (its layer, a collider's) changed:
+    // written down as a change of pose (ChangeJournal.h).
+    void NoteChange() { changed(); }
+    // Its children, activity or components changed, or it is being destroyed.
+    void noteStructureChange() {
+        if (follows_) ChangeJournal::Noted(*this, ChangeJournal::Kind::Structure);
     }
 
 private:
     friend class Engine;
+    friend class ChangeJournal;
     void changed() {
-        ++changeCount_;
-        noteWatchedChange();
-        if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
+        if (follows_) ChangeJournal::Noted(*this, ChangeJournal::Kind::Pose);
     }
-    void queue();
     void settle() const {
         if (poseSource_) settleNow();
     }
@@ -149,15 +121,8 @@ private:
         turned_ = localRotation_.x != 0 || localRotation_.y != 0 || localRotation_.z != 0 || localRotation_.w != 1;
     }
     void refreshScaled() { scaled_ = localScale_.x != 1 || localScale_.y != 1 || localScale_.z != 1; }
-    void addPhysicsBelow(int64_t delta);  // this transform and its parents
-    static constexpr size_t kNotQueued = static_cast<size_t>(-1);
-    static inline uint64_t changeCount_ = 0;
-    static inline std::vector<Transform*> queued_;
-    static inline uint64_t watchedChanges_ = 0;
-    void* physicsNode_ = nullptr;
     PoseSource* poseSource_ = nullptr;
-    uint32_t physicsBelow_ = 0;
-    size_t queuedAt_ = kNotQueued;
+    detail::Follows* follows_ = nullptr;  // none until a reader follows it or one below
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -168,7 +133,6 @@ private:
     // Teardown's marks: taken off its parent; has children to drop.
     bool detached_ = false;
     bool pruneChildren_ = false;
-    bool watched_ = false;
     // Kept by every write of the rotation and of the scale.
     bool turned_ = false, scaled_ = false;
 };

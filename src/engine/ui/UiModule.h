@@ -56,7 +56,7 @@ public:
     // Back to front, as of the last Effects. Nothing is listed until something first
     // reads it (a headless run never does): that read builds it on the spot, and from
     // then on every frame's Effects does.
-    const UiDrawList& drawList() const;
+    const UiDrawList& drawList();
     // The canvas fitted into the current screen (Screen::width() x Screen::height()),
     // and a screen point (y up from its bottom-left corner) on it and back.
     Letterbox letterbox() const;
@@ -98,7 +98,11 @@ private:
     void removeButton(Button* b);
     Button* buttonFor(const Image& img) const;
 
+    friend void detail::NoteLayoutWrite();
     Engine& engine_;
+    ChangeJournal::Reader reader_;
+    // Changing writes to the layout fields of this engine's elements.
+    uint64_t fieldWrites_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<Button*> buttons_;
     UiDrawList drawList_;
