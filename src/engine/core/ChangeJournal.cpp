@@ -55,21 +55,11 @@ void ChangeJournal::Unfollow(Reader r, Transform& t) {
     addBelow(&t, r, -1);
 }
 
-bool ChangeJournal::follows(Reader r, const Transform& t) const { return t.follows_ && (t.follows_->here & (1u << r)); }
-
-uint32_t ChangeJournal::followedBelow(Reader r, const Transform& t) const {
-    return t.follows_ ? t.follows_->below[r] : 0;
-}
-
 void ChangeJournal::Take(Reader r, std::vector<Transform*>& out) {
     out.clear();
     out.swap(readers_[r].list);
     for (Transform* t : out)
         if (t) t->follows_->listedAt[r] = Follows::kNotListed;
-}
-
-bool ChangeJournal::listed(Reader r, const Transform& t) const {
-    return t.follows_ && t.follows_->listedAt[r] != Follows::kNotListed;
 }
 
 void ChangeJournal::Unlist(Reader r, Transform& t) {

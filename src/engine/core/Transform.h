@@ -137,4 +137,15 @@ private:
     bool turned_ = false, scaled_ = false;
 };
 
+// The journal's looks at a transform, inline: the physics asks them of every body it writes back.
+inline bool ChangeJournal::follows(Reader r, const Transform& t) const {
+    return t.follows_ && (t.follows_->here & (1u << r));
+}
+inline uint32_t ChangeJournal::followedBelow(Reader r, const Transform& t) const {
+    return t.follows_ ? t.follows_->below[r] : 0;
+}
+inline bool ChangeJournal::listed(Reader r, const Transform& t) const {
+    return t.follows_ && t.follows_->listedAt[r] != detail::Follows::kNotListed;
+}
+
 }  // namespace engine
