@@ -10,24 +10,14 @@ const std::string& Transform::name() const { return owner_->name(); }
 
 Transform::~Transform() { ChangeJournal::Destroyed(*this); }
 
-void Transform::settleNow() const {
-    auto& self = const_cast<Transform&>(*this);
-    PoseSource* source = poseSource_;
-    self.poseSource_ = nullptr;
-    source->settle(self);
-    self.poseSource_ = source;
-}
-
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    settle();
     const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    settle();
     Vector3 v = parent_ ? parent_->InverseTransformPoint(w) : w;
     if (plain()) return v - localPosition_;
     v = localRotation_.Inverse() * (v - localPosition_);
@@ -35,16 +25,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const {
-    settle();
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 void Transform::setPosition(Vector3 w) {
-    settle();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
     changed();
-    wrote();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -63,7 +48,6 @@ void Transform::setEulerAngles(Vector3 e) {
 }
 
 Vector3 Transform::lossyScale() const {
-    settle();
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
@@ -135,7 +119,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         refreshTurned();
         refreshScaled();
     }
-    wrote();
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation (Euler angles in degrees) and scale of a GameObject, with
-// its parent and children.
+// its parent and children. A system that keeps a copy of poses (the physics, the
+// UI's layout) learns of changes through the engine's ChangeJournal.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,20 +13,6 @@
 namespace engine {
 
 class GameObject;
-class Transform;
-
-// Keeps a transform's newest pose elsewhere and writes it in only when the
-// transform is read or written, so thousands of flying effects that nothing looks
-// at cost nothing per frame.
-class PoseSource {
-public:
-    virtual ~PoseSource() = default;
-    // Writes the pose in through the setters (which do not ask it again meanwhile);
-    // must not change the transform's source.
-    virtual void settle(Transform& t) = 0;
-    // Other code has just written the position or scale.
-    virtual void written(Transform& t) = 0;
-};
 
 class Transform : public Object {
 public:
@@ -36,15 +23,10 @@ public:
     const std::string& name() const override;
     GameObject& gameObject() const { return *owner_; }
 
-    Vector3 localPosition() const {
-        settle();
-        return localPosition_;
-    }
+    Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vector3 p) {
-        settle();
         localPosition_ = p;
         changed();
-        wrote();
     }
     Vector3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vector3 e) {
@@ -53,16 +35,11 @@ public:
         refreshTurned();
         changed();
     }
-    Vector3 localScale() const {
-        settle();
-        return localScale_;
-    }
+    Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) {
-        settle();
         localScale_ = s;
         refreshScaled();
         changed();
-        wrote();
     }
     Quaternion localRotation() const { return localRotation_; }
 
@@ -91,10 +68,6 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
-    // At most one; none by default.
-    void setPoseSource(PoseSource* source) { poseSource_ = source; }
-    PoseSource* poseSource() const { return poseSource_; }
-
     // A setting of this object that a system copies (its layer, a collider's) changed:
     // written down as a change of pose (ChangeJournal.h).
     void NoteChange() { changed(); }
@@ -109,19 +82,11 @@ private:
     void changed() {
         if (follows_) ChangeJournal::Noted(*this, ChangeJournal::Kind::Pose);
     }
-    void settle() const {
-        if (poseSource_) settleNow();
-    }
-    void settleNow() const;
-    void wrote() {
-        if (poseSource_) poseSource_->written(*this);
-    }
     bool plain() const { return !turned_ && !scaled_; }
     void refreshTurned() {
         turned_ = localRotation_.x != 0 || localRotation_.y != 0 || localRotation_.z != 0 || localRotation_.w != 1;
     }
     void refreshScaled() { scaled_ = localScale_.x != 1 || localScale_.y != 1 || localScale_.z != 1; }
-    PoseSource* poseSource_ = nullptr;
     detail::Follows* follows_ = nullptr;  // none until a reader follows it or one below
     GameObject* owner_;
     Transform* parent_ = nullptr;
