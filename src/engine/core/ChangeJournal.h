@@ -1,15 +1,14 @@
 #pragma once
-// Lets a system that keeps its own copy of objects (a solver's bodies, a
-// layout's inputs) learn which of them changed, without the objects knowing
-// the system: each engine keeps one journal, and each such system reads it
-// with a reader of its own.
+// Lets a system that keeps its own copy of objects learn which of them changed,
+// without the objects knowing the system: each engine keeps one journal, and
+// each such system reads it with a reader of its own.
 //
 // A reader follows the transforms it copies. A change to a followed transform,
 // or to any transform above one, is written down for that reader: it counts
 // the change and, if it keeps a list, lists the transform once until its next
 // take. Two kinds of change are told apart:
 //   pose       the transform's pose or parent, or a setting of the object that
-//              code notes with Transform::NoteChange (its layer, a collider's);
+//              code notes with Transform::NoteChange (its layer, a component's);
 //   structure  the object's children, activity or components, or its being
 //              destroyed; only readers that ask for them hear of these.
 #include <cstdint>

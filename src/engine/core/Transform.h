@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation (Euler angles in degrees) and scale of a GameObject, with
-// its parent and children. A system that keeps a copy of poses (the physics, the
-// UI's layout) learns of changes through the engine's ChangeJournal.
+// its parent and children. A system that keeps a copy of poses learns of their
+// changes through the engine's ChangeJournal.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     ~Transform() override;
-    Transform(const Transform&) = delete;  // parents and the physics point at it
+    Transform(const Transform&) = delete;  // parents and the journal's readers point at it
     Transform& operator=(const Transform&) = delete;
     const std::string& name() const override;
     GameObject& gameObject() const { return *owner_; }
@@ -68,7 +68,7 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
-    // A setting of this object that a system copies (its layer, a collider's) changed:
+    // A setting of this object that a system copies (its layer, a component's) changed:
     // written down as a change of pose (ChangeJournal.h).
     void NoteChange() { changed(); }
     // Its children, activity or components changed, or it is being destroyed.
@@ -102,7 +102,7 @@ private:
     bool turned_ = false, scaled_ = false;
 };
 
-// The journal's looks at a transform, inline: the physics asks them of every body it writes back.
+// The journal's looks at a transform, inline: a reader may ask them of every object it writes.
 inline bool ChangeJournal::follows(Reader r, const Transform& t) const {
     return t.follows_ && (t.follows_->here & (1u << r));
 }

@@ -166,10 +166,10 @@ void UiModule::layout(bool draw) {
     // only: while nothing it read last time has changed (the objects it walked and
     // their parents are followed in the change journal, the elements' fields count
     // their writes), every one of them already stands as a new layout would leave it.
-    const uint64_t watched = engine_.journal().changes(reader_), fields = fieldWrites_;
-    if (!draw && !layoutDirty_ && watched == seenWatched_ && fields == seenFields_) return;
+    const uint64_t followed = engine_.journal().changes(reader_), fields = fieldWrites_;
+    if (!draw && !layoutDirty_ && followed == seenFollowed_ && fields == seenFields_) return;
     layoutDirty_ = false;
-    seenWatched_ = watched;
+    seenFollowed_ = followed;
     seenFields_ = fields;
     ++stamp_;
     hits_.clear();

@@ -113,7 +113,7 @@ private:
     unsigned stamp_ = 0;
     // What the last layout saw: a canvas or button came or went since, and the change counts.
     bool layoutDirty_ = true;
-    uint64_t seenWatched_ = 0, seenFields_ = 0;
+    uint64_t seenFollowed_ = 0, seenFields_ = 0;
     // The press in progress.
     bool captured_ = false;
     Ref<Button> pressed_;
