@@ -14,9 +14,7 @@ ChangeJournal::Reader ChangeJournal::Open(ReaderOptions options) {
         Log::Error("ChangeJournal: all " + std::to_string(kReaders) + " readers are taken");
         std::abort();
     }
-    ReaderState& s = readers_[opened_];
-    s.open = true;
-    s.options = options;
+    readers_[opened_].options = options;
     return opened_++;
 }
 

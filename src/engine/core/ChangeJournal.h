@@ -17,7 +17,6 @@
 namespace engine {
 
 class Transform;
-class ChangeJournal;
 
 namespace detail {
 // What a followed transform, or one above a followed one, carries for the journal.
@@ -67,7 +66,6 @@ public:
 
 private:
     struct ReaderState {
-        bool open = false;
         ReaderOptions options;
         uint64_t changes = 0;
         std::vector<Transform*> list;
