@@ -1,14 +1,14 @@
 #include "profile/AccessibilityOptions.h"
 
 #include "data/GlobalConfigs.h"
-#include "engine/io/PreferenceStore.h"
+#include "engine/core/Engine.h"
 
 namespace Quellora {
 
 namespace {
-bool get(const std::string& key) { return engine::PreferenceStore::current().GetInt(key, 0) == 1; }
+bool get(const std::string& key) { return engine::Engine::current().preferences().GetInt(key, 0) == 1; }
 void set(const std::string& key, bool on) {
-    auto& prefs = engine::PreferenceStore::current();
+    auto& prefs = engine::Engine::current().preferences();
     prefs.SetInt(key, on ? 1 : 0);
     prefs.Save();
 }

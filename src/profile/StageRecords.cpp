@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/io/PreferenceStore.h"
+#include "engine/core/Engine.h"
 
 namespace Quellora {
 
@@ -13,7 +13,7 @@ std::string bestKey(int stageId) { return "stage_best_" + std::to_string(stageId
 const std::string kEndlessBest = "endless_best";
 
 ScoreRecord record(const std::string& key, int score) {
-    auto& prefs = engine::PreferenceStore::current();
+    auto& prefs = engine::Engine::current().preferences();
     ScoreRecord r;
     r.previous = std::max(prefs.GetInt(key, -1), -1);
     score = std::max(score, 0);
@@ -27,19 +27,23 @@ ScoreRecord record(const std::string& key, int score) {
 }
 }  // namespace
 
-int BestStars(int stageId) { return std::clamp(engine::PreferenceStore::current().GetInt(starsKey(stageId), 0), 0, 3); }
+int BestStars(int stageId) {
+    return std::clamp(engine::Engine::current().preferences().GetInt(starsKey(stageId), 0), 0, 3);
+}
 
 void RecordStars(int stageId, int stars) {
     stars = std::clamp(stars, 0, 3);
     if (stageId < 1 || stars <= BestStars(stageId)) return;
-    auto& prefs = engine::PreferenceStore::current();
+    auto& prefs = engine::Engine::current().preferences();
     prefs.SetInt(starsKey(stageId), stars);
     prefs.Save();
 }
 
-int BestScore(int stageId) { return std::max(engine::PreferenceStore::current().GetInt(bestKey(stageId), -1), -1); }
+int BestScore(int stageId) {
+    return std::max(engine::Engine::current().preferences().GetInt(bestKey(stageId), -1), -1);
+}
 
-int BestEndlessScore() { return std::max(engine::PreferenceStore::current().GetInt(kEndlessBest, -1), -1); }
+int BestEndlessScore() { return std::max(engine::Engine::current().preferences().GetInt(kEndlessBest, -1), -1); }
 
 ScoreRecord RecordBestScore(int stageId, int score) {
     if (stageId < 1) return {};

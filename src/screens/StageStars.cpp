@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "profile/PlayerProfileHelper.h"
 

@@ -8,6 +8,8 @@
 
 namespace Quellora {
 
+class NameTags;
+
 class NameTag : public engine::Component {
 public:
     // Seconds of one showing, and how far the tag floats up in them.
@@ -37,6 +39,7 @@ private:
     float offset_ = 0;
     float shown_ = 1;  // the size this showing is drawn at
     bool still_ = false;
+    NameTags* tags_ = nullptr;  // its engine's, from Awake
 };
 
 }  // namespace Quellora
