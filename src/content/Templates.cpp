@@ -9,6 +9,7 @@
 #include "content/GameplayScene.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
+#include "data/GlobalGameplayConfig.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
@@ -231,7 +232,12 @@ engine::TemplateRef BloodBubbleTemplate() {
             return list;
         }();
         root.AddComponent<BloodBubble>()->listBubbleSprite = pictures;
-        root.AddComponent<BubbleBurst>();
+        // It flies under its body's settings for as long as the stage fades it, and is gone
+        // from view (neither drawn nor moved) once that fade has ended.
+        auto* burst = root.AddComponent<BubbleBurst>();
+        burst->life = GlobalGameplayConfig::ShowBloodDuration;
+        burst->swell = 0;
+        burst->dims = false;
     });
     return tpl;
 }
