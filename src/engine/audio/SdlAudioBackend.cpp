@@ -24,7 +24,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frequency) {
         Log::Error(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, 1024, nullptr,
+    // Mono: every sound the game makes is, and its clips then take half the memory; SDL hands a
+    // stereo device both sides.
+    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 1, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         Log::Error(std::string("Audio: the sound device did not open (") + Mix_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,17 +76,15 @@ SdlAudioBackend::Chunk* SdlAudioBackend::chunkFor(const AudioClipRef& clip) {
 
     Chunk c;
     c.clip = clip;
-    if (format_ == AUDIO_S16SYS && channels_ == 2 && clip->sampleRate == frequency_) {
-        // The usual device: a mono float sample and a stereo 16-bit frame take the same four
-        // bytes, so the samples become the chunk where they lie, with no copy beside them.
-        c.words = std::move(clip->samples);
-        for (float& word : c.words) {
-            const float s = std::isfinite(word) ? std::clamp(word, -1.0f, 1.0f) : 0.0f;
-            const auto v = static_cast<int16_t>(std::lround(s / MixLimiter::kHeadroom * 32767.0f));
-            const int16_t frame[2] = {v, v};
-            std::memcpy(&word, frame, sizeof word);
+    if (format_ == AUDIO_S16SYS && channels_ == 1 && clip->sampleRate == frequency_) {
+        // The usual device: each float sample becomes one 16-bit one.
+        c.pcm.resize(clip->samples.size() * sizeof(int16_t));
+        auto* out = reinterpret_cast<int16_t*>(c.pcm.data());
+        for (size_t i = 0; i < clip->samples.size(); ++i) {
+            const float s = std::isfinite(clip->samples[i]) ? std::clamp(clip->samples[i], -1.0f, 1.0f) : 0.0f;
+            out[i] = static_cast<int16_t>(std::lround(s / MixLimiter::kHeadroom * 32767.0f));
         }
-        c.bytes = c.words.size() * sizeof(float);
+        c.bytes = c.pcm.size();
     } else if (!convert(*clip, c)) {
         return nullptr;
     }

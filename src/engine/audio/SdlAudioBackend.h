@@ -49,13 +49,10 @@ private:
     SdlAudioBackend() = default;
     struct Chunk {
         std::weak_ptr<AudioClip> clip;
-        // The chunk points into one of these: the clip's own samples turned into the device's
-        // frames where they lay, or a converted copy.
-        std::vector<float> words;
-        std::vector<unsigned char> pcm;
+        std::vector<unsigned char> pcm;  // the chunk points into this, sized to what it holds
         size_t bytes = 0;
         Mix_Chunk* chunk = nullptr;
-        unsigned char* data() { return words.empty() ? pcm.data() : reinterpret_cast<unsigned char*>(words.data()); }
+        unsigned char* data() { return pcm.data(); }
     };
     Chunk* chunkFor(const AudioClipRef& clip);
     // Into the device's format through SDL's converter (another rate or layout).
