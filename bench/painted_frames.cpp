@@ -78,18 +78,6 @@ double TimeFrames(engine::Engine& eng, int frames) {
     return Seconds(t0, Clock::now());
 }
 
-// As the live-effects frame makes them: blood and bubbles off one live virus.
-void MakeEffects(Quellora::Stage& stage, size_t count) {
-    Quellora::Virus* source = nullptr;
-    for (auto& ref : stage.listVirusObjects)
-        if (ref && (source = ref->GetComponent<Quellora::Virus>())) break;
-    if (!source) return;
-    while (stage.listBloodObjects.size() < count) {
-        stage.showBlood(source);
-        stage.ShowBubbles(source);
-    }
-}
-
 void BM_PaintedLiveEffects(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     Quellora::content::LoadArt(artDir(), engine::Letterbox::Fit(540, 960, 540, 960).PixelsPerUnit(5));

@@ -244,6 +244,13 @@ TEST_F(ScreensReadable, EveryScreenReadsAndEveryButtonTakesAFinger) {
     ReadableWorld::SetUpSettings();
     ReadableWorld w;
     auto& ui = w.ui();
+    auto win = [&](float score) {
+        w.StartStage(2);
+        w.profile().CurrentStageScore = score;
+        w.profile().EarnedStar = 3;
+        w.stage().state = StageStatus::Win;
+        w.gm().SubmitCompleteStage(true);
+    };
     // The screens a player meets, each shown as the game shows it.
     const std::vector<std::pair<std::string, std::function<void()>>> screens = {
         {"main menu", [] {}},
@@ -266,22 +273,8 @@ TEST_F(ScreensReadable, EveryScreenReadsAndEveryButtonTakesAFinger) {
              ui.ShowTutorialAtPosition(false, {0, 0});
              w.Find("Gameplay HUD/Pause Button")->GetComponent<engine::ui::Button>()->onClick.Invoke();
          }},
-        {"win",
-         [&] {
-             w.StartStage(2);
-             w.profile().CurrentStageScore = 90;
-             w.profile().EarnedStar = 3;
-             w.stage().state = StageStatus::Win;
-             w.gm().SubmitCompleteStage(true);
-         }},
-        {"win again with a new best",
-         [&] {
-             w.StartStage(2);
-             w.profile().CurrentStageScore = 100;
-             w.profile().EarnedStar = 3;
-             w.stage().state = StageStatus::Win;
-             w.gm().SubmitCompleteStage(true);
-         }},
+        {"win", [&] { win(90); }},
+        {"win again with a new best", [&] { win(100); }},
         {"lost on score",
          [&] {
              w.StartStage(4);

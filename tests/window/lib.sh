@@ -24,3 +24,13 @@ canvas_to_window() {
     s = w / 1080; if (h / 1920 < s) s = h / 1920
     printf "%d %d\n", (w - 1080 * s) / 2 + x * s, (h - 1920 * s) / 2 + y * s }'
 }
+# A stroke across the whole window at a height, the mouse held (WID, WIDTH, HEIGHT set): y in %.
+swipe() {
+  local y=$(( HEIGHT * $1 / 100 )) x
+  xdotool mousemove --window "$WID" 5 "$y" mousedown 1
+  for x in $(seq 5 24 $((WIDTH - 5))); do
+    xdotool mousemove --window "$WID" "$x" "$y"
+    sleep 0.012
+  done
+  xdotool mouseup 1
+}

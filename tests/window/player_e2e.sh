@@ -49,16 +49,6 @@ click() {  # canvas x y
   sleep 0.08
   xdotool mouseup 1
 }
-# A stroke across the whole play at a height (a fraction of the window's, in %).
-swipe() {
-  local y=$(( HEIGHT * $1 / 100 )) x
-  xdotool mousemove --window "$WID" 5 "$y" mousedown 1
-  for x in $(seq 5 24 $((WIDTH - 5))); do
-    xdotool mousemove --window "$WID" "$x" "$y"
-    sleep 0.012
-  done
-  xdotool mouseup 1
-}
 # One stroke down the play in a zigzag, the button held: its legs run across the whole width,
 # each a little lower, faster down than a slow virus falls, so it crosses every slow virus in the
 # band (12 % to 68 % of the height). Between the legs it runs `check` (a command); true there ends the stroke early.
@@ -187,7 +177,7 @@ done
 # shellcheck disable=SC2086
 click $START
 screen Gameplay
-sleep 2.5
+sleep 1.2  # its hot viruses are in view, not yet at the character
 shoot aids-play
 
 kill -TERM "$PID"
