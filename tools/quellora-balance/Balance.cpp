@@ -41,6 +41,8 @@ std::unique_ptr<engine::Engine> StartEngine(const Tables& tables, uint32_t seed,
     o.seed = seed;
     o.persistentDataPath = (fs::path(dataDir) / "data").string();
     o.temporaryCachePath = (fs::path(dataDir) / "cache").string();
+    // A simulated play's save and preferences are nobody's: no disk, no syncs.
+    o.dataStorage = engine::DataStorage::Memory;
     auto eng = std::make_unique<engine::Engine>(o);
     if (!tables.stagesPath.empty()) StageDataHelper::Instance()->LoadData(tables.stagesPath);
     if (!tables.virusesPath.empty()) VirusDataHelper::Instance()->LoadData(tables.virusesPath);
