@@ -97,7 +97,7 @@ struct RunRule {
     int fixedRuns = 0;  // more than 0: exactly this many, no adapting
     int minRuns = 40;   // the first round
     int maxRuns = 1600;
-    double width = 0.10;  // a cell is done once its intervals are this narrow...
+    double width = 0.16;  // a cell is done once its intervals are this narrow...
     // ...and this says it needs no more (an interval still straddling a target).
     std::function<bool(int side, int stage, int level, const std::vector<PlayResult>& plays)> undecided;
 };

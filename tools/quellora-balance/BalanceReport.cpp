@@ -183,9 +183,10 @@ bool WriteReport(const std::string& folderName, const ReportInput& in, std::stri
         html << "</ul>\n";
     }
     html << "<p>Every rate is given with its 95% interval (Wilson's), in brackets and as error bars. A target "
-            "finding needs the whole interval outside the target; a stage easier than the one before, or a wall "
-            "after it (a quarter of the plays lost in one step), needs the interval of the difference clear of it "
-            "with the 5% shared out over all "
+            "finding needs the whole interval outside the target; a stage easier than the one before (by 5 points or "
+            "more), or a "
+            "wall after it (a quarter of the plays lost in one step), needs the interval of the difference beyond "
+            "that, with the 5% shared out over all "
          << s.levels.size() * (s.stages.empty() ? 0 : s.stages.size() - 1)
          << " such comparisons; a kind is named when even its interval's low end is blamed for twice its share of "
             "the viruses.</p>\n";

@@ -148,7 +148,8 @@ Judgement Judge(const Summary& s, const std::vector<PlayResult>& results, const 
     // One stage against the one before, for every level: a dip or a wall.
     const int comparisons = static_cast<int>(s.levels.size() * (s.stages.size() > 0 ? s.stages.size() - 1 : 0));
     const double z = NormalQuantile(0.95, comparisons);
-    constexpr double kWall = 0.25;  // a quarter of the players lost in one step
+    constexpr double kWall = 0.25;    // a quarter of the players lost in one step
+    constexpr double kEasier = 0.05;  // less is not worth a designer's look
     for (size_t l = 0; l < s.levels.size(); ++l)
         for (size_t i = 1; i < s.stages.size(); ++i) {
             const LevelStats &now = s.stats[i][l], &before = s.stats[i - 1][l];
@@ -157,7 +158,7 @@ Judgement Judge(const Summary& s, const std::vector<PlayResult>& results, const 
             const std::string stage = std::to_string(s.stages[i].id), prev = std::to_string(s.stages[i - 1].id);
             const std::string figures =
                 " (" + s.levels[l] + " wins " + RateText(now.win) + " after " + RateText(before.win) + ").";
-            if (d.lo > 0)
+            if (d.lo > kEasier)
                 j.findings.push_back({"easier:" + stage + ":" + s.levels[l],
                                       "Stage " + stage + " is easier than stage " + prev + figures, s.stages[i].id,
                                       s.levels[l], nullptr});
