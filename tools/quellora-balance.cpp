@@ -12,11 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
+#include "content/Replay.h"
 #include "data/TableChecker.h"
 #include "engine/core/BuildInfo.h"
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "quellora-balance/Balance.h"
 #include "quellora-balance/Compare.h"
@@ -65,6 +68,45 @@ bool TablesAreSound(const balance::Tables& t, const std::string& label) {
     std::fprintf(stderr, "quellora-balance: %s tables need work before they can be balanced:\n%s", label.c_str(),
                  FormatReport(issues, 8).c_str());
     return false;
+}
+
+// Plays again, recording them, the plays the report points at (the worst of each
+// stage and level, and each finding's), and writes them under replays/. Returns
+// the link of each play written.
+std::map<std::pair<int, std::string>, std::string> RecordWorstPlays(const std::string& folder,
+                                                                    const balance::Tables& tables,
+                                                                    const balance::Summary& summary,
+                                                                    const balance::Judgement& judged,
+                                                                    std::string& warning) {
+    std::vector<const balance::PlayResult*> plays;
+    for (const auto& row : summary.stats)
+        for (const auto& st : row)
+            if (st.worst) plays.push_back(st.worst);
+    for (const auto& f : judged.findings)
+        if (f.example) plays.push_back(f.example);
+    std::map<std::pair<int, std::string>, std::string> links;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(folder) / "replays", ec);
+    const std::string scratch = engine::Files::MakePrivateFolder("quellora-balance-replay-");
+    for (const balance::PlayResult* p : plays) {
+        const std::string name = "replays/stage-" + std::to_string(p->stage) + "-" + p->level + "-run-" +
+                                 std::to_string(p->run) + ".qreplay";
+        if (links.count({p->stage, p->level + "/" + std::to_string(p->run)})) continue;
+        content::Replay replay;
+        const auto again =
+            balance::PlayOnce(tables, p->stage, *content::FindSkill(p->level), p->seed, scratch, &replay);
+        if (again.won != p->won || again.stars != p->stars || again.score != p->score) {
+            warning = "stage " + std::to_string(p->stage) + " " + p->level + " run " + std::to_string(p->run) +
+                      " came out otherwise when played again; its replay is left out";
+            continue;
+        }
+        if (!engine::Files::WriteAllText((std::filesystem::path(folder) / name).string(),
+                                         content::FormatReplay(replay)))
+            continue;
+        links[{p->stage, p->level + "/" + std::to_string(p->run)}] = name;
+    }
+    std::filesystem::remove_all(scratch, ec);
+    return links;
 }
 
 std::string CommandLine(int argc, char** argv) {
@@ -199,7 +241,14 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const std::string folder = results.size() > 1 ? out + (i == 0 ? "/a" : "/b") : out;
-        balance::ReportInput in{sums[i], results[i], summaries[i], judged[i], targets, provenance, !noPlots, {}};
+        std::string warning;
+        const auto links = RecordWorstPlays(folder, opt.sides[i], sums[i], judged[i], warning);
+        if (!warning.empty()) std::fprintf(stderr, "quellora-balance: %s\n", warning.c_str());
+        auto replayOf = [&links](const balance::PlayResult& p) {
+            auto it = links.find({p.stage, p.level + "/" + std::to_string(p.run)});
+            return it == links.end() ? std::string() : it->second;
+        };
+        balance::ReportInput in{sums[i], results[i], summaries[i], judged[i], targets, provenance, !noPlots, replayOf};
         if (!balance::WriteReport(folder, in, error)) {
             std::fprintf(stderr, "quellora-balance: %s\n", error.c_str());
             return 1;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/TempFolder.h"
+#include "content/ReplayPlayback.h"
 #include "quellora-balance/Balance.h"
 #include "quellora-balance/Compare.h"
 #include "quellora-balance/Summary.h"
@@ -254,6 +255,17 @@ TEST(QuelloraBalance, ToolWritesTheReportFolderWithItsProvenance) {
     const std::string stage = TempFolder::read(dir.file("report/stage-3.html"));
     EXPECT_NE(stage.find("Scores against the marks"), std::string::npos);
     EXPECT_NE(stage.find("Why plays were lost"), std::string::npos);
+    // The worst play of each level is linked as a replay that plays back to its result.
+    const size_t at = stage.find("href=\"replays/stage-3-novice-run-");
+    ASSERT_NE(at, std::string::npos) << stage;
+    const std::string link = stage.substr(at + 6, stage.find('"', at + 6) - at - 6);
+    content::Replay replay;
+    std::string error;
+    ASSERT_TRUE(content::ParseReplay(TempFolder::read(dir.file("report/" + link)), replay, error)) << error;
+    EXPECT_EQ(replay.header.level, "novice");
+    EXPECT_EQ(replay.header.stageTables.at(0).sha256, tables.stagesFile.sha256);
+    const auto outcome = content::PlayStageReplay(replay);
+    EXPECT_TRUE(outcome.same()) << outcome.refused << outcome.difference;
 
     std::string again;
     ASSERT_EQ(RunTool(args + " --no-plots", again), 0) << again;

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "content/GameplayScene.h"
+#include "content/ReplayPlayback.h"
+#include "content/ReplayRecorder.h"
 #include "data/GlobalGameplayConfig.h"
 #include "data/StageDataHelper.h"
 #include "data/VirusDataHelper.h"
@@ -36,7 +38,7 @@ constexpr float kFrame = 1.0f / 60;
 // Ten minutes of play: far beyond any stage, so only a stuck play reaches it.
 constexpr int kMaxFrames = 60 * 600;
 
-std::unique_ptr<engine::Engine> StartEngine(const Tables& tables, uint32_t seed, const std::string& dataDir) {
+std::unique_ptr<engine::Engine> StartEngine(uint32_t seed, const std::string& dataDir) {
     engine::Log::SetEchoToStderr(false);
     engine::EngineOptions o;
     o.seed = seed;
@@ -44,10 +46,7 @@ std::unique_ptr<engine::Engine> StartEngine(const Tables& tables, uint32_t seed,
     o.temporaryCachePath = (fs::path(dataDir) / "cache").string();
     // A simulated play's save and preferences are nobody's: no disk, no syncs.
     o.dataStorage = engine::DataStorage::Memory;
-    auto eng = std::make_unique<engine::Engine>(o);
-    if (!tables.stagesPath.empty()) StageDataHelper::Instance()->LoadData(tables.stagesPath);
-    if (!tables.virusesPath.empty()) VirusDataHelper::Instance()->LoadData(tables.virusesPath);
-    return eng;
+    return std::make_unique<engine::Engine>(o);
 }
 
 template <class Map>
@@ -100,7 +99,9 @@ TableSummary ReadTables(const Tables& tables) {
     out.virusesFile = Describe(tables.virusesPath, "virus_data");
     const fs::path dir = fs::temp_directory_path() / ("quellora-balance-read-" + std::to_string(::getpid()));
     {
-        auto eng = StartEngine(tables, 1, dir.string());
+        auto eng = StartEngine(1, dir.string());
+        if (!tables.stagesPath.empty()) StageDataHelper::Instance()->LoadData(tables.stagesPath);
+        if (!tables.virusesPath.empty()) VirusDataHelper::Instance()->LoadData(tables.virusesPath);
         content::LoadBuiltinTables();
         for (auto& row : StageDataHelper::Instance()->listData) {
             if (!row) continue;
@@ -131,7 +132,7 @@ uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run) {
 }
 
 PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
-                    const std::string& dataDir) {
+                    const std::string& dataDir, content::Replay* record) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     fs::create_directories(dataDir, ec);
@@ -140,18 +141,22 @@ PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkil
     r.level = skill.name;
     r.seed = seed;
     {
-        auto eng = StartEngine(tables, seed, dataDir);
-        content::RegisterScenes(eng->scenes());
-        content::LoadBuiltinTables();
-        engine::SceneManager::LoadScene(content::kGameplaySceneName);
+        auto eng = StartEngine(seed, dataDir);
+        content::ReplayRecorder* recorder = nullptr;
+        if (record) {
+            recorder = &eng->module<content::ReplayRecorder>();
+            content::ReplayHeader h = content::ReplayRecorder::HeaderNow("balance");
+            h.level = skill.name;
+            h.stage = stageId;
+            recorder->Begin(std::move(h));
+        }
+        content::PrepareStagePlay(tables.stagesPath, tables.virusesPath);
         eng->Step(kFrame);
         auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
         bot->SetSkill(skill, seed ^ 0x5bd1e995u);
+        content::StartStagePlay(stageId);
         auto* gm = GameManager::Instance();
         auto* profile = PlayerProfileHelper::Instance();
-        profile->playerData->stage_id = stageId;
-        gm->StartGame();
-        UIManager::Instance()->ShowGamePlay();
 
         // What became of each released virus, to blame a loss on a kind.
         struct Track {
@@ -234,6 +239,7 @@ PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkil
                     }
             }
         }
+        if (recorder) *record = recorder->Snapshot();
     }
     fs::remove_all(dataDir, ec);
     return r;

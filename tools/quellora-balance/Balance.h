@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/Autoplay.h"
+#include "content/Replay.h"
 
 namespace Quellora::balance {
 
@@ -76,8 +77,9 @@ struct PlayResult {
 uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run);
 
 // One play of `stageId` at `skill`; `dataDir` is a scratch folder (emptied).
+// With `record`, the play is recorded into it as well.
 PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
-                    const std::string& dataDir);
+                    const std::string& dataDir, content::Replay* record = nullptr);
 
 // One play to make: which tables (an index into the caller's list), stage, level and run.
 struct Job {

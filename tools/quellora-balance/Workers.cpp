@@ -12,6 +12,7 @@
 #include "Balance.h"
 #include "BalanceText.h"
 #include "Stats.h"
+#include "services/ServiceKits.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,7 @@ std::vector<PlayResult> PlayJobs(const std::vector<Tables>& sides, const std::ve
             break;
         }
         if (pid == 0) {
+            ServiceKits::ForgetAfterFork();
             ::close(fds[0]);
             for (int o = 0; o < w; ++o) ::close(pool[o].fd);
             int status = 0;
