@@ -94,7 +94,7 @@ std::map<std::pair<int, std::string>, std::string> RecordWorstPlays(const std::s
         if (links.count({p->stage, p->level + "/" + std::to_string(p->run)})) continue;
         content::Replay replay;
         const auto again =
-            balance::PlayOnce(tables, p->stage, *content::FindSkill(p->level), p->seed, scratch, &replay);
+            balance::PlayOnce(tables, p->stage, *autoplay::FindSkill(p->level), p->seed, scratch, &replay);
         if (again.won != p->won || again.stars != p->stars || again.score != p->score) {
             warning = "stage " + std::to_string(p->stage) + " " + p->level + " run " + std::to_string(p->run) +
                       " came out otherwise when played again; its replay is left out";
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     for (size_t at = 0; at <= levels.size();) {
         const size_t comma = std::min(levels.find(',', at), levels.size());
         const std::string name = levels.substr(at, comma - at);
-        const content::PlayerSkill* skill = content::FindSkill(name);
+        const autoplay::PlayerSkill* skill = autoplay::FindSkill(name);
         if (!skill) {
             std::fprintf(stderr, "quellora-balance: unknown level '%s'\n", name.c_str());
             return 2;
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
         at = comma + 1;
     }
     std::vector<std::string> known;
-    for (const auto& s : content::SkillLevels()) known.push_back(s.name);
+    for (const auto& s : autoplay::SkillLevels()) known.push_back(s.name);
     balance::TargetSet targets;
     std::string error;
     if (!balance::LoadTargets(targetsPath, known, targets, error)) {

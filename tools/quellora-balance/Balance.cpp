@@ -131,7 +131,7 @@ uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run) {
     return static_cast<uint32_t>(x ^ (x >> 32));
 }
 
-PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
+PlayResult PlayOnce(const Tables& tables, int stageId, const autoplay::PlayerSkill& skill, uint32_t seed,
                     const std::string& dataDir, content::Replay* record) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
@@ -152,7 +152,7 @@ PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkil
         }
         content::PrepareStagePlay(tables.stagesPath, tables.virusesPath);
         eng->Step(kFrame);
-        auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
+        auto* bot = engine::GameObject::Create("Bot")->AddComponent<autoplay::AutoplayBot>();
         bot->SetSkill(skill, seed ^ 0x5bd1e995u);
         content::StartStagePlay(stageId);
         auto* gm = GameManager::Instance();

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "content/Replay.h"
 
 namespace Quellora::balance {
@@ -78,7 +78,7 @@ uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run);
 
 // One play of `stageId` at `skill`; `dataDir` is a scratch folder (emptied).
 // With `record`, the play is recorded into it as well.
-PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
+PlayResult PlayOnce(const Tables& tables, int stageId, const autoplay::PlayerSkill& skill, uint32_t seed,
                     const std::string& dataDir, content::Replay* record = nullptr);
 
 // One play to make: which tables (an index into the caller's list), stage, level and run.
@@ -90,7 +90,7 @@ struct Job {
 };
 
 // Plays `jobs` on `workers` processes; results in job order, or empty with `error` set.
-std::vector<PlayResult> PlayJobs(const std::vector<Tables>& sides, const std::vector<content::PlayerSkill>& levels,
+std::vector<PlayResult> PlayJobs(const std::vector<Tables>& sides, const std::vector<autoplay::PlayerSkill>& levels,
                                  const std::vector<Job>& jobs, uint32_t seed, int workers,
                                  const std::function<void(int, int)>& progress, std::string& error);
 
@@ -107,7 +107,7 @@ struct RunRule {
 struct RunOptions {
     std::vector<Tables> sides{Tables{}};  // compared side by side when more than one
     std::vector<int> stages;
-    std::vector<content::PlayerSkill> levels;
+    std::vector<autoplay::PlayerSkill> levels;
     uint32_t seed = 1;
     int workers = 1;
     RunRule rule;

@@ -49,7 +49,7 @@ bool Deserialise(const std::string& line, size_t& job, PlayResult& r) {
 }
 }  // namespace
 
-std::vector<PlayResult> PlayJobs(const std::vector<Tables>& sides, const std::vector<content::PlayerSkill>& levels,
+std::vector<PlayResult> PlayJobs(const std::vector<Tables>& sides, const std::vector<autoplay::PlayerSkill>& levels,
                                  const std::vector<Job>& jobs, uint32_t seed, int workerCount,
                                  const std::function<void(int, int)>& progress, std::string& error) {
     std::vector<PlayResult> results(jobs.size());
