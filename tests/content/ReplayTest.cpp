@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/TempFolder.h"
 #include "autoplay/Autoplay.h"
+#include "common/TempFolder.h"
 #include "content/ReplayPlayback.h"
 #include "content/ReplayRecorder.h"
 #include "engine/core/BuildInfo.h"
@@ -33,7 +33,8 @@ Replay RecordStage(int stage, const std::string& level, uint32_t seed) {
     recorder.Begin(h);
     PrepareStagePlay("", "");
     eng.Step(1.0f / 60);
-    engine::GameObject::Create("Bot")->AddComponent<autoplay::AutoplayBot>()->SetSkill(*autoplay::FindSkill(level), seed + 7);
+    engine::GameObject::Create("Bot")->AddComponent<autoplay::AutoplayBot>()->SetSkill(*autoplay::FindSkill(level),
+                                                                                       seed + 7);
     StartStagePlay(stage);
     for (int i = 0; i < 60 * 300 && GameManager::Instance()->GameManagerState == GameState::Playing; ++i)
         eng.Step(1.0f / 60);
