@@ -16,6 +16,10 @@ class Window;
 }
 }  // namespace engine
 
+namespace Quellora::content {
+class ReplayRecorder;
+}
+
 namespace Quellora::app {
 
 class WindowFlow;
@@ -43,6 +47,9 @@ private:
     void loadArt();
     void wireScreens();
     void startBotOnceLoaded();
+    void startRecording();
+    // What the recorder must know that the input module does not see: size and focus.
+    void noteWindowChanges();
 
     CommandLine options_;
     Clock::time_point started_, last_;
@@ -52,6 +59,9 @@ private:
     engine::Ref<WindowFlow> flow_;
     long frames_ = 0;
     bool playStarted_ = false;
+    content::ReplayRecorder* recorder_ = nullptr;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace Quellora::app

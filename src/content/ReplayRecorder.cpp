@@ -100,16 +100,16 @@ void ReplayRecorder::watchResults() {
         gm_ = engine::FindObjectOfType<GameManager>();
         if (!gm_) return;
     }
-    const bool ended = gm_->GameManagerState == GameState::CompleteStage;
+    // The stage keeps its result until the next start, however soon the screens move on.
+    Stage* stage = gm_->stage.get();
+    const bool ended = stage && (stage->state == StageStatus::Win || stage->state == StageStatus::Lose);
     if (ended && !ended_) {
         ReplayResult r;
         r.frame = static_cast<int>(replay_.frames.size()) - 1;
-        if (Stage* stage = gm_->stage.get()) {
-            r.stage = stage->stageData ? stage->stageData->stage_id : 0;
-            r.won = stage->state == StageStatus::Win || gm_->selectedGameMode == GameMode::Endless;
-            r.stars = r.won ? stage->EarnStar : 0;
-            r.score = static_cast<int>(stage->score);
-        }
+        r.stage = stage->stageData ? stage->stageData->stage_id : 0;
+        r.won = stage->state == StageStatus::Win || gm_->selectedGameMode == GameMode::Endless;
+        r.stars = r.won ? stage->EarnStar : 0;
+        r.score = static_cast<int>(stage->score);
         replay_.results.push_back(r);
         if (onResult) onResult(r);
     }
