@@ -209,17 +209,7 @@ int main(int argc, char** argv) {
     for (const auto& side : opt.sides) summaries.push_back(balance::ReadTables(side));
     for (const auto& st : summaries.front().stages)
         if (std::find(opt.stages.begin(), opt.stages.end(), st.id) == opt.stages.end()) opt.stages.push_back(st.id);
-    opt.rule.undecided = [&](int side, int stage, int level, const std::vector<balance::PlayResult>& plays) {
-        balance::Rate win, three;
-        for (const auto& p : plays) {
-            ++win.n;
-            ++three.n;
-            win.k += p.won;
-            three.k += p.won && p.stars == 3;
-        }
-        (void)side;
-        return !balance::TargetsDecided(targets, stage, levelNames[static_cast<size_t>(level)], win, three);
-    };
+    opt.rule.undecided = balance::UndecidedAgainst(targets, levelNames);
     ProgressBar bar;
     opt.progress = [&](int round, int done, int total) { bar(round, done, total); };
     const auto start = std::chrono::steady_clock::now();

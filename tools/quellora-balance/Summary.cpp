@@ -103,6 +103,20 @@ bool TargetsDecided(const TargetSet& targets, int stage, const std::string& leve
     return true;
 }
 
+std::function<bool(int, int, int, const std::vector<PlayResult>&)> UndecidedAgainst(
+    const TargetSet& targets, const std::vector<std::string>& levels) {
+    return [&targets, levels](int, int stage, int level, const std::vector<PlayResult>& plays) {
+        Rate win, three;
+        for (const auto& p : plays) {
+            ++win.n;
+            ++three.n;
+            win.k += p.won;
+            three.k += p.won && p.stars == 3;
+        }
+        return !TargetsDecided(targets, stage, levels[static_cast<size_t>(level)], win, three);
+    };
+}
+
 Judgement Judge(const Summary& s, const std::vector<PlayResult>& results, const TableSummary& tables,
                 const TargetSet& targets) {
     Judgement j;

@@ -1,6 +1,7 @@
 #pragma once
 // Figures per stage and level, and the findings they support.
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,5 +66,8 @@ Judgement Judge(const Summary& summary, const std::vector<PlayResult>& results, 
 // Whether a rate's interval has settled against every target that covers the cell.
 bool TargetsDecided(const TargetSet& targets, int stage, const std::string& level, const Rate& win,
                     const Rate& threeStars);
+// The run rule's test: a stage and level of `levels` still straddling one of its targets.
+std::function<bool(int, int, int, const std::vector<PlayResult>&)> UndecidedAgainst(
+    const TargetSet& targets, const std::vector<std::string>& levels);
 
 }  // namespace Quellora::balance
