@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "common/TempFolder.h"
 #include "content/ReplayPlayback.h"
@@ -340,4 +341,37 @@ TEST(QuelloraBalance, CompareFlagsTheStageThatChangedAndNoOther) {
     for (const char* f : {"cmp/index.html", "cmp/a/index.html", "cmp/b/stage-1.html"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(f))) << f;
     EXPECT_NE(TempFolder::read(dir.file("cmp/index.html")).find(tb.stagesFile.sha256), std::string::npos);
+}
+
+// The shipped tables at the default settings: two seeds find the same, and nothing
+// against the shipped targets (a stage out of its band would be a finding).
+TEST(QuelloraBalance, ShippedTablesMeetTheirTargetsWhateverTheSeed) {
+    const std::vector<std::string> levels = {"novice", "casual", "expert"};
+    std::vector<std::string> known;
+    for (const auto& s : autoplay::SkillLevels()) known.push_back(s.name);
+    balance::TargetSet targets;
+    std::string error;
+    ASSERT_TRUE(balance::LoadTargets("", known, targets, error)) << error;
+    const auto tables = balance::ReadTables({});
+    std::vector<std::vector<std::string>> keys;
+    for (uint32_t seed : {1u, 2u}) {
+        balance::RunOptions o;
+        for (const auto& st : tables.stages) o.stages.push_back(st.id);
+        for (const auto& l : levels) o.levels.push_back(*autoplay::FindSkill(l));
+        o.seed = seed;
+        o.workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
+        o.rule.undecided = balance::UndecidedAgainst(targets, levels);
+        const auto runs = balance::RunAll(o, error);
+        ASSERT_TRUE(error.empty()) << error;
+        const auto summary = balance::Summarise(runs.at(0), tables, levels);
+        const auto judged = balance::Judge(summary, runs.at(0), tables, targets);
+        std::string texts;
+        for (const auto& f : judged.findings) texts += f.text + "\n";
+        for (const auto& u : judged.undecided) texts += "too close to call: " + u + "\n";
+        for (const auto& f : judged.findings)
+            EXPECT_NE(f.key.rfind("target:", 0), 0u) << "seed " << seed << ": " << f.text;
+        EXPECT_TRUE(judged.undecided.empty()) << "seed " << seed << ":\n" << texts;
+        keys.push_back(Keys(judged));
+    }
+    EXPECT_EQ(keys[0], keys[1]);
 }
