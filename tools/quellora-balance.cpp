@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "QuelloraVersion.h"
 #include "content/Replay.h"
 #include "data/TableChecker.h"
 #include "engine/core/BuildInfo.h"
@@ -119,6 +120,8 @@ std::string CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Plays every stage with scripted players of several skills and writes a balance report."};
+    app.name("quellora-balance");
+    app.set_version_flag("--version", std::string("quellora-balance ") + kVersion, "print the version and exit");
     balance::RunOptions opt;
     balance::Tables tables;
     std::string tablesDir, targetsPath, levels = "novice,casual,expert", out = "balance-report";
@@ -155,8 +158,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        // Help and the version end here with 0; any mistake in the command line with 2.
+        return app.exit(e) == 0 ? 0 : 2;
     }
     opt.rule.width = widthPercent / 100;
     opt.rule.minRuns = std::min(opt.rule.minRuns, opt.rule.maxRuns);

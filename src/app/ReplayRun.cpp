@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/WindowFlow.h"
+#include "app/WindowRun.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/DemoDirector.h"
 #include "autoplay/MenuPilot.h"
@@ -99,8 +100,11 @@ bool ReplayRun::openWindow() {
         std::fprintf(stderr, "quellora: %s; --headless plays the replay without one\n", error.c_str());
         return false;
     }
-    content::LoadArt(options_.artDir.empty() ? QUELLORA_ART_DIR : options_.artDir,
-                     window_->letterbox().PixelsPerUnit(5));
+    const std::string art = ArtFolder(options_);
+    if (art.empty() || content::LoadArt(art, window_->letterbox().PixelsPerUnit(5)) == 0) {
+        std::fprintf(stderr, "quellora: no drawings to show the replay with (--art DIR names a folder of them)\n");
+        return false;
+    }
     engine_->module<engine::RenderOutput>().SetBackend(
         window_->MakeRenderBackend([](const std::string& key) { return content::ArtSprite(key); }));
     // The replay's input is the recorded one: what the window's mouse does is nobody's.
