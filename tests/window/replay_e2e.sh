@@ -12,7 +12,7 @@ mkdir -p "$OUT"
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; rm -rf "$DATA"' EXIT
 LOG="$OUT/replay-window.log"
-QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 777 \
+XDG_STATE_HOME="$DATA/state" QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 777 \
   --record "$DATA/play.qreplay" >"$LOG" 2>&1 &
 PID=$!
 
@@ -31,18 +31,9 @@ xdotool mouseup 1
 waitcount "^\[info\]  Play: stage 1\$" 1 20 || fail "the first stage did not start"
 
 # Swipes across the play at the heights the viruses pass, until the stage ends.
-swipe() {  # y as a fraction of the height
-  local y=$(( HEIGHT * $1 / 100 )) x
-  xdotool mousemove --window "$WID" 5 "$y" mousedown 1
-  for x in $(seq 5 30 $((WIDTH - 5))); do
-    xdotool mousemove --window "$WID" "$x" "$y"
-    sleep 0.01
-  done
-  xdotool mouseup 1
-}
 for _ in $(seq 1 120); do
   for y in 50 35 45 60 40; do
-    swipe "$y"
+    swipe "$y" 30 0.01
     if grep -qE "Play: (won|lost)" "$LOG"; then break 2; fi
   done
 done
@@ -56,7 +47,7 @@ echo "replay_e2e: played $result, $(grep -c '^t ' "$DATA/play.qreplay") input ev
 
 # The game's own lines: what the window adds (drawings, renderer, frame times, sound
 # device) and the replay's own lines are no part of the play.
-own() { grep -E '^\[(info|error|warning)\]' "$1" | grep -vE 'Window: |Replay: |Quellora: stopped|ALSA|Audio' |
+own() { grep -E '^\[(info|error|warning)\]' "$1" | grep -vE 'Window: |Text: |Replay: |Quellora: stopped|ALSA|Audio' |
         sed -n "1,/Play: \(won\|lost\)/p"; }
 
 REPLAYED="$OUT/replay-headless.log"

@@ -31,6 +31,18 @@ std::string RateCell(const Rate& r) {
 
 std::string StagePageName(int stage) { return "stage-" + std::to_string(stage) + ".html"; }
 
+bool WritePage(const std::string& folder, const std::string& name, const std::string& html, std::string& error) {
+    const fs::path path = fs::path(folder) / name;
+    std::ofstream page(path);
+    page << html;
+    page.close();
+    if (!page) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
 std::string ProvenanceHtml(const Provenance& p, const std::vector<const TableSummary*>& tables,
                            const TargetSet* targets, size_t plays) {
     std::ostringstream o;
@@ -228,13 +240,7 @@ bool WriteReport(const std::string& folderName, const ReportInput& in, std::stri
          << ProvenanceHtml(in.provenance, {&in.tables}, &in.targets, in.results.size())
          << "<p>Raw figures: <a href=\"plays.csv\">plays.csv</a> (every play), <a href=\"summary.csv\">summary.csv</a> "
             "(per stage and level).</p>\n</body></html>\n";
-    std::ofstream page(folder / "index.html");
-    page << html.str();
-    page.close();
-    if (!page) {
-        error = "cannot write " + (folder / "index.html").string();
-        return false;
-    }
+    if (!WritePage(folderName, "index.html", html.str(), error)) return false;
     for (size_t i = 0; i < s.stages.size(); ++i)
         if (!WriteStagePage(folderName, in, i, error)) return false;
     return true;

@@ -1,14 +1,10 @@
 #include "Compare.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "BalanceText.h"
 #include "Svg.h"
-
-namespace fs = std::filesystem;
 
 namespace Quellora::balance {
 
@@ -57,7 +53,6 @@ std::string Describe(const Change& c) {
 }
 
 bool WriteComparison(const std::string& folderName, const ComparisonInput& in, std::string& error) {
-    const fs::path folder(folderName);
     std::ostringstream html;
     html << PageHead("Quellora balance: B against A");
     html << "<p>The same plays (stage, level, run and seed) on both versions of the tables. A change is called "
@@ -103,14 +98,7 @@ bool WriteComparison(const std::string& folderName, const ComparisonInput& in, s
              << "</td></tr>\n";
     html << "</table>\n"
          << ProvenanceHtml(in.provenance, {&in.tablesA, &in.tablesB}, nullptr, in.plays) << "</body></html>\n";
-    std::ofstream page(folder / "index.html");
-    page << html.str();
-    page.close();
-    if (!page) {
-        error = "cannot write " + (folder / "index.html").string();
-        return false;
-    }
-    return true;
+    return WritePage(folderName, "index.html", html.str(), error);
 }
 
 }  // namespace Quellora::balance

@@ -42,6 +42,8 @@ std::string ProvenanceHtml(const Provenance& p, const std::vector<const TableSum
                            const TargetSet* targets, size_t plays);
 std::string RateCell(const Rate& r);
 std::string StagePageName(int stage);
+// Writes `html` as `name` in `folder`; false with `error` set when it cannot.
+bool WritePage(const std::string& folder, const std::string& name, const std::string& html, std::string& error);
 bool WriteStagePage(const std::string& folder, const ReportInput& in, size_t stageIndex, std::string& error);
 
 }  // namespace Quellora::balance

@@ -2,15 +2,11 @@
 // why they were lost and which kinds are to blame.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "BalanceText.h"
 #include "Report.h"
 #include "Svg.h"
-
-namespace fs = std::filesystem;
 
 namespace Quellora::balance {
 
@@ -173,14 +169,7 @@ bool WriteStagePage(const std::string& folderName, const ReportInput& in, size_t
              << (blamedAll && share > 0 ? Fmt(blame / share, 2) : "-") << "</td></tr>\n";
     }
     html << "</table>\n</body></html>\n";
-    std::ofstream page(fs::path(folderName) / StagePageName(sg.id));
-    page << html.str();
-    page.close();
-    if (!page) {
-        error = "cannot write " + (fs::path(folderName) / StagePageName(sg.id)).string();
-        return false;
-    }
-    return true;
+    return WritePage(folderName, StagePageName(sg.id), html.str(), error);
 }
 
 }  // namespace Quellora::balance
