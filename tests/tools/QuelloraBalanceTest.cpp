@@ -18,6 +18,18 @@ using namespace Quellora;
 using testing_support::TempFolder;
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::string kFixtures = std::string(QUELLORA_SOURCE_DIR) + "/tests/tools/fixtures/balance/";
 const balance::Tables kFixtureTables{kFixtures + "stages.csv", kFixtures + "viruses.csv"};
 
@@ -346,6 +358,9 @@ TEST(QuelloraBalance, CompareFlagsTheStageThatChangedAndNoOther) {
 // The shipped tables at the default settings: two seeds find the same, and nothing
 // against the shipped targets (a stage out of its band would be a finding).
 TEST(QuelloraBalance, ShippedTablesMeetTheirTargetsWhateverTheSeed) {
+    // Some twenty thousand plays: the plain build's lane judges the tables, the sanitizers'
+    // lanes look for memory faults, which the smaller runs above already walk through.
+    if (kSanitized) GTEST_SKIP() << "a judgement of the tables, made in the plain build";
     const std::vector<std::string> levels = {"novice", "casual", "expert"};
     std::vector<std::string> known;
     for (const auto& s : autoplay::SkillLevels()) known.push_back(s.name);
