@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,20 @@ bool Int(std::istringstream& in, long long& v, long long lo, long long hi) {
     char* end = nullptr;
     v = std::strtoll(word.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0' && v >= lo && v <= hi;
+}
+
+// A whole number of the header in [lo, hi]; anything else (a fraction, a number
+// too large for the field) is refused rather than converted.
+bool Whole(const nlohmann::json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(hi)) return false;
+        out = static_cast<long long>(v);
+        return out >= lo;
+    }
+    if (!j.is_number_integer()) return false;
+    out = j.get<long long>();
+    return out >= lo && out <= hi;
 }
 
 bool AtEnd(std::istringstream& in) {
@@ -164,20 +179,26 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     ReplayHeader& hd = out.header;
     try {
         if (!h.is_object()) return fail(1, "the header is not a JSON object");
+        long long seed = 0, stage = 0, stages = 0, width = 0, height = 0, clock = 0;
+        if (!Whole(h.at("seed"), 0, 4294967295LL, seed) || !Whole(h.at("stage"), -2147483648LL, 2147483647LL, stage) ||
+            !Whole(h.at("stages"), -2147483648LL, 2147483647LL, stages) ||
+            !Whole(h.at("screen").at(0), 1, 100000, width) || !Whole(h.at("screen").at(1), 1, 100000, height) ||
+            !Whole(h.at("clock"), INT64_MIN, INT64_MAX, clock))
+            return fail(1, "the header's seed, stage, stages, screen or clock is not a whole number in its range");
+        hd.seed = static_cast<uint32_t>(seed);
+        hd.stage = static_cast<int>(stage);
+        hd.stages = static_cast<int>(stages);
+        hd.screenWidth = static_cast<int>(width);
+        hd.screenHeight = static_cast<int>(height);
+        hd.clock = clock;
         hd.version = h.at("version").get<std::string>();
         hd.mode = h.at("mode").get<std::string>();
-        hd.seed = h.at("seed").get<uint32_t>();
         hd.level = h.at("level").get<std::string>();
-        hd.stage = h.at("stage").get<int>();
-        hd.stages = h.at("stages").get<int>();
-        hd.screenWidth = h.at("screen").at(0).get<int>();
-        hd.screenHeight = h.at("screen").at(1).get<int>();
         hd.testingConfig = h.at("testing_config").get<std::string>();
         hd.testingConfigFile = h.at("testing_config_file").get<std::string>();
         hd.settings = h.at("settings").get<std::string>();
         hd.save = h.at("save").get<std::string>();
         hd.prefs = h.at("prefs").get<std::string>();
-        hd.clock = h.at("clock").get<int64_t>();
         if (!ReadSources(h.at("stage_tables"), hd.stageTables) || !ReadSources(h.at("virus_tables"), hd.virusTables))
             return fail(1, "the header's tables are not a list of files and hashes");
     } catch (const nlohmann::json::exception&) {
@@ -185,8 +206,6 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     }
     if (hd.mode != "window" && hd.mode != "headless" && hd.mode != "balance")
         return fail(1, "unknown mode \"" + hd.mode + "\"");
-    if (hd.screenWidth <= 0 || hd.screenHeight <= 0 || hd.screenWidth > 100000 || hd.screenHeight > 100000)
-        return fail(1, "the screen size is not a size");
 
     std::vector<ReplayEvent> pending;
     for (size_t i = 2; i < lines.size(); ++i) {

@@ -106,7 +106,10 @@ TEST(Replay, BrokenFilesAreRefusedWithTheirLine) {
         {without("r 2 1 1 3 96", "r 99 1 1 3 96"), "a result before its frame"},
         {without("r 2 1 1 3 96", "r 2 1 1 4 96"), "a result is"},
         {without("\"mode\":\"window\"", "\"mode\":\"arcade\""), "line 2: unknown mode"},
-        {without("\"seed\":4242", "\"seed\":\"x\""), "line 2: the header lacks a value"},
+        {without("\"seed\":4242", "\"seed\":\"x\""), "line 2: the header's seed"},
+        // Found by the fuzzer: a number no field holds was converted anyway.
+        {without("\"clock\":0", "\"clock\":4.4e68"), "line 2: the header's seed"},
+        {without("\"mode\":\"window\"", "\"mode\":7"), "line 2: the header lacks a value or holds one"},
         {good + "more\n", "text after the end"},
     };
     for (const auto& [text, message] : cases) {
