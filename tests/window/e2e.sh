@@ -96,7 +96,7 @@ click $START
 screen Gameplay
 shoot gameplay
 
-# Swipes across the whole play at heights a falling virus passes, until one is cut (swipe: lib.sh).
+# Swipes across the whole play at heights a falling virus passes, until one is cut.
 cut=0
 for _ in $(seq 1 60); do
   for y in 30 45 60 38 52; do
