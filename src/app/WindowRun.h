@@ -20,7 +20,7 @@ class Window;
 namespace Quellora::content {
 class HouseAdsView;
 class ReplayRecorder;
-}
+}  // namespace Quellora::content
 
 namespace Quellora::app {
 
