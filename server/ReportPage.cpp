@@ -143,7 +143,7 @@ void writePlotScript(const ReportFigures& f, const std::string& path) {
     std::ofstream gp(path);
     const size_t columns = groupOrder(f).size() + 1;
     gp << "set terminal pngcairo size 900,420 font 'sans,10'\nset grid\nset key outside right\n"
-          "set datafile separator '\\t'\nset xlabel 'stage'\nset xtics 1\nset noenhanced\n";
+          "set datafile separator '\\t'\nset xlabel 'stage'\nset xtics 1\nset termoption noenhanced\n";
     for (const auto& p : kPlots) {
         if (f.maxStage == 0) break;
         gp << "set output '" << p.file << ".png'\nset title '" << p.title << "'\nset ylabel '" << p.ylabel
