@@ -25,6 +25,13 @@ public:
     virtual std::vector<Row> Query(const std::string& sql, const std::vector<std::string>& params = {}) = 0;
     // The number of rows changed.
     virtual long long Execute(const std::string& sql, const std::vector<std::string>& params = {}) = 0;
+    // `sql` once for each run of `columns` values in `values`; the rows changed in all.
+    virtual long long ExecuteEach(const std::string& sql, size_t columns, const std::vector<std::string>& values) {
+        long long changed = 0;
+        for (size_t at = 0; at + columns <= values.size(); at += columns)
+            changed += Execute(sql, std::vector<std::string>(values.begin() + at, values.begin() + at + columns));
+        return changed;
+    }
     // Starts a transaction that writes (SQLite takes its write lock at once, so two
     // writers never deadlock upgrading a read lock).
     virtual void Begin() = 0;

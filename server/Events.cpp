@@ -90,40 +90,38 @@ std::string BatchJson(const std::vector<Event>& events) {
     return json{{"events", list}}.dump();
 }
 
-long long InsertEvents(Connection& c, const std::vector<Event>& events, long long receivedMs) {
+std::vector<std::string> EventRows(const std::vector<Event>& events, long long receivedMs) {
     const std::string received = std::to_string(receivedMs);
-    if (!c.IsPostgres()) {
-        // A prepared statement per row inside the transaction is SQLite's quickest way.
-        long long stored = 0;
-        for (const auto& e : events)
-            stored += c.Execute(
-                "INSERT INTO events (event_id, device_id, session_id, name, time_ms, tables_version, cohort, params, "
-                "received_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (event_id) DO NOTHING",
-                {e.id, e.deviceId, e.sessionId, e.name, std::to_string(e.timeMs), e.tablesVersion, e.cohort, e.params,
-                 received});
-        return stored;
+    std::vector<std::string> values;
+    values.reserve(events.size() * kEventColumns);
+    for (const auto& e : events) {
+        for (auto* v : {&e.id, &e.deviceId, &e.sessionId, &e.name}) values.push_back(*v);
+        values.push_back(std::to_string(e.timeMs));
+        for (auto* v : {&e.tablesVersion, &e.cohort, &e.params}) values.push_back(*v);
+        values.push_back(received);
     }
-    // One statement for the whole batch: one round trip to the server.
-    if (events.empty()) return 0;
-    std::string sql =
+    return values;
+}
+
+long long InsertEvents(Connection& c, const std::vector<std::string>& rows) {
+    const size_t n = rows.size() / kEventColumns;
+    if (n == 0) return 0;
+    const std::string head =
         "INSERT INTO events (event_id, device_id, session_id, name, time_ms, tables_version, cohort, params, "
         "received_ms) VALUES ";
-    std::vector<std::string> params;
-    params.reserve(events.size() * 9);
-    for (size_t i = 0; i < events.size(); ++i) {
-        const auto& e = events[i];
-        sql += i ? ",(?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?)";
-        for (auto* v : {&e.id, &e.deviceId, &e.sessionId, &e.name}) params.push_back(*v);
-        params.push_back(std::to_string(e.timeMs));
-        for (auto* v : {&e.tablesVersion, &e.cohort, &e.params}) params.push_back(*v);
-        params.push_back(received);
-    }
-    sql += " ON CONFLICT (event_id) DO NOTHING";
-    return c.Execute(sql, params);
+    const std::string tail = " ON CONFLICT (event_id) DO NOTHING";
+    // SQLite: one prepared row statement stepped per event inside the transaction, its quickest way.
+    if (!c.IsPostgres()) return c.ExecuteEach(head + "(?, ?, ?, ?, ?, ?, ?, ?, ?)" + tail, kEventColumns, rows);
+    // PostgreSQL: the whole batch in one statement, one round trip to the server.
+    std::string sql = head;
+    for (size_t i = 0; i < n; ++i) sql += i ? ",(?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?)";
+    return c.Execute(sql + tail, rows);
 }
 
 StoreResult StoreEvents(Database& db, const std::vector<Event>& events, long long receivedMs) {
-    const long long stored = db.Transaction([&](Connection& c) { return InsertEvents(c, events, receivedMs); });
+    // Everything but the writing is done before the store is taken: SQLite has one writer.
+    const auto rows = EventRows(events, receivedMs);
+    const long long stored = db.Transaction([&](Connection& c) { return InsertEvents(c, rows); });
     return {stored, static_cast<long long>(events.size()) - stored};
 }
 

@@ -43,8 +43,11 @@ struct StoreResult {
 // In one transaction; events already stored (by id) are left as they are.
 StoreResult StoreEvents(Database& db, const std::vector<Event>& events, long long receivedMs);
 
+// The events as rows of the events table, `kEventColumns` values each.
+inline constexpr size_t kEventColumns = 9;
+std::vector<std::string> EventRows(const std::vector<Event>& events, long long receivedMs);
 // The row insert both stores share; `c` must be inside a transaction for SQLite to be quick.
-long long InsertEvents(Connection& c, const std::vector<Event>& events, long long receivedMs);
+long long InsertEvents(Connection& c, const std::vector<std::string>& rows);
 
 long long NowMs();
 

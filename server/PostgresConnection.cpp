@@ -1,6 +1,8 @@
 // PostgreSQL over libpq: the same statements, their `?` numbered as PostgreSQL wants.
 #include <libpq-fe.h>
 
+#include <map>
+
 #include "server/Database.h"
 
 namespace quellora_server {
@@ -63,12 +65,27 @@ public:
     bool Healthy() override { return PQstatus(conn_) == CONNECTION_OK; }
 
 private:
+    // Statements are prepared on the server once per connection (a batch's insert
+    // is long, and parsing it again for every batch would cost more than storing it).
+    const std::string* prepared(const std::string& sql, int params) {
+        if (auto it = statements_.find(sql); it != statements_.end()) return &it->second;
+        if (statements_.size() >= kMostPrepared) return nullptr;
+        const std::string name = "q" + std::to_string(statements_.size());
+        PGresult* r = PQprepare(conn_, name.c_str(), numbered(sql).c_str(), params, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok) return nullptr;
+        return &statements_.emplace(sql, name).first->second;
+    }
+
     PGresult* run(const std::string& sql, const std::vector<std::string>& params) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p.c_str());
-        PGresult* r = PQexecParams(conn_, numbered(sql).c_str(), static_cast<int>(params.size()), nullptr,
-                                   values.data(), nullptr, nullptr, 0);
+        const int n = static_cast<int>(params.size());
+        const std::string* name = prepared(sql, n);
+        PGresult* r = name ? PQexecPrepared(conn_, name->c_str(), n, values.data(), nullptr, nullptr, 0)
+                           : PQexecParams(conn_, numbered(sql).c_str(), n, nullptr, values.data(), nullptr, nullptr, 0);
         const auto status = PQresultStatus(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const std::string why = PQresultErrorMessage(r);
@@ -78,7 +95,9 @@ private:
         return r;
     }
 
+    static constexpr size_t kMostPrepared = 200;
     PGconn* conn_;
+    std::map<std::string, std::string> statements_;
 };
 
 }  // namespace

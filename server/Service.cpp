@@ -167,6 +167,8 @@ void Service::uploadTables(const httplib::Request& req, httplib::Response& res) 
 
 void Service::routes() {
     http_.set_payload_max_length(options_.maxBodyBytes);
+    // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
+    http_.set_tcp_nodelay(true);
     http_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         refuse(res, res.status, reasonFor(res.status));

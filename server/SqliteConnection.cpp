@@ -58,6 +58,23 @@ public:
         return sqlite3_changes(db_);
     }
 
+    long long ExecuteEach(const std::string& sql, size_t columns, const std::vector<std::string>& values) override {
+        sqlite3_stmt* stmt = prepare(sql, {});
+        long long changed = 0;
+        for (size_t at = 0; at + columns <= values.size(); at += columns) {
+            sqlite3_reset(stmt);
+            for (size_t i = 0; i < columns; ++i)
+                sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[at + i].data(),
+                                  static_cast<int>(values[at + i].size()), SQLITE_STATIC);
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            finish(stmt, rc, sql);
+            changed += sqlite3_changes(db_);
+        }
+        return changed;
+    }
+
     void Begin() override { Execute("BEGIN IMMEDIATE", {}); }
     bool IsPostgres() const override { return false; }
 
