@@ -10,7 +10,9 @@ PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsdl2-image-dev)  # HTTP for the online services, PNG screenshots
 PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick  # the window test: a virtual display, synthetic mouse, screenshots
-  libcpp-httplib-dev)  # a loopback HTTP server for the online services' tests
+  libcpp-httplib-dev  # a loopback HTTP server for the online services' tests
+  postgresql)  # quellora-server's tests start a PostgreSQL server of their own
+PACKAGES_server=(libsqlite3-dev libpq-dev libloc-dev libloc-database)  # quellora-server's stores and country lookup
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_style=(clang-format)
 PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds

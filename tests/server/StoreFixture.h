@@ -3,6 +3,7 @@
 // server the test program starts once for all its tests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "common/TempFolder.h"
@@ -39,7 +40,8 @@ protected:
         std::string error;
         auto* pg = SharedPostgres(error);
         if (!pg) {
-            if (testing_support::TempPostgres::BinDir().empty()) GTEST_SKIP() << error;
+            if (testing_support::TempPostgres::BinDir().empty() && !std::getenv("QUELLORA_REQUIRE_POSTGRES"))
+                GTEST_SKIP() << error;
             FAIL() << error;
         }
         db = quellora_server::Database::Open("", pg->url());
