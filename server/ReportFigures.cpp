@@ -43,6 +43,7 @@ struct LastSeen {
 
 ReportFigures ComputeReport(Database& db) {
     ReportFigures out;
+    out.groups["all"];                                // there even before the first event
     std::map<std::string, LastSeen> quitOf, startOf;  // by device
     std::string after;
     for (;;) {
