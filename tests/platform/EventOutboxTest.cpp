@@ -1,4 +1,5 @@
 #include "platform/EventOutbox.h"
+#include "platform/ServiceAnalytics.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -152,7 +153,7 @@ TEST(EventOutbox, BoundedTheOldestGoWithALogLineAndARefusedEventDoesNotBlockTheR
 
 // Run by the next test in a process of its own: appends events for ever, sending them to
 // the port in QUELLORA_OUTBOX_CHILD, and prints each id once Append has returned.
-TEST(EventOutboxChild, AppendsUntilKilled) {
+TEST(EventOutboxChild, DISABLED_AppendsUntilKilled) {
     const char* setup = std::getenv("QUELLORA_OUTBOX_CHILD");
     if (!setup) GTEST_SKIP() << "only run by EventOutbox.AKillAtAnyMomentLosesNothing";
     const std::string text = setup;
@@ -194,9 +195,10 @@ TEST(EventOutbox, AKillAtAnyMomentLosesNothingAndResendsOnlyTheBatchInFlight) {
     for (int k = 0; k < kills; ++k) {
         testing_support::ChildProcess child;
         const std::string log = folder.file("child-" + std::to_string(k) + ".log");
-        ASSERT_TRUE(child.Start({"/proc/self/exe", "--gtest_filter=EventOutboxChild.*"}, log,
-                                {"QUELLORA_OUTBOX_CHILD=" + folder.file("outbox") + "," +
-                                 std::to_string(server.port()) + "," + std::to_string(next)}));
+        ASSERT_TRUE(
+            child.Start({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=EventOutboxChild.*"}, log,
+                        {"QUELLORA_OUTBOX_CHILD=" + folder.file("outbox") + "," + std::to_string(server.port()) + "," +
+                         std::to_string(next)}));
         // Killed at some moment once it is sending, a little later each time.
         const int before = batches;
         for (int i = 0; i < 2000 && batches == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -230,4 +232,37 @@ TEST(EventOutbox, AKillAtAnyMomentLosesNothingAndResendsOnlyTheBatchInFlight) {
     // outbox noting it: at most one batch a kill.
     EXPECT_LE(resent, static_cast<size_t>(kills * 25));
     for (const auto& [id, n] : deliveries) EXPECT_TRUE(appended.count(id) || unconfirmed.count(id)) << id;
+}
+
+TEST(ServiceAnalytics, EachEventCarriesItsIdDeviceSessionTablesAndCohort) {
+    TempFolder folder;
+    std::vector<json> seen;
+    std::string cohort;  // known only once the remote config has come
+    {
+        ServiceEventContext context{"device-1", "session-9", [] { return std::string("183107930c363858"); },
+                                    [&] { return cohort; }, [] { return 1700000000123ll; }};
+        ServiceAnalytics analytics(
+            fast(folder.path()),
+            [&](const std::string& body, std::function<void(int)> done) {
+                const json batch = json::parse(body);
+                for (const auto& e : batch["events"]) seen.push_back(e);
+                done(200);
+            },
+            context);
+        analytics.Log("funnel_stage_start", ParameterMap{{"stage", int64_t{3}}, {"mode", std::string("normal")}});
+        cohort = "vn_music";
+        analytics.Log("level_up", std::nullopt);
+        ASSERT_TRUE(analytics.outbox().WaitUntilSent(10));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0]["device_id"], "device-1");
+    EXPECT_EQ(seen[0]["session_id"], "session-9");
+    EXPECT_EQ(seen[0]["time"], 1700000000123ll);
+    EXPECT_EQ(seen[0]["tables_version"], "183107930c363858");
+    EXPECT_EQ(seen[0]["cohort"], "");
+    EXPECT_EQ(seen[0]["params"], json({{"stage", 3}, {"mode", "normal"}}));
+    EXPECT_EQ(seen[1]["cohort"], "vn_music");
+    EXPECT_EQ(seen[1]["params"], json::object());
+    EXPECT_EQ(seen[0]["id"].get<std::string>().size(), 32u);
+    EXPECT_NE(seen[0]["id"], seen[1]["id"]);
 }
