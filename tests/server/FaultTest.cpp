@@ -11,21 +11,28 @@
 #include "common/TempFolder.h"
 #include "server/Database.h"
 #include "server/Events.h"
+#include "tests/server/StoreFixture.h"
 
 namespace server_tests {
 
 using namespace quellora_server;
 
-TEST(ServiceFaults, KilledAndRestartedTwiceUnder200ClientsStoresEveryEventOnce) {
+class ServiceFaults : public StoreTest {};
+
+TEST_P(ServiceFaults, KilledAndRestartedTwiceUnder200ClientsStoresEveryEventOnce) {
     constexpr int kClients = 200, kEvents = 500, kBatch = 50;
     constexpr int kBatches = kClients * kEvents / kBatch;
-    testing_support::TempFolder folder;
+    testing_support::TempFolder logs;
     const std::string binary = std::string(QUELLORA_BINARY_DIR) + "/quellora-server";
     int port = 0;
     int starts = 0;
     auto start = [&](testing_support::ChildProcess& p) {
-        const std::string log = folder.file("serve-" + std::to_string(starts++) + ".log");
-        ASSERT_TRUE(p.Start({binary, "--data", folder.file("data"), "serve", "--port", std::to_string(port)}, log));
+        const std::string log = logs.file("serve-" + std::to_string(starts++) + ".log");
+        std::vector<std::string> args = {binary};
+        for (const auto& a : storeArgs()) args.push_back(a);
+        for (const auto& a : {"serve", "--port"}) args.push_back(a);
+        args.push_back(std::to_string(port));
+        ASSERT_TRUE(p.Start(args, log));
         const std::string seen = p.WaitFor("listening on http://127\\.0\\.0\\.1:([0-9]+)");
         ASSERT_FALSE(seen.empty()) << p.Log();
         port = std::stoi(seen);
@@ -79,7 +86,6 @@ TEST(ServiceFaults, KilledAndRestartedTwiceUnder200ClientsStoresEveryEventOnce) 
     EXPECT_EQ(answered, kBatches);
     EXPECT_GT(retries, 0) << "the kills fell between requests; nothing was tested";
 
-    auto db = Database::Open(folder.file("data"), "");
     const auto rows = db->With([](Connection& c) {
         return c.Query("SELECT COUNT(*), COUNT(DISTINCT event_id), COUNT(DISTINCT device_id) FROM events");
     });
@@ -87,5 +93,7 @@ TEST(ServiceFaults, KilledAndRestartedTwiceUnder200ClientsStoresEveryEventOnce) 
     EXPECT_EQ(rows[0][1], std::to_string(kClients * kEvents));
     EXPECT_EQ(rows[0][2], std::to_string(kClients));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceFaults, testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 
 }  // namespace server_tests

@@ -44,7 +44,8 @@ protected:
                 GTEST_SKIP() << error;
             FAIL() << error;
         }
-        db = quellora_server::Database::Open("", pg->url());
+        url = pg->url();
+        db = quellora_server::Database::Open("", url);
         db->With([](quellora_server::Connection& c) {
             for (const char* t : {"events", "table_files", "table_versions", "releases", "settings"})
                 c.Execute(std::string("DROP TABLE IF EXISTS ") + t);
@@ -56,7 +57,13 @@ protected:
         return db->With([&](quellora_server::Connection& c) { return std::stoll(c.Query(sql)[0][0]); });
     }
 
+    // What a quellora-server process is given to open the same store.
+    std::vector<std::string> storeArgs() const {
+        return url.empty() ? std::vector<std::string>{"--data", folder.path()} : std::vector<std::string>{"--db", url};
+    }
+
     testing_support::TempFolder folder;
+    std::string url;  // PostgreSQL's; empty for SQLite in `folder`
     std::unique_ptr<quellora_server::Database> db;
 };
 
