@@ -142,7 +142,7 @@ std::vector<std::string> plotsOf(const ReportFigures& f) {
 void writePlotScript(const ReportFigures& f, const std::string& path) {
     std::ofstream gp(path);
     const size_t columns = groupOrder(f).size() + 1;
-    gp << "set terminal pngcairo size 900,420 font 'sans,10'\nset grid\nset key outside right\n"
+    gp << "set terminal pngcairo size 900,460 font 'sans,10'\nset grid\nset key below\n"
           "set datafile separator '\\t'\nset xlabel 'stage'\nset xtics 1\nset termoption noenhanced\n";
     for (const auto& p : kPlots) {
         if (f.maxStage == 0) break;
@@ -153,7 +153,10 @@ void writePlotScript(const ReportFigures& f, const std::string& path) {
     }
     if (!hasReturn(f)) return;
     gp << "set output 'retention.png'\nset title 'Return on day 1 and day 7'\nset ylabel 'share of devices'\n"
-          "set yrange [0:1]\nset style data histograms\nset style fill solid 0.8\nset xlabel ''\nset xtics auto\n"
+          "set yrange [0:1]\nset xrange [-0.6:"
+       << columns - 1.4
+       << "]\nset style data histograms\nset style fill solid 0.8\nset xlabel ''\n"
+          "set xtics rotate by -12 left nomirror\nset bmargin 8\n"
           "plot 'retention.dat' using 2:xtic(1) title 'day 1', '' using 3 title 'day 7'\n";
 }
 
@@ -171,7 +174,7 @@ bool WriteReport(const ReportFigures& f, const std::string& folder, bool plots, 
         writeStageData(f, (fs::path(folder) / (std::string(p.file) + ".dat")).string(), p.value);
     {
         std::ofstream r(fs::path(folder) / "retention.dat");
-        r << "group\tday1\tday7\n";
+        // No header line: a histogram would give it a slot of its own.
         for (const auto& g : order) {
             const auto& x = f.groups.at(g);
             r << '"' << plain(g) << "\"\t" << (x.day1Eligible ? ratio(x.day1Returned, x.day1Eligible) : "NaN") << '\t'
