@@ -16,6 +16,7 @@ struct CommandLine {
     bool software = false;         // draw with SDL's software renderer
     std::string artDir;            // empty: the built-in default
     std::string settingsFile;      // an operator's settings laid over the built-in ones; empty: none
+    std::string dataDir;           // headless: keep the run's data here; empty: a throw-away folder
 };
 
 struct ParsedCommandLine {
