@@ -1,12 +1,11 @@
 // The report folder: index.html, figures.csv and the plots, drawn by gnuplot.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/ReportFiles.h"
 #include "server/Report.h"
 
 namespace quellora_server {
@@ -16,28 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Versions and cohorts come from players' devices: never markup.
-std::string html(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+using engine::HtmlEscape;
 
 std::string percent(long long part, long long whole) {
     if (whole == 0) return "n/a";
@@ -86,30 +64,6 @@ void writeStageData(const ReportFigures& f, const std::string& path, StageValue 
         }
         out << '\n';
     }
-}
-
-bool runGnuplot(const std::string& folder, const std::string& script, std::string& error) {
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        error = "cannot start gnuplot";
-        return false;
-    }
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execlp("gnuplot", "gnuplot", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        error = "gnuplot is not installed (Debian package gnuplot-nox); --no-plots leaves the plots out";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "gnuplot failed on " + (fs::path(folder) / script).string();
-        return false;
-    }
-    return true;
 }
 
 struct Plot {
@@ -202,14 +156,14 @@ bool WriteReport(const ReportFigures& f, const std::string& folder, bool plots, 
     page << "<h2>Return</h2>\n<table><tr><th>tables / cohort</th><th>devices</th><th>day 1</th><th>day 7</th></tr>\n";
     for (const auto& g : order) {
         const auto& x = f.groups.at(g);
-        page << "<tr><td>" << html(g) << "</td><td>" << x.devices << "</td><td>"
+        page << "<tr><td>" << HtmlEscape(g) << "</td><td>" << x.devices << "</td><td>"
              << percent(x.day1Returned, x.day1Eligible) << " of " << x.day1Eligible << "</td><td>"
              << percent(x.day7Returned, x.day7Eligible) << " of " << x.day7Eligible << "</td></tr>\n";
     }
     page << "</table>\n";
     for (const auto& g : order) {
         const auto& x = f.groups.at(g);
-        page << "<h2>" << html(g) << "</h2>\n<p>Endless runs: " << x.endlessRuns << "</p>\n"
+        page << "<h2>" << HtmlEscape(g) << "</h2>\n<p>Endless runs: " << x.endlessRuns << "</p>\n"
              << "<table><tr><th>stage</th><th>devices reached</th><th>plays</th><th>win rate</th>"
                 "<th>stars per win</th><th>stopped here</th><th>losses by cause</th></tr>\n";
         for (const auto& [stage, s] : x.stages) {
@@ -218,7 +172,7 @@ bool WriteReport(const ReportFigures& f, const std::string& folder, bool plots, 
                 causes += (causes.empty() ? "" : ", ") + cause + " " + std::to_string(n);
             page << "<tr><td>" << stage << "</td><td>" << s.reached.size() << "</td><td>" << s.plays << "</td><td>"
                  << percent(s.wins, s.plays) << "</td><td>" << ratio(s.starsOfWins, s.wins) << "</td><td>" << s.quits
-                 << "</td><td>" << html(causes) << "</td></tr>\n";
+                 << "</td><td>" << HtmlEscape(causes) << "</td></tr>\n";
         }
         page << "</table>\n";
     }
@@ -233,7 +187,7 @@ bool WriteReport(const ReportFigures& f, const std::string& folder, bool plots, 
     }
     if (!plots || plotsOf(f).empty()) return true;
     writePlotScript(f, (fs::path(folder) / "plots.gp").string());
-    return runGnuplot(folder, "plots.gp", error);
+    return engine::RunGnuplot(folder, "plots.gp", error);
 }
 
 }  // namespace quellora_server

@@ -32,33 +32,6 @@ namespace fs = std::filesystem;
 namespace Quellora::balance {
 
 namespace {
-// Runs gnuplot on `script` inside `folder`, without a shell.
-bool RunGnuplot(const fs::path& folder, const std::string& script, std::string& error) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        error = "cannot start gnuplot";
-        return false;
-    }
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execlp("gnuplot", "gnuplot", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        error = "gnuplot is not installed (Debian package gnuplot-nox); use --no-plots to skip the plots";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "gnuplot failed on " + (folder / script).string();
-        return false;
-    }
-    return true;
-}
-
 const char* kPlots[][3] = {
     {"win_rate.png", "Win rate", "won (share of plays)"},
     {"stars.png", "Stars", "mean stars (lost = 0)"},
@@ -127,7 +100,7 @@ bool WriteReport(const std::string& folderName, const Summary& s, const std::vec
             gp << "\nunset arrow\n";
         }
         gp.close();
-        if (!RunGnuplot(folder, "plots.gp", error)) return false;
+        if (!engine::RunGnuplot(folder.string(), "plots.gp", error)) return false;
         drew = true;
     }
     std::ofstream html(folder / "index.html");
