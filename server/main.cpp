@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "QuelloraVersion.h"
 #include "engine/io/Files.h"
 #include "server/Database.h"
 #include "server/Geo.h"
@@ -114,6 +115,9 @@ int publish(Database& db, const std::string& folder) {
 
 int main(int argc, char** argv) {
     CLI::App app{"quellora-server: tables, remote config, country lookup and analytics for the game"};
+    app.name("quellora-server");
+    app.set_version_flag("--version", std::string("quellora-server ") + Quellora::kVersion,
+                         "print the version and exit");
     app.require_subcommand(1);
     std::string dataFolder = envOr("QUELLORA_SERVER_DATA", "quellora-server-data");
     std::string dbUrl = envOr("QUELLORA_SERVER_DB", "");
