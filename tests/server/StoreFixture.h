@@ -40,7 +40,7 @@ protected:
         std::string error;
         auto* pg = SharedPostgres(error);
         if (!pg) {
-            if (testing_support::TempPostgres::BinDir().empty() && !std::getenv("QUELLORA_REQUIRE_POSTGRES"))
+            if (testing_support::TempPostgres::BinDir().empty() && !std::getenv("QUELLORA_REQUIRE_SERVER"))
                 GTEST_SKIP() << error;
             FAIL() << error;
         }
