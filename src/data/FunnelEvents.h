@@ -8,7 +8,7 @@ inline constexpr const char* kStageStart = "funnel_stage_start";
 // params: "stage", "mode", "result" ("win" or "lose"), "score", "stars", "temperature",
 // "cause" (of a loss: "fever", "game_over_virus", "score"; empty for a win)
 inline constexpr const char* kStageEnd = "funnel_stage_end";
-// params: "stage" (the player's stage number), "in_play" (true when a play was running)
+// params: "stage" (the player's stage number), "in_play" (1 when a play was running, else 0)
 inline constexpr const char* kQuit = "funnel_quit";
 
 }  // namespace Quellora::FunnelEvents
