@@ -45,4 +45,15 @@ const std::string& BuiltinTablesVersion() {
     return version;
 }
 
+namespace {
+std::string& inForce() {
+    static std::string version;
+    return version;
+}
+}  // namespace
+
+const std::string& TablesVersionInForce() { return inForce().empty() ? BuiltinTablesVersion() : inForce(); }
+
+void SetTablesVersionInForce(std::string version) { inForce() = std::move(version); }
+
 }  // namespace Quellora

@@ -20,4 +20,9 @@ std::string TablesVersion(const TablesContent& tables);
 // The version of the tables built into this program.
 const std::string& BuiltinTablesVersion();
 
+// The version of the tables the game plays with: set by the loading scene when it
+// hands them over, the built-in one until then. Main thread.
+const std::string& TablesVersionInForce();
+void SetTablesVersionInForce(std::string version);
+
 }  // namespace Quellora
