@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/desktop/HttpTransport.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
+#include "engine/render/Png.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/web/HttpClient.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine::desktop {
 
@@ -61,6 +63,12 @@ Fn* factory(Module& m, const char* symbol) {
 }
 
 }  // namespace
+
+void RegisterBackends() {
+    AudioModule::SetDeviceOpener(&OpenAudio);
+    Png::SetCodec({&SavePng, &LoadPng});
+    HttpClient::SetTransportFactory(&MakeHttpTransport);
+}
 
 std::unique_ptr<Window> OpenWindow(Engine& engine, const WindowOptions& options, std::string& error) {
     static auto* const fn = factory<OpenWindowFn>(desktopModule, kOpenWindow);
