@@ -4,10 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "app/Replays.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/DemoDirector.h"
 #include "content/GameplayScene.h"
 #include "content/LoadingContent.h"
+#include "content/ReplayRecorder.h"
 #include "data/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -36,7 +38,15 @@ bool HeadlessRun::SetUp() {
     }
     if (dataFolder_.empty()) return false;
     engineOptions.persistentDataPath = dataFolder_;
+    // Nobody keeps this run's save: it stays in memory, and the run's speed never waits on the disk.
+    engineOptions.dataStorage = options_.saving ? engine::DataStorage::Memory : engine::DataStorage::Off;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
+    if (!options_.recordFile.empty()) {
+        content::ReplayHeader header = content::ReplayRecorder::HeaderNow("headless");
+        header.level = "perfect";
+        header.stages = options_.stages;
+        engine_->module<content::ReplayRecorder>().Begin(std::move(header));
+    }
     engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
     content::RegisterScenes(engine_->scenes());
     if (Settings::Current().onlineDataEnabled()) {
@@ -70,11 +80,13 @@ int HeadlessRun::Finish() {
     if (!engine_) return 1;
     if (!engine_->quitRequested()) engine::Application::Quit();
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
+    int status = 0;
+    if (!options_.recordFile.empty() && !WriteReplay(*engine_, options_.recordFile)) status = 1;
     engine_.reset();
     std::error_code ec;
     if (!keepData_) std::filesystem::remove_all(dataFolder_, ec);
     dataFolder_.clear();
-    return 0;
+    return status;
 }
 
 }  // namespace Quellora::app
