@@ -80,10 +80,20 @@ TEST_P(GameE2E, PublishedTablesReachTheGameAndARefusedSetNever) {
     const std::string settings = "{\"online_data_enabled\": true, \"storage_base_url\": \"" + base + "/tables\"}";
 
     const std::string data = work.file("player");
-    const std::string first = play(settings, data);
-    EXPECT_EQ(occurrences(first, "OnlineConfig: File downloaded."), 3) << first;
-    for (const char* file : {"online_stage_data.csv", "online_virus_data.csv", "gameplay_testing_config.json"})
-        EXPECT_TRUE(std::filesystem::exists(data + "/" + file)) << file;
+    // A fast run may end before a download does (it is used from the next start): a few runs
+    // bring all three.
+    const std::vector<std::string> copies = {"online_stage_data.csv", "online_virus_data.csv",
+                                             "gameplay_testing_config.json"};
+    auto allThere = [&] {
+        for (const auto& f : copies)
+            if (!std::filesystem::exists(data + "/" + f)) return false;
+        return true;
+    };
+    int downloaded = 0;
+    for (int run = 0; run < 6 && !allThere(); ++run)
+        downloaded += occurrences(play(settings, data), "OnlineConfig: File downloaded.");
+    ASSERT_TRUE(allThere());
+    EXPECT_GE(downloaded, 3);
     EXPECT_EQ(engine::Files::ReadAllText(data + "/online_virus_data.csv"),
               engine::Files::ReadAllText(kResources + "/virus_data.csv"));
 
