@@ -48,8 +48,6 @@ public:
     const std::string& remoteConfigUrl() const { return GetString("remote_config_url"); }
     const std::string& storageBaseUrl() const { return GetString("storage_base_url"); }
     const std::string& geolocationUrl() const { return GetString("geolocation_url"); }
-    // The game's own service's event address (quellora-server's /events); empty: events stay local.
-    const std::string& analyticsUrl() const { return GetString("analytics_url"); }
     const std::string& attributionKey() const { return GetString("attribution_key"); }
     bool onlineDataEnabled() const { return GetBool("online_data_enabled", false); }
     // The desktop's own house ads instead of the stand-in (off by default).

@@ -31,7 +31,7 @@ struct ServiceKits {
     std::shared_ptr<platform::ProductAnalytics> productAnalytics;
     std::shared_ptr<platform::DeviceInfo> device;
     std::shared_ptr<platform::ShareSheet> shareSheet;
-    // The game's own service (analytics_url): every event, and the funnel's.
+    // The game's own service: every event, and the funnel's; empty, they go nowhere else.
     std::shared_ptr<platform::ServiceAnalytics> serviceAnalytics;
 
     // Main thread only. Managers read the kits when they start.
