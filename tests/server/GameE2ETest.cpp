@@ -39,14 +39,16 @@ protected:
         return {status, p.Log()};
     }
 
-    // A headless game run with `settings`, keeping its data in `dataDir`; its log.
-    std::string play(const std::string& settings, const std::string& dataDir, int stages = 2) {
+    // A headless game run with `settings`, keeping its data in `dataDir`; its log. At the
+    // real frame rate for 2.5 s: the loading scene hands over after about 1.4 s, long after
+    // loopback downloads are done, and reads what they brought.
+    std::string play(const std::string& settings, const std::string& dataDir) {
         const std::string settingsFile = work.write("settings-" + std::to_string(runs_) + ".json", settings);
         testing_support::ChildProcess p;
         const std::string log = work.file("game-" + std::to_string(runs_++) + ".log");
-        EXPECT_TRUE(p.Start({kGame, "--headless", "--fast", "--stages", std::to_string(stages), "--seed", "5",
-                             "--data-dir", dataDir, "--settings", settingsFile},
-                            log));
+        EXPECT_TRUE(p.Start(
+            {kGame, "--headless", "--frames", "150", "--seed", "5", "--data-dir", dataDir, "--settings", settingsFile},
+            log));
         EXPECT_EQ(p.Wait(120), 0) << p.Log();
         return p.Log();
     }
@@ -80,20 +82,12 @@ TEST_P(GameE2E, PublishedTablesReachTheGameAndARefusedSetNever) {
     const std::string settings = "{\"online_data_enabled\": true, \"storage_base_url\": \"" + base + "/tables\"}";
 
     const std::string data = work.file("player");
-    // A fast run may end before a download does (it is used from the next start): a few runs
-    // bring all three.
-    const std::vector<std::string> copies = {"online_stage_data.csv", "online_virus_data.csv",
-                                             "gameplay_testing_config.json"};
-    auto allThere = [&] {
-        for (const auto& f : copies)
-            if (!std::filesystem::exists(data + "/" + f)) return false;
-        return true;
-    };
-    int downloaded = 0;
-    for (int run = 0; run < 6 && !allThere(); ++run)
-        downloaded += occurrences(play(settings, data), "OnlineConfig: File downloaded.");
-    ASSERT_TRUE(allThere());
-    EXPECT_GE(downloaded, 3);
+    const std::string first = play(settings, data);
+    EXPECT_EQ(occurrences(first, "OnlineConfig: File downloaded."), 3) << first;
+    EXPECT_NE(first.find("Loading: tables read from online_stage_data.csv, online_virus_data.csv, "
+                         "gameplay_testing_config.json"),
+              std::string::npos)
+        << first;
     EXPECT_EQ(engine::Files::ReadAllText(data + "/online_virus_data.csv"),
               engine::Files::ReadAllText(kResources + "/virus_data.csv"));
 
