@@ -460,4 +460,18 @@ void Stage::ShowBubbles(Virus* virus) {
     }
 }
 
+const char* LoseCauseName(LoseCause cause) {
+    switch (cause) {
+        case LoseCause::Fever:
+            return "fever";
+        case LoseCause::Score:
+            return "score";
+        case LoseCause::GameOverVirus:
+            return "game_over_virus";
+        case LoseCause::None:
+            break;
+    }
+    return "";
+}
+
 }  // namespace Quellora

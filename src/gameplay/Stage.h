@@ -28,6 +28,8 @@ enum class TutorialStatus : int32_t { None = 0, Ready = 1, Spawn = 2, PlayerActi
 
 // Why a play ended in a loss (an endless run ends the first and the last way).
 enum class LoseCause : int32_t { None = 0, Fever = 1, Score = 2, GameOverVirus = 3 };
+// The cause as the funnel's events name it: "fever", "score", "game_over_virus" (empty for None).
+const char* LoseCauseName(LoseCause cause);
 
 class Stage : public engine::Component {
 public:
