@@ -14,7 +14,11 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 800x1100x24" "$0" "$@"
 fi
 mkdir -p "$OUT"
-rm -f "$OUT"/*.png "$OUT"/game.log
+# Only this test's own shots: the other window tests keep theirs in the same folder.
+for shot in title-card loading splash main-menu gameplay play pause settings shop rewarded-video shop-rented endless; do
+  rm -f "$OUT/$shot.png"
+done
+rm -f "$OUT"/game.log
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
 VIDEO_SECONDS=3
