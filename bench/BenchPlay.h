@@ -108,11 +108,18 @@ private:
     std::vector<engine::Ref<Quellora::Virus>> virus_;
 };
 
-// Makes blood and bubble effects off one live virus until the stage holds `count`.
+// Makes blood and bubble effects off one live virus until the stage holds `count`: the one
+// nearest the middle of the view, as a player's cuts are where they can be seen (a painter
+// that leaves out what is off screen must still paint every one of them).
 inline void MakeEffects(Quellora::Stage& stage, size_t count) {
     Quellora::Virus* source = nullptr;
-    for (auto& ref : stage.listVirusObjects)
-        if (ref && (source = ref->GetComponent<Quellora::Virus>())) break;
+    float nearest = 0;
+    for (auto& ref : stage.listVirusObjects) {
+        Quellora::Virus* v = ref ? ref->GetComponent<Quellora::Virus>() : nullptr;
+        if (!v) continue;
+        const float d = v->transform().position().xy().sqrMagnitude();
+        if (!source || d < nearest) source = v, nearest = d;
+    }
     if (!source) return;
     while (stage.listBloodObjects.size() < count) {
         stage.showBlood(source);
