@@ -35,7 +35,7 @@ public:
         painter_.Clear();
         if (camera) engine::PaintWorld(renderers, *camera, box_, *this, painter_);
         engine::PaintUi(ui, box_, *this, painter_);
-        triangles_ = painter_.indices().size() / 3;
+        triangles_ = painter_.triangleCount();
     }
     engine::TexRegion Picture(const engine::Texture& texture) override {
         auto [it, fresh] = pictures_.try_emplace(&texture);

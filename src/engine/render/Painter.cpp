@@ -2,49 +2,82 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
-namespace {
-// Rounded to the nearest step (never negative, so adding a half and cutting is rounding).
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-}  // namespace
-
 DrawVertex Painter::Vertex(Vector2 p, Color c, float u, float v) {
-    return {p.x, p.y, channel(c.r), channel(c.g), channel(c.b), channel(c.a), u, v};
+    return {p.x, p.y, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), u, v};
 }
 
+const int* Painter::QuadPattern() {
+    static const std::vector<int> pattern = [] {
+        std::vector<int> p(static_cast<size_t>(kMaxBatchQuads) * 6);
+        for (int q = 0; q < kMaxBatchQuads; ++q) {
+            int* i = &p[static_cast<size_t>(q) * 6];
+            const int b = q * 4;
+            i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+        }
+        return p;
+    }();
+    return pattern.data();
+}
+
+Painter::Painter() { QuadPattern(); }
+
 void Painter::Clear() {
-    vertices_.clear();
+    size_ = 0;
     indices_.clear();
     batches_.clear();
 }
 
-void Painter::beginBatch(int texture) {
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, static_cast<int>(indices_.size()), 0, static_cast<int>(vertices_.size()), 0});
+size_t Painter::triangleCount() const {
+    size_t n = 0;
+    for (const DrawBatch& b : batches_) n += static_cast<size_t>(b.indexCount) / 3;
+    return n;
+}
+
+DrawVertex* Painter::grow(size_t count) {
+    if (size_ + count > capacity_) {
+        const size_t cap = std::max({capacity_ * 2, size_ + count, size_t{1024}});
+        std::unique_ptr<DrawVertex[]> more(new DrawVertex[cap]);
+        if (size_) std::memcpy(more.get(), vertices_.get(), size_ * sizeof(DrawVertex));
+        vertices_ = std::move(more);
+        capacity_ = cap;
+    }
+    DrawVertex* at = vertices_.get() + size_;
+    size_ += count;
+    return at;
+}
+
+DrawVertex* Painter::appendQuadSlow(int texture) {
+    DrawBatch* b = batches_.empty() ? nullptr : &batches_.back();
+    if (b && b->texture == texture && !b->quads) {
+        // Joins triangles on the same texture: its indices are written out as theirs are.
+        const int base = b->vertexCount;
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    } else if (!b || b->texture != texture || b->vertexCount >= kMaxBatchQuads * 4) {
+        batches_.push_back({texture, 0, 0, static_cast<int>(size_), 0, true});
+    }
+    b = &batches_.back();
+    b->vertexCount += 4;
+    b->indexCount += 6;
+    return grow(4);
 }
 
 void Painter::Quad(const Vector2 (&c)[4], int texture, float u0, float v0, float u1, float v1, Color color) {
     // Faded out to less than one step of alpha: nothing would show, so nothing is filled.
-    if (channel(color.a) == 0) return;
-    beginBatch(texture);
-    const size_t at = vertices_.size(), in = indices_.size();
-    const int base = static_cast<int>(at) - batches_.back().firstVertex;
-    vertices_.resize(at + 4);
-    indices_.resize(in + 6);
-    // One colour for the four corners, worked out once; each corner written whole (reading
-    // back a corner just written stalls the store).
-    const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
-    DrawVertex* v = &vertices_[at];
+    const uint8_t a = ColorByte(color.a);
+    if (a == 0) return;
+    if (Outside(std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+                std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})))
+        return;
+    const uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b);
+    DrawVertex* v = AppendQuad(texture);
     v[0] = {c[0].x, c[0].y, r, g, b, a, u0, v0};
     v[1] = {c[1].x, c[1].y, r, g, b, a, u1, v0};
     v[2] = {c[2].x, c[2].y, r, g, b, a, u1, v1};
     v[3] = {c[3].x, c[3].y, r, g, b, a, u0, v1};
-    int* idx = &indices_[in];
-    idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
-    batches_.back().indexCount += 6;
-    batches_.back().vertexCount += 4;
 }
 
 void Painter::Quad(const Vector2 (&corners)[4], const TexRegion& r, Color color, bool flipX, bool flipY) {
@@ -96,12 +129,22 @@ void MarkClearBorder(const Texture& t, TexRegion& r) {
 void Painter::Triangles(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices, int texture) {
     if (indices.empty() || std::all_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.a == 0; }))
         return;
-    beginBatch(texture);
-    const int base = static_cast<int>(vertices_.size()) - batches_.back().firstVertex;
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    DrawBatch* b = batches_.empty() ? nullptr : &batches_.back();
+    if (b && b->texture == texture && b->quads) {
+        // Quads on the same texture before: their share of the pattern is written out, so
+        // the batch goes on as one.
+        b->quads = false;
+        b->firstIndex = static_cast<int>(indices_.size());
+        indices_.insert(indices_.end(), QuadPattern(), QuadPattern() + b->indexCount);
+    } else if (!b || b->texture != texture) {
+        batches_.push_back({texture, static_cast<int>(indices_.size()), 0, static_cast<int>(size_), 0, false});
+        b = &batches_.back();
+    }
+    const int base = b->vertexCount;
+    std::memcpy(grow(vertices.size()), vertices.data(), vertices.size() * sizeof(DrawVertex));
     for (int i : indices) indices_.push_back(base + i);
-    batches_.back().indexCount += static_cast<int>(indices.size());
-    batches_.back().vertexCount += static_cast<int>(vertices.size());
+    b->indexCount += static_cast<int>(indices.size());
+    b->vertexCount += static_cast<int>(vertices.size());
 }
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 // Turns what the renderers hold into textured triangles in drawable pixels,
 // grouped into batches that share a texture, in drawing order. Backends only
 // submit the batches, so what is drawn where can be checked without a window.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,11 +15,12 @@
 
 namespace engine {
 
-// Laid out as SDL_Vertex, so a backend can hand the array over as it is.
+// Laid out as SDL_Vertex, so a backend can hand the array over as it is. Left unset
+// when made: the painter writes every field of the vertices it hands out.
 struct DrawVertex {
-    float x = 0, y = 0;
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    float u = 0, v = 0;
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
 };
 
 // A picture's place in a texture the backend knows by id (-1: no texture, plain colour).
@@ -45,35 +50,77 @@ public:
     virtual SpriteRef FindSprite(const std::string& key) = 0;
 };
 
-// Indices count from the batch's first vertex, so each batch is sent on its own.
+// Indices count from the batch's first vertex, so each batch is sent on its own. A batch
+// of quads alone has no indices of its own: it uses the painter's one quad pattern
+// (Painter::indicesOf gives either).
 struct DrawBatch {
     int texture = -1;
     int firstIndex = 0, indexCount = 0;
     int firstVertex = 0, vertexCount = 0;
+    bool quads = true;
 };
+
+// 0-255 from 0-1, rounded to the nearest step (never negative, so adding a half and cutting is rounding).
+inline uint8_t ColorByte(float v) { return static_cast<uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); }
 
 class Painter {
 public:
+    // Quads a batch holds at most: the quad pattern's vertices then fit 16-bit indices.
+    static constexpr int kMaxBatchQuads = 16384;
+
+    Painter();
     void Clear();
+    // Quads wholly outside this rectangle (drawable pixels) are left out: nothing of them
+    // would show. Unbounded until set.
+    void SetBounds(float x0, float y0, float x1, float y1) { left_ = x0, top_ = y0, right_ = x1, bottom_ = y1; }
+    bool Outside(float minX, float minY, float maxX, float maxY) const {
+        return maxX < left_ || maxY < top_ || minX > right_ || minY > bottom_;
+    }
     // A quad from its corners (top-left, top-right, bottom-right, bottom-left of the
     // picture) over the region's rectangle (u0,v0)-(u1,v1).
     void Quad(const Vector2 (&corners)[4], int texture, float u0, float v0, float u1, float v1, Color color);
     // The region's clear border is left out: the quad shrinks with the picture's place in it.
     void Quad(const Vector2 (&corners)[4], const TexRegion& region, Color color, bool flipX = false,
               bool flipY = false);
+    // Room for one more quad on `texture`: four vertices (top-left, top-right, bottom-right,
+    // bottom-left) for the caller to write in place, every field of each.
+    DrawVertex* AppendQuad(int texture) {
+        if (!batches_.empty()) {
+            DrawBatch& b = batches_.back();
+            if (b.texture == texture && b.quads && b.vertexCount < kMaxBatchQuads * 4 && size_ + 4 <= capacity_) {
+                b.vertexCount += 4;
+                b.indexCount += 6;
+                DrawVertex* at = vertices_.get() + size_;
+                size_ += 4;
+                return at;
+            }
+        }
+        return appendQuadSlow(texture);
+    }
     // Triangles over `vertices` by local indices.
     void Triangles(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices, int texture);
 
-    const std::vector<DrawVertex>& vertices() const { return vertices_; }
-    const std::vector<int>& indices() const { return indices_; }
+    std::span<const DrawVertex> vertices() const { return {vertices_.get(), size_}; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
+    // A batch's indices, counted from its first vertex.
+    const int* indicesOf(const DrawBatch& b) const { return b.quads ? QuadPattern() : indices_.data() + b.firstIndex; }
+    // Triangles painted since the last Clear.
+    size_t triangleCount() const;
+    // 0, 1, 2, 0, 2, 3 for each quad in turn, for kMaxBatchQuads quads.
+    static const int* QuadPattern();
     static DrawVertex Vertex(Vector2 p, Color c, float u, float v);
 
 private:
-    void beginBatch(int texture);
-    std::vector<DrawVertex> vertices_;
+    DrawVertex* appendQuadSlow(int texture);
+    DrawVertex* grow(size_t count);
+    // Vertices are handed out unset and written once: a plain buffer, not a vector that
+    // would fill them first.
+    std::unique_ptr<DrawVertex[]> vertices_;
+    size_t size_ = 0, capacity_ = 0;
     std::vector<int> indices_;
     std::vector<DrawBatch> batches_;
+    float left_ = -std::numeric_limits<float>::infinity(), top_ = -std::numeric_limits<float>::infinity();
+    float right_ = std::numeric_limits<float>::infinity(), bottom_ = std::numeric_limits<float>::infinity();
 };
 
 class Camera;

@@ -10,6 +10,7 @@ namespace engine {
 
 class ParticleSystem;
 class RendererModule;
+class SpriteFlock;
 class TrailRenderer;
 
 // What a renderer is, found once as it is enabled, so a painter walking thousands
@@ -29,9 +30,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // Enabled and painted by a flock (SpriteFlock.h), which keeps copies of what it paints.
+    bool inFlock() const { return flock_ && module_; }
+
 private:
     friend class RendererModule;
+    friend class SpriteFlock;
     RendererModule* module_ = nullptr;
+    // The flock that paints it instead of the renderers' list (a sprite's), and its place there.
+    SpriteFlock* flock_ = nullptr;
+    size_t flockSlot_ = SIZE_MAX;
     // Places in the module's lists (all renderers; trails or particle systems).
     size_t slot_ = SIZE_MAX, effectSlot_ = SIZE_MAX;
     TrailRenderer* asTrail_ = nullptr;

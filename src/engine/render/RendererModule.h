@@ -10,6 +10,9 @@
 
 namespace engine {
 
+class SpriteFlock;
+class SpriteRenderer;
+
 // Keeps the list of enabled renderers and advances trails and particles in the
 // frame's effects phase, so a drawing backend only reads them.
 class RendererModule : public EngineModule {
@@ -28,6 +31,8 @@ public:
     }
     // The same, back to front (sortingOrder, then enable order).
     std::vector<Renderer*> SortedForDrawing() const;
+    // The flocks that paint sprites from their own records (SpriteFlock.h), in the order they were made.
+    const std::vector<SpriteFlock*>& flocks() const { return flocks_; }
     // A distinct, reproducible seed for each particle system that asks.
     uint32_t NextParticleSeed();
     // Each call a later one: what orders a sprite's colours in time.
@@ -35,8 +40,12 @@ public:
 
 private:
     friend class Renderer;
+    friend class SpriteFlock;
+    friend class SpriteRenderer;
     void add(Renderer* r);
     void remove(Renderer* r);
+    static void SetFlock(SpriteRenderer& sprite, SpriteFlock* flock);
+    static SpriteFlock* FlockOf(const Renderer& r) { return r.flock_; }
 
     Engine& engine_;
     // Removal is by place, so clearing thousands of effects costs each its own
@@ -44,6 +53,7 @@ private:
     mutable SlotList<Renderer, &Renderer::slot_> renderers_;
     // Trails and particle systems, with the kind each was added as, so removal works from ~Renderer.
     SlotList<Renderer, &Renderer::effectSlot_> effects_;
+    std::vector<SpriteFlock*> flocks_;
     uint32_t seedCounter_ = 0;
     uint64_t stamps_ = 0;
 };

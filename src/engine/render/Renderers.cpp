@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteFlock.h"
 
 namespace engine {
 
@@ -27,51 +28,30 @@ Vector2 SpriteRenderer::size() const {
             static_cast<float>(sprite->texture->height) / sprite->pixelsPerUnit};
 }
 
-Color SpriteRenderer::color() const {
-    Color c = color_;
-    uint64_t at = colorStamp_;
-    if (tint_) {
-        Color t;
-        uint64_t when = 0;
-        if (tint_->tintOf(tintKey_, t, when) && when > at) {
-            c = t;
-            at = when;
-        }
-    }
-    float ceiling = ceiling_;
-    uint64_t ceilingAt = ceilingStamp_;
-    if (cap_) {
-        float a = 1;
-        uint64_t when = 0;
-        if (cap_->capOf(capKey_, a, when)) {
-            ceiling = a;
-            ceilingAt = when;
-        }
-    }
-    if (ceilingAt > at) c.a = std::min(c.a, ceiling);
-    return c;
-}
-
 void SpriteRenderer::releaseTintSource(const TintSource* source) {
-    if (!tint_ || tint_ != source) return;
+    SpriteColor& c = color_;
+    if (!c.tint || c.tint != source) return;
     Color t;
     uint64_t when = 0;
-    if (tint_->tintOf(tintKey_, t, when) && when > colorStamp_) {
-        color_ = t;
-        colorStamp_ = when;
+    if (c.tint->tintOf(c.tintKey, t, when) && when > c.colorStamp) {
+        c.color = t;
+        c.colorStamp = when;
     }
-    tint_ = nullptr;
+    c.tint = nullptr;
+    colorChanged();
 }
 
 void SpriteRenderer::releaseAlphaCap(const AlphaCap* cap) {
-    if (!cap_ || cap_ != cap) return;
+    SpriteColor& c = color_;
+    if (!c.cap || c.cap != cap) return;
     float a = 1;
     uint64_t when = 0;
-    if (cap_->capOf(capKey_, a, when)) {
-        ceiling_ = a;
-        ceilingStamp_ = when;
+    if (c.cap->capOf(c.capKey, a, when)) {
+        c.ceiling = a;
+        c.ceilingStamp = when;
     }
-    cap_ = nullptr;
+    c.cap = nullptr;
+    colorChanged();
 }
 
 Vector3 TrailRenderer::GetPosition(int index) const {
@@ -97,11 +77,19 @@ RendererModule::RendererModule(Engine& engine) : engine_(engine) {}
 RendererModule::~RendererModule() {
     for (Renderer* r : renderers_.slots())
         if (r) r->module_ = nullptr;
+    for (SpriteFlock* f : flocks_) {
+        for (SpriteRenderer* r : f->sprites_)
+            if (r) r->module_ = nullptr;
+        f->module_ = nullptr;
+    }
 }
 
 void RendererModule::add(Renderer* r) {
     r->module_ = this;
-    renderers_.push(r);
+    if (r->flock_)
+        r->flock_->add(*static_cast<SpriteRenderer*>(r));
+    else
+        renderers_.push(r);
     r->asTrail_ = dynamic_cast<TrailRenderer*>(r);
     r->asParticles_ = dynamic_cast<ParticleSystem*>(r);
     if (r->asTrail_ || r->asParticles_) effects_.push(r);
@@ -118,7 +106,23 @@ void RendererModule::remove(Renderer* r) {
     r->module_ = nullptr;
     renderers_.erase(r);
     effects_.erase(r);
+    if (r->flock_) r->flock_->remove(*r);
 }
+
+void RendererModule::SetFlock(SpriteRenderer& sprite, SpriteFlock* flock) {
+    if (flock == sprite.flock_) return;
+    // Moved from one list to the other as a sprite switched off and on again would be.
+    RendererModule* on = sprite.module_;
+    if (on) on->remove(&sprite);
+    sprite.flock_ = flock;
+    if (on) on->add(&sprite);
+}
+
+void SpriteRenderer::setFlock(SpriteFlock* flock) { RendererModule::SetFlock(*this, flock); }
+
+void SpriteRenderer::tellFlock() { RendererModule::FlockOf(*this)->Refresh(*this); }
+
+SpriteFlock* SpriteRenderer::flock() const { return RendererModule::FlockOf(*this); }
 
 void RendererModule::Effects(float dt) {
     const double now = engine_.time().time;

@@ -258,8 +258,7 @@ SDL_Texture* SdlRenderBackend::textureFor(int id) const {
 }
 
 void SdlRenderBackend::submit() {
-    const auto& verts = painter_.vertices();
-    const auto& idx = painter_.indices();
+    const auto verts = painter_.vertices();
     for (const DrawBatch& b : painter_.batches()) {
         SDL_Texture* t = textureFor(b.texture);
         // An opaque picture drawn untinted (the backdrop) replaces what is under it: no blending.
@@ -270,7 +269,7 @@ void SdlRenderBackend::submit() {
             SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(verts.data() + b.firstVertex),
-                           b.vertexCount, idx.data() + b.firstIndex, b.indexCount);
+                           b.vertexCount, painter_.indicesOf(b), b.indexCount);
     }
 }
 

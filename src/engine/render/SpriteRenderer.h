@@ -31,6 +31,44 @@ public:
     virtual bool capOf(uint32_t key, float& out, uint64_t& stamp) const = 0;
 };
 
+// What decides a sprite's colour: the colour last set, its tint source and alpha cap,
+// each answer ordered by its stamp. Kept apart so a flock can hold a copy beside its
+// records (SpriteFlock.h) and work the colour out as the sprite itself would.
+struct SpriteColor {
+    Color color = Color::White();
+    uint64_t colorStamp = 0;
+    float ceiling = 1;  // the last ceiling a released cap gave
+    uint64_t ceilingStamp = 0;
+    const TintSource* tint = nullptr;
+    const AlphaCap* cap = nullptr;
+    uint32_t tintKey = 0, capKey = 0;
+
+    Color resolve() const {
+        Color c = color;
+        uint64_t at = colorStamp;
+        if (tint) {
+            Color t;
+            uint64_t when = 0;
+            if (tint->tintOf(tintKey, t, when) && when > at) {
+                c = t;
+                at = when;
+            }
+        }
+        float top = ceiling;
+        uint64_t topAt = ceilingStamp;
+        if (cap) {
+            float a = 1;
+            uint64_t when = 0;
+            if (cap->capOf(capKey, a, when)) {
+                top = a;
+                topAt = when;
+            }
+        }
+        if (topAt > at && top < c.a) c.a = top;
+        return c;
+    }
+};
+
 class SpriteRenderer : public Renderer {
 public:
     SpriteRef sprite;
@@ -39,11 +77,12 @@ public:
     Vector2 size() const;
 
     // The colour it is drawn with, as its tint source and alpha cap have it now.
-    Color color() const;
+    Color color() const { return color_.resolve(); }
     // Overrides the source's colour until the source gives its next one.
     void setColor(Color c) {
-        color_ = c;
-        colorStamp_ = NextStamp();
+        color_.color = c;
+        color_.colorStamp = NextStamp();
+        colorChanged();
     }
     void setAlpha(float a) {
         Color c = color();
@@ -54,30 +93,38 @@ public:
     // One source and one cap at a time; a new one replaces the old. Releasing keeps
     // the last colour (or ceiling) it gave, as if it had been written in.
     void setTintSource(const TintSource* source, uint32_t key) {
-        tint_ = source;
-        tintKey_ = key;
+        color_.tint = source;
+        color_.tintKey = key;
+        colorChanged();
     }
-    const TintSource* tintSource() const { return tint_; }
-    uint32_t tintKey() const { return tintKey_; }
+    const TintSource* tintSource() const { return color_.tint; }
+    uint32_t tintKey() const { return color_.tintKey; }
     void releaseTintSource(const TintSource* source);
     void setAlphaCap(const AlphaCap* cap, uint32_t key) {
-        cap_ = cap;
-        capKey_ = key;
+        color_.cap = cap;
+        color_.capKey = key;
+        colorChanged();
     }
     void releaseAlphaCap(const AlphaCap* cap);
+    const SpriteColor& colorState() const { return color_; }
+
+    // Painted from the flock's records instead of from its transform, while enabled
+    // (engine/render/SpriteFlock.h); none: by its transform again. A flock takes its
+    // picture and flips when it joins: SpriteFlock::Refresh after changing them.
+    void setFlock(SpriteFlock* flock);
+    SpriteFlock* flock() const;
 
     // Orders colours, sources' answers and ceilings in time: the running engine's
     // renderers count them (RendererModule::NextStamp).
     static uint64_t NextStamp();
 
 private:
-    Color color_ = Color::White();
-    uint64_t colorStamp_ = 0;
-    float ceiling_ = 1;  // the last ceiling a released cap gave
-    uint64_t ceilingStamp_ = 0;
-    const TintSource* tint_ = nullptr;
-    const AlphaCap* cap_ = nullptr;
-    uint32_t tintKey_ = 0, capKey_ = 0;
+    // Its flock's copy follows.
+    void colorChanged() {
+        if (inFlock()) tellFlock();
+    }
+    void tellFlock();
+    SpriteColor color_;
 };
 
 }  // namespace engine

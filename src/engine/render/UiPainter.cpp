@@ -150,6 +150,9 @@ void text(const UiDrawItem& it, const Letterbox& box, TextureSource& src, Painte
 }  // namespace
 
 void PaintUi(const ui::UiDrawList& list, const Letterbox& box, TextureSource& source, Painter& out) {
+    // What lies wholly outside the play area would be clipped away: it is left out.
+    out.SetBounds(static_cast<float>(box.viewX), static_cast<float>(box.viewY),
+                  static_cast<float>(box.viewX + box.viewWidth), static_cast<float>(box.viewY + box.viewHeight));
     for (const UiDrawItem& it : list) {
         if (it.kind == DrawKind::Image)
             image(it, box, source, out);

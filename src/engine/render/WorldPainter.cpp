@@ -12,6 +12,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SpriteFlock.h"
 
 namespace engine {
 
@@ -60,51 +61,156 @@ Affine WorldOf(const Transform& t) {
     return t.parent() ? Then(WorldOf(*t.parent()), local) : local;
 }
 
+// A sprite's picture as a quad in its object's local plane: the drawn part of the picture
+// (its clear border left out) and the texture's corners over that part, flips applied.
+struct SpriteShape {
+    const Sprite* sprite = nullptr;
+    bool flipX = false, flipY = false;
+    bool empty = true;  // no picture, or nothing of it drawn
+    int texture = -1;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left and bottom-right corners, local units
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // at those corners
+};
+
+SpriteShape ShapeOf(const Sprite& sprite, Vector2 size, const TexRegion& r, bool flipX, bool flipY) {
+    SpriteShape s;
+    s.sprite = &sprite;
+    s.flipX = flipX;
+    s.flipY = flipY;
+    s.texture = r.texture;
+    if (r.clearLeft + r.clearRight >= 1 || r.clearTop + r.clearBottom >= 1) return s;  // nothing to see
+    s.empty = false;
+    const float l = -sprite.pivot.x * size.x, rt = (1 - sprite.pivot.x) * size.x;
+    const float b = -sprite.pivot.y * size.y, t = (1 - sprite.pivot.y) * size.y;
+    // The drawn part in the picture's fractions and in the quad's (a flip mirrors them).
+    const float px0 = r.clearLeft, px1 = 1 - r.clearRight, py0 = r.clearTop, py1 = 1 - r.clearBottom;
+    const float qx0 = flipX ? 1 - px1 : px0, qx1 = flipX ? 1 - px0 : px1;
+    const float qy0 = flipY ? 1 - py1 : py0, qy1 = flipY ? 1 - py0 : py1;
+    // Exactly the ends where nothing is left out.
+    const auto along = [](float from, float to, float q) {
+        return q <= 0 ? from : q >= 1 ? to : from + (to - from) * q;
+    };
+    s.x0 = along(l, rt, qx0), s.x1 = along(l, rt, qx1);
+    s.y0 = along(t, b, qy0), s.y1 = along(t, b, qy1);
+    const float u0 = along(r.u0, r.u1, px0), u1 = along(r.u0, r.u1, px1);
+    const float v0 = along(r.v0, r.v1, py0), v1 = along(r.v0, r.v1, py1);
+    s.u0 = flipX ? u1 : u0, s.u1 = flipX ? u0 : u1;
+    s.v0 = flipY ? v1 : v0, s.v1 = flipY ? v0 : v1;
+    return s;
+}
+
+// The shape at `f` in one colour, unless it would show nothing. Inlined into the loops
+// that paint sprites by the thousand.
+[[gnu::always_inline]] inline void emit(const SpriteShape& s, const Frame2D& f, Color color, Painter& out) {
+    const uint8_t a = ColorByte(color.a);
+    if (a == 0) return;  // faded out to less than one step of alpha
+    const Vector2 left = f.origin + f.ax * s.x0, right = f.origin + f.ax * s.x1;
+    const Vector2 top = f.ay * s.y0, bottom = f.ay * s.y1;
+    const Vector2 c0 = left + top, c1 = right + top, c2 = right + bottom, c3 = left + bottom;
+    if (out.Outside(
+            std::min(std::min(c0.x, c1.x), std::min(c2.x, c3.x)), std::min(std::min(c0.y, c1.y), std::min(c2.y, c3.y)),
+            std::max(std::max(c0.x, c1.x), std::max(c2.x, c3.x)), std::max(std::max(c0.y, c1.y), std::max(c2.y, c3.y))))
+        return;
+    const uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b);
+    DrawVertex* v = out.AppendQuad(s.texture);
+    v[0] = {c0.x, c0.y, r, g, b, a, s.u0, s.v0};
+    v[1] = {c1.x, c1.y, r, g, b, a, s.u1, s.v0};
+    v[2] = {c2.x, c2.y, r, g, b, a, s.u1, s.v1};
+    v[3] = {c3.x, c3.y, r, g, b, a, s.u0, s.v1};
+}
+
 struct View {
     const Letterbox& box;
     Vector2 center;
     float halfHeight;
-    // Nothing moves while a frame is drawn: the parent met last (effects by the thousand
-    // share one) and the picture met last are kept for the next renderer.
-    mutable const Transform* lastParent = nullptr;
-    mutable Affine lastParentWorld{};
-    mutable const Texture* lastTexture = nullptr;
-    mutable TexRegion lastRegion{};
+    float ppu;
+    View(const Letterbox& b, Vector2 c, float h) : box(b), center(c), halfHeight(h), ppu(b.PixelsPerUnit(h)) {}
+
+    // Nothing moves while a frame is drawn: the worlds of the transforms met last (the
+    // parent effects by the thousand share, an effect's root before its parts), and the
+    // pictures and sprite shapes met last, are kept for the renderers after them.
+    static constexpr int kKept = 4;
+    mutable const Transform* worldKey[kKept] = {};
+    mutable Affine worldOfKey[kKept]{};
+    mutable int nextWorld = 0;
+    mutable const Texture* pictureKey[kKept] = {};
+    mutable TexRegion pictureOfKey[kKept]{};
+    mutable int nextPicture = 0;
+    mutable SpriteShape shapes[kKept]{};
+    mutable int nextShape = 0;
+
     Vector2 toPixels(Vector2 world) const { return box.WorldToDrawable(world, center, halfHeight); }
+    const Affine& keep(const Transform& t, const Affine& world) const {
+        const int k = nextWorld;
+        nextWorld = (k + 1) % kKept;
+        worldKey[k] = &t;
+        worldOfKey[k] = world;
+        return worldOfKey[k];
+    }
+    const Affine* kept(const Transform* t) const {
+        for (int k = 0; k < kKept; ++k)
+            if (worldKey[k] == t) return &worldOfKey[k];
+        return nullptr;
+    }
+    // The parent's world from what is kept or worked out now; the transform's own is
+    // kept in turn (the next renderers may be its children).
     Affine worldOf(const Transform& t) const {
         const Transform* p = t.parent();
         if (!p) return LocalOf(t);
-        if (p != lastParent) {
-            lastParent = p;
-            lastParentWorld = WorldOf(*p);
-        }
-        return Then(lastParentWorld, LocalOf(t));
+        const Affine* pw = kept(p);
+        if (!pw) pw = &keep(*p, worldOf(*p));
+        return keep(t, Then(*pw, LocalOf(t)));
     }
     TexRegion picture(const Texture& texture, TextureSource& src) const {
-        if (&texture != lastTexture) {
-            lastTexture = &texture;
-            lastRegion = src.Picture(texture);
-        }
-        return lastRegion;
+        for (int k = 0; k < kKept; ++k)
+            if (pictureKey[k] == &texture) return pictureOfKey[k];
+        const int k = nextPicture;
+        nextPicture = (k + 1) % kKept;
+        pictureKey[k] = &texture;
+        pictureOfKey[k] = src.Picture(texture);
+        return pictureOfKey[k];
+    }
+    const SpriteShape& shape(const Sprite& sprite, Vector2 size, bool flipX, bool flipY, TextureSource& src) const {
+        for (const SpriteShape& s : shapes)
+            if (s.sprite == &sprite && s.flipX == flipX && s.flipY == flipY) return s;
+        const int k = nextShape;
+        nextShape = (k + 1) % kKept;
+        shapes[k] = ShapeOf(sprite, size, picture(*sprite.texture, src), flipX, flipY);
+        return shapes[k];
     }
     // World x, y to drawable pixels is a scale about the view's centre, with y turned downwards.
+    Frame2D frameOf(Vector2 origin, Vector2 axisX, Vector2 axisY) const {
+        return {toPixels(origin), {axisX.x * ppu, -axisX.y * ppu}, {axisY.x * ppu, -axisY.y * ppu}};
+    }
     Frame2D frameOf(const Transform& t) const {
         const Affine a = worldOf(t);
-        const float ppu = box.PixelsPerUnit(halfHeight);
-        return {
-            toPixels({a.m[0][3], a.m[1][3]}), {a.m[0][0] * ppu, -a.m[1][0] * ppu}, {a.m[0][1] * ppu, -a.m[1][1] * ppu}};
+        return frameOf({a.m[0][3], a.m[1][3]}, {a.m[0][0], a.m[1][0]}, {a.m[0][1], a.m[1][1]});
     }
 };
 
 void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src, Painter& out) {
     const Sprite* sprite = sr.sprite.get();
     if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return;
-    const Vector2 size = sr.size();
-    const float l = -sprite->pivot.x * size.x, r = (1 - sprite->pivot.x) * size.x;
-    const float b = -sprite->pivot.y * size.y, t = (1 - sprite->pivot.y) * size.y;
-    const Frame2D f = view.frameOf(sr.transform());
-    const Vector2 corners[4] = {f(l, t), f(r, t), f(r, b), f(l, b)};
-    out.Quad(corners, view.picture(*sprite->texture, src), sr.color(), sr.flipX, sr.flipY);
+    const SpriteShape& shape = view.shape(*sprite, sr.size(), sr.flipX, sr.flipY, src);
+    if (shape.empty) return;
+    emit(shape, view.frameOf(sr.transform()), sr.color(), out);
+}
+
+// A flock's sprites at the places its owner gave, in one pass over its packed records.
+void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, Painter& out) {
+    const SpriteShape* shape = nullptr;
+    for (const SpriteFlock::Member& m : flock.members()) {
+        const Sprite* sprite = m.picture.get();
+        if (!m.given || !sprite) continue;
+        if (!shape || shape->sprite != sprite || shape->flipX != m.flipX || shape->flipY != m.flipY) {
+            if (!sprite->texture || sprite->pixelsPerUnit <= 0) continue;
+            const Vector2 size{static_cast<float>(sprite->texture->width) / sprite->pixelsPerUnit,
+                               static_cast<float>(sprite->texture->height) / sprite->pixelsPerUnit};
+            shape = &view.shape(*sprite, size, m.flipX, m.flipY, src);
+        }
+        if (shape->empty) continue;
+        emit(*shape, view.frameOf(m.center, m.axisX, m.axisY), m.color.resolve(), out);
+    }
 }
 
 void paintMesh(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {
@@ -118,7 +224,7 @@ void paintMesh(const MeshRenderer& mr, const View& view, TextureSource& src, Pai
     for (const MeshQuad& q : quads) {
         const Vector2 corners[4] = {f(q.corners[0].x, q.corners[0].y), f(q.corners[1].x, q.corners[1].y),
                                     f(q.corners[2].x, q.corners[2].y), f(q.corners[3].x, q.corners[3].y)};
-        out.Quad(corners, q.sprite ? src.Picture(*q.sprite->texture) : src.Disc(), q.color);
+        out.Quad(corners, q.sprite ? view.picture(*q.sprite->texture, src) : src.Disc(), q.color);
     }
 }
 
@@ -188,36 +294,51 @@ void paintParticles(const ParticleSystem& ps, const View& view, TextureSource& s
 void PaintWorld(const RendererModule& renderers, const Camera& camera, const Letterbox& box, TextureSource& source,
                 Painter& out) {
     const View view{box, camera.transform().position().xy(), camera.orthographicSize};
-    // Drawn every frame: what is shown is put in order (by order, then as registered) in a
-    // list kept between frames, so a crowded frame allocates nothing. The orders are few and
-    // close together: counted into place, not sorted.
+    // What lies wholly outside the play area would be clipped away: it is left out.
+    out.SetBounds(static_cast<float>(box.viewX), static_cast<float>(box.viewY),
+                  static_cast<float>(box.viewX + box.viewWidth), static_cast<float>(box.viewY + box.viewHeight));
+    // Drawn every frame: what is shown is put in order (by order, then as registered, the
+    // flocks after the renderers of their order) in a list kept between frames, so a crowded
+    // frame allocates nothing. The orders are few and close together: counted into place,
+    // not sorted. Entries past the renderers are the flocks.
     thread_local std::vector<uint32_t> shown, placed;
     thread_local std::vector<int> counts;
     shown.clear();
     const auto& all = renderers.renderers();
+    const auto& flocks = renderers.flocks();
+    const size_t nAll = all.size();
+    auto orderOf = [&](uint32_t i) { return i < nAll ? all[i]->sortingOrder : flocks[i - nAll]->sortingOrder(); };
     int lo = 0, hi = -1;
-    for (size_t i = 0; i < all.size(); ++i) {
+    auto show = [&](uint32_t i) {
+        const int order = orderOf(i);
+        if (hi < lo) lo = hi = order;
+        lo = std::min(lo, order);
+        hi = std::max(hi, order);
+        shown.push_back(i);
+    };
+    for (size_t i = 0; i < nAll; ++i) {
         const Renderer* r = all[i];
         if (!r->isActiveAndEnabled() || r->isMarkedForDestroy()) continue;
-        if (hi < lo) lo = hi = r->sortingOrder;
-        lo = std::min(lo, r->sortingOrder);
-        hi = std::max(hi, r->sortingOrder);
-        shown.push_back(static_cast<uint32_t>(i));
+        show(static_cast<uint32_t>(i));
     }
+    for (size_t k = 0; k < flocks.size(); ++k)
+        if (flocks[k]->size() > 0) show(static_cast<uint32_t>(nAll + k));
     const std::vector<uint32_t>* inOrder = &shown;
     if (hi > lo && static_cast<long long>(hi) - lo < 65536) {
         counts.assign(static_cast<size_t>(hi - lo) + 2, 0);
-        for (uint32_t i : shown) ++counts[static_cast<size_t>(all[i]->sortingOrder - lo) + 1];
+        for (uint32_t i : shown) ++counts[static_cast<size_t>(orderOf(i) - lo) + 1];
         for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
         placed.resize(shown.size());
-        for (uint32_t i : shown)
-            placed[static_cast<size_t>(counts[static_cast<size_t>(all[i]->sortingOrder - lo)]++)] = i;
+        for (uint32_t i : shown) placed[static_cast<size_t>(counts[static_cast<size_t>(orderOf(i) - lo)]++)] = i;
         inOrder = &placed;
     } else if (hi > lo) {
-        std::stable_sort(shown.begin(), shown.end(),
-                         [&](uint32_t a, uint32_t b) { return all[a]->sortingOrder < all[b]->sortingOrder; });
+        std::stable_sort(shown.begin(), shown.end(), [&](uint32_t a, uint32_t b) { return orderOf(a) < orderOf(b); });
     }
     for (uint32_t i : *inOrder) {
+        if (i >= nAll) {
+            paintFlock(*flocks[i - nAll], view, source, out);
+            continue;
+        }
         const Renderer* r = all[i];
         switch (r->kind()) {
             case RendererKind::Sprite:

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteFlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/effects/BloodBubble.h"
 
@@ -55,10 +56,16 @@ public:
     struct Flight {
         engine::Vector2 force{};  // acts for the next step only
         bool placed = false, pushTaken = false;
-        float age = 0;  // until it starts; then its cohort's
+        float age = 0;                   // until it starts; then its cohort's
+        float baseScale = 1, swell = 0;  // its owner's, taken when it starts
         uint32_t cohort = kNoCohort, memberAt = 0;
         uint64_t scaleAt = 0;  // the pass whose size it last wrote into its object
         BubbleBurst* owner = nullptr;
+        // Painted from the flights' flock while it flies: where it is shown, its world axes
+        // at a scale of one, and the scale it has before its cohort first ages.
+        engine::SpriteRenderer* flocked = nullptr;
+        engine::Vector2 center{}, unitX{1, 0}, unitY{0, 1};
+        engine::Vector2 ownScale{1, 1};
     };
     // Bursts that started in one frame, from one age, with one life.
     struct Cohort {
@@ -137,9 +144,13 @@ public:
         journal_.Take(reader_, moves_);
         for (engine::Transform* t : moves_) {
             BubbleBurst* b = t ? t->gameObject().GetComponent<BubbleBurst>() : nullptr;
-            if (!b || b->flights_ != this) continue;  // a parent of bubbles
+            if (!b || b->flights_ != this) {
+                axesStale_ = true;  // a parent of bubbles: their axes may have turned
+                continue;
+            }
             Flight& f = at(*b);
             Motion& m = motionOf(*b);
+            if (f.flocked) shape(f);
             if (!f.placed) continue;
             m.restart = t->localPosition() != b->lastLocal_;
             if (m.restart) m.posPending = false;
@@ -219,8 +230,60 @@ public:
         for (auto& ref : done_)
             if (BubbleBurst* b = ref.get()) b->finish();
         // A frame that is drawn shows them where this pass left them; one that is not touches none.
-        if (const auto* out = engine_.findModule<engine::RenderOutput>(); out && out->drawsFrames())
-            for (const Flight& f : list_) settle(*f.owner, f.owner->transform());
+        // Those in the flock are painted from its records: their objects are left alone.
+        if (const auto* out = engine_.findModule<engine::RenderOutput>(); out && out->drawsFrames()) {
+            if (axesStale_) {
+                axesStale_ = false;
+                for (Flight& f : list_)
+                    if (f.flocked) shape(f);
+            }
+            // Those that finished have left the list.
+            for (size_t i = 0; i < list_.size(); ++i) {
+                Flight& f = list_[i];
+                if (!f.flocked) {
+                    settle(*f.owner, f.owner->transform());
+                    continue;
+                }
+                const Motion& m = motion_[i];
+                if (m.posPending) f.center = m.shown;
+                engine::Vector2 s = f.ownScale;
+                if (f.cohort != kNoCohort && cohorts_[f.cohort].aged) s.x = s.y = scaleOf(f);
+                flock_->Place(*f.flocked, f.center, f.unitX * s.x, f.unitY * s.y);
+            }
+        }
+    }
+
+    // Joins the flock, for as long as it flies, if its sprite paints at the flock's order.
+    void enterFlock(BubbleBurst& b, Flight& f, engine::SpriteRenderer& sr) {
+        if (!flock_) flock_ = std::make_unique<engine::SpriteFlock>(sr.sortingOrder);
+        if (sr.sortingOrder != flock_->sortingOrder() || sr.flock()) return;
+        sr.setFlock(flock_.get());
+        f.flocked = &sr;
+        b.flockSprite_ = &sr;
+        shape(f);
+    }
+    void leaveFlock(BubbleBurst& b, Flight& f) {
+        if (engine::SpriteRenderer* sr = b.flockSprite_.get()) sr->setFlock(nullptr);
+        b.flockSprite_ = nullptr;
+        f.flocked = nullptr;
+    }
+    // Where its object is and how it lies, read from its transform: its world axes are its
+    // parents' turned by its own rotation.
+    static void shape(Flight& f) {
+        const engine::Transform& t = f.owner->transform();
+        const engine::Vector3 p = t.position();
+        f.center = p.xy();
+        f.ownScale = t.localScale().xy();
+        const engine::Quaternion q = t.localRotation();
+        const engine::Vector3 rx = q * engine::Vector3(1, 0, 0), ry = q * engine::Vector3(0, 1, 0);
+        if (const engine::Transform* parent = t.parent()) {
+            const engine::Vector3 o = parent->TransformPoint({0, 0, 0});
+            f.unitX = (parent->TransformPoint(rx) - o).xy();
+            f.unitY = (parent->TransformPoint(ry) - o).xy();
+        } else {
+            f.unitX = rx.xy();
+            f.unitY = ry.xy();
+        }
     }
 
     // Writes what the passes left for its object: the place, then the size.
@@ -248,6 +311,10 @@ public:
     }
     float scaleOf(const BubbleBurst& b, const Flight& f) const {
         return b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(cohorts_[f.cohort]), 1.0f));
+    }
+    // The same from the flight alone (kept there while it is in the flock).
+    float scaleOf(const Flight& f) const {
+        return f.baseScale * (1 + f.swell * std::min(progress(cohorts_[f.cohort]), 1.0f));
     }
     // Where a look at its object would find it, were what the passes left written in
     // (game code's own move since stands).
@@ -348,7 +415,10 @@ public:
     void takeLook(BubbleBurst& b, Flight& f, Motion& m) {
         join(f, f.age, b.life);
         b.takenSwell_ = b.swell;
-        if (auto* sr = b.GetComponent<engine::SpriteRenderer>(); sr && b.dims) {
+        f.baseScale = b.baseScale_;
+        f.swell = b.takenSwell_;
+        auto* sr = b.GetComponent<engine::SpriteRenderer>();
+        if (sr && b.dims) {
             b.sprite_ = sr;
             sr->setAlphaCap(&b, 0);
         }
@@ -356,6 +426,7 @@ public:
         // as is its place (game code moving it before the first step is told by its transform).
         if (m.flying && !f.pushTaken) takePush(f, m);
         if (m.flying && !f.placed) place(f, m);
+        if (m.flying && sr) enterFlock(b, f, *sr);
     }
 
 private:
@@ -415,6 +486,8 @@ private:
     std::vector<Cohort> cohorts_;
     std::vector<uint32_t> freeCohorts_;
     uint32_t lastCohort_ = kNoCohort;
+    std::unique_ptr<engine::SpriteFlock> flock_;
+    bool axesStale_ = false;
 };
 
 float BubbleBurst::AlphaAt(float t) {
@@ -462,6 +535,8 @@ void BubbleBurst::OnDisable() {
         flights_->settle(*this, t);
         if (engine::SpriteRenderer* sr = sprite_.get()) sr->releaseAlphaCap(this);
     }
+    // Painted by its transform again, now written in.
+    flights_->leaveFlock(*this, f);
     flights_->leave(f);
     age_ = f.age;
     flights_->remove(*this);

@@ -67,7 +67,8 @@ private:
     float takenSwell_ = 0;
     engine::Vector3 lastLocal_{};  // as last written: another value means game code moved it
     engine::Ref<engine::SpriteRenderer> sprite_;
-    engine::Ref<BloodBubble> bubble_;  // until its push is taken
+    engine::Ref<BloodBubble> bubble_;                  // until its push is taken
+    engine::Ref<engine::SpriteRenderer> flockSprite_;  // painted from the flights' flock
 };
 
 }  // namespace Quellora

@@ -60,9 +60,10 @@ float area(const Painter& p) {
     for (const DrawBatch& b : p.batches())
         for (int i = 0; i < b.indexCount; i += 3) {
             const DrawVertex* v = p.vertices().data() + b.firstVertex;
-            const auto& a = v[p.indices()[b.firstIndex + i]];
-            const auto& c = v[p.indices()[b.firstIndex + i + 1]];
-            const auto& d = v[p.indices()[b.firstIndex + i + 2]];
+            const int* idx = p.indicesOf(b);
+            const auto& a = v[idx[i]];
+            const auto& c = v[idx[i + 1]];
+            const auto& d = v[idx[i + 2]];
             sum += std::abs((c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y)) / 2;
         }
     return sum;

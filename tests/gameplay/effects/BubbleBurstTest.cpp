@@ -11,6 +11,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteFlock.h"
 #include "gameplay/effects/BloodBubble.h"
 
 using namespace Quellora;
@@ -128,9 +129,10 @@ TEST(BubbleBurst, ABurstFliesBubbleForBubbleAsTheirBodiesWould) {
     }
 }
 
-// Only a frame that is drawn writes the place and size the passes reached into
-// the bubble's object; frames that are not leave it where it started.
-TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenTheFrameIsDrawn) {
+// A flying bubble's object is left where it started, drawn frames or not: a drawn frame
+// hands the place and size the passes reached to the painter (its sprite's flock), and
+// the object gets them when it stops flying.
+TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenItStopsFlying) {
     struct Drawn : engine::RenderBackend {
         void DrawFrame(const engine::RendererModule&, const engine::Camera*, const engine::ui::UiDrawList&) override {}
     };
@@ -147,8 +149,21 @@ TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenTheFrameIsDrawn) {
     EXPECT_GT(burst->scale(), 1) << "and swells";
     w.eng().module<engine::RenderOutput>().SetBackend(std::make_unique<Drawn>());
     w.Step();
-    EXPECT_EQ(go->transform().position(), burst->position());
-    EXPECT_EQ(go->transform().localScale().x, burst->scale());
+    EXPECT_EQ(go->transform().position(), engine::Vector3(0.5f, 0.25f, 1));
+    const engine::SpriteFlock* flock = go->GetComponent<engine::SpriteRenderer>()->flock();
+    ASSERT_TRUE(flock);
+    ASSERT_EQ(flock->size(), 1u);
+    const engine::SpriteFlock::Member& painted = flock->members()[0];
+    EXPECT_TRUE(painted.given);
+    EXPECT_EQ(painted.center, burst->position().xy());
+    EXPECT_EQ(painted.axisX, engine::Vector2(burst->scale(), 0));
+    EXPECT_EQ(painted.axisY, engine::Vector2(0, burst->scale()));
+    const engine::Vector3 last = burst->position();
+    const float size = burst->scale();
+    burst->setEnabled(false);
+    EXPECT_EQ(go->transform().position(), last);
+    EXPECT_EQ(go->transform().localScale().x, size);
+    EXPECT_EQ(go->GetComponent<engine::SpriteRenderer>()->flock(), nullptr) << "painted by its object again";
 }
 
 // A burst that dims and swells (the template's leave both to the stage's fade) ends its

@@ -1,0 +1,74 @@
+#pragma once
+// Sprites by the thousand whose places their owner keeps in packed records of its
+// own (an effect's flights), not in their objects. The flock holds, for each one,
+// what painting it takes: the place its owner last gave, its picture and flips, and
+// a copy of what decides its colour (kept up by the sprite). The painter paints them
+// from these records in one pass, with no walk up their transforms and no look into
+// the sprites themselves. A sprite joins with SpriteRenderer::setFlock; while it is
+// enabled it is painted from here and not with the renderers' list, at the place its
+// owner last gave (not at all before the first). Its picture and flips are taken when
+// it joins: Refresh after changing them. A flock paints after the renderers of its
+// sorting order (the order its sprites are painted at), its sprites in the order
+// they joined.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+class Renderer;
+class RendererModule;
+
+class SpriteFlock {
+public:
+    struct Member {
+        // Its object's world centre and its local x and y axes as the world has them
+        // (its scale and turn included), as its transform would put it.
+        Vector2 center{}, axisX{1, 0}, axisY{0, 1};
+        bool given = false;
+        bool flipX = false, flipY = false;
+        SpriteRef picture;
+        SpriteColor color;
+    };
+
+    // In the running engine's renderers.
+    explicit SpriteFlock(int sortingOrder);
+    // Its sprites are drawn by their transforms again.
+    ~SpriteFlock();
+    SpriteFlock(const SpriteFlock&) = delete;  // its sprites and the renderers point at it
+    SpriteFlock& operator=(const SpriteFlock&) = delete;
+
+    int sortingOrder() const { return sortingOrder_; }
+    // Ignored for a sprite that is not one of its enabled ones.
+    void Place(const SpriteRenderer& sprite, Vector2 center, Vector2 axisX, Vector2 axisY);
+    // Takes the sprite's picture, flips and colour again.
+    void Refresh(const SpriteRenderer& sprite);
+    // Its enabled sprites.
+    size_t size() const { return sprites_.size() - holes_; }
+
+    // Its enabled sprites' records in the order they joined (closed up first).
+    const std::vector<Member>& members() const {
+        compact();
+        return members_;
+    }
+
+private:
+    friend class RendererModule;
+    void add(SpriteRenderer& sprite);
+    // By its place alone: it may be on its way out, its sprite part gone.
+    void remove(Renderer& sprite);
+    void compact() const;
+    Member* memberOf(const SpriteRenderer& sprite);
+
+    RendererModule* module_ = nullptr;
+    int sortingOrder_ = 0;
+    // By the same places: the sprites (none where one left) and their records.
+    mutable std::vector<SpriteRenderer*> sprites_;
+    mutable std::vector<Member> members_;
+    mutable size_t holes_ = 0;
+};
+
+}  // namespace engine
