@@ -7,6 +7,7 @@
 #include "data/VirusDataHelper.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/render/RendererModule.h"
 #include "engine/render/Renderers.h"
 #include "engine/time/Time.h"
 #include "frame/AnimationHelper.h"
@@ -432,6 +433,11 @@ void Stage::showBlood(Virus* virus) {
     fx->transform().setEulerAngles({e.x, e.y, e.z - 45});
     listBloodObjects.emplace_back(fx);
     fadeSprites(*fx);
+    // A splash stays where it fell: painted from the renderers' records of still sprites,
+    // not by a walk up its transforms every frame.
+    auto& renderers = engine::Engine::current().module<engine::RendererModule>();
+    for (engine::SpriteRenderer* sr : fx->GetComponentsInChildren<engine::SpriteRenderer>())
+        sr->setFlock(&renderers.StillFlock(sr->sortingOrder));
 }
 
 void Stage::ShowBubbles(Virus* virus) {

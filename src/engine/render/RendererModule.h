@@ -1,6 +1,7 @@
 #pragma once
 // The enabled renderers, and the frame's effects phase that advances trails and particles.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,6 +34,10 @@ public:
     std::vector<Renderer*> SortedForDrawing() const;
     // The flocks that paint sprites from their own records (SpriteFlock.h), in the order they were made.
     const std::vector<SpriteFlock*>& flocks() const { return flocks_; }
+    // The module's flock of still sprites at this order, made when first asked for.
+    SpriteFlock& StillFlock(int sortingOrder);
+    // Still flocks whose sprites moved are placed again, before the frame is drawn.
+    void Render() override;
     // A distinct, reproducible seed for each particle system that asks.
     uint32_t NextParticleSeed();
     // Each call a later one: what orders a sprite's colours in time.
@@ -46,6 +51,8 @@ private:
     void remove(Renderer* r);
     static void SetFlock(SpriteRenderer& sprite, SpriteFlock* flock);
     static SpriteFlock* FlockOf(const Renderer& r) { return r.flock_; }
+    void openStillReader();
+    ChangeJournal& stillJournal() { return engine_.journal(); }
 
     Engine& engine_;
     // Removal is by place, so clearing thousands of effects costs each its own
@@ -54,6 +61,10 @@ private:
     // Trails and particle systems, with the kind each was added as, so removal works from ~Renderer.
     SlotList<Renderer, &Renderer::effectSlot_> effects_;
     std::vector<SpriteFlock*> flocks_;
+    std::vector<std::unique_ptr<SpriteFlock>> stillFlocks_;
+    // Follows the still flocks' sprites; opened with the first of them.
+    int stillReader_ = -1;
+    uint64_t stillChanges_ = 0;
     uint32_t seedCounter_ = 0;
     uint64_t stamps_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFlock.h"
@@ -119,6 +120,25 @@ void RendererModule::SetFlock(SpriteRenderer& sprite, SpriteFlock* flock) {
 }
 
 void SpriteRenderer::setFlock(SpriteFlock* flock) { RendererModule::SetFlock(*this, flock); }
+
+SpriteFlock& RendererModule::StillFlock(int sortingOrder) {
+    for (const auto& f : stillFlocks_)
+        if (f->sortingOrder() == sortingOrder) return *f;
+    return *stillFlocks_.emplace_back(std::make_unique<SpriteFlock>(sortingOrder, SpriteFlock::Placing::ByTransforms));
+}
+
+void RendererModule::openStillReader() {
+    if (stillReader_ < 0) stillReader_ = engine_.journal().Open({});
+}
+
+void RendererModule::Render() {
+    // A still sprite moved (or something above it did): rare, so they are all placed again.
+    if (stillReader_ < 0) return;
+    const uint64_t changes = engine_.journal().changes(stillReader_);
+    if (changes == stillChanges_) return;
+    stillChanges_ = changes;
+    for (const auto& f : stillFlocks_) f->placeAll();
+}
 
 void SpriteRenderer::tellFlock() { RendererModule::FlockOf(*this)->Refresh(*this); }
 

@@ -10,6 +10,10 @@
 // it joins: Refresh after changing them. A flock paints after the renderers of its
 // sorting order (the order its sprites are painted at), its sprites in the order
 // they joined.
+//
+// A flock of still sprites (RendererModule::StillFlock: effects that stay where they were
+// made) places its sprites itself, from their transforms, when they join and again in a
+// frame after any of them, or anything above one, moved (the change journal tells).
 #include <cstddef>
 #include <vector>
 
@@ -34,16 +38,33 @@ public:
         SpriteColor color;
     };
 
+    enum class Placing { ByOwner, ByTransforms };
     // In the running engine's renderers.
-    explicit SpriteFlock(int sortingOrder);
+    explicit SpriteFlock(int sortingOrder, Placing placing = Placing::ByOwner);
     // Its sprites are drawn by their transforms again.
     ~SpriteFlock();
     SpriteFlock(const SpriteFlock&) = delete;  // its sprites and the renderers point at it
     SpriteFlock& operator=(const SpriteFlock&) = delete;
 
     int sortingOrder() const { return sortingOrder_; }
+    Placing placing() const { return placing_; }
     // Ignored for a sprite that is not one of its enabled ones.
     void Place(const SpriteRenderer& sprite, Vector2 center, Vector2 axisX, Vector2 axisY);
+    // The same by the sprite's record's place (slotOf), which an owner placing thousands
+    // keeps, so as not to look into each sprite: good until layout() changes.
+    size_t slotOf(const SpriteRenderer& sprite) const;
+    uint64_t layout() const {
+        compact();
+        return layout_;
+    }
+    void PlaceAt(size_t slot, const SpriteRenderer& sprite, Vector2 center, Vector2 axisX, Vector2 axisY) {
+        if (slot >= sprites_.size() || sprites_[slot] != &sprite) return;
+        Member& m = members_[slot];
+        m.center = center;
+        m.axisX = axisX;
+        m.axisY = axisY;
+        m.given = true;
+    }
     // Takes the sprite's picture, flips and colour again.
     void Refresh(const SpriteRenderer& sprite);
     // Its enabled sprites.
@@ -62,13 +83,18 @@ private:
     void remove(Renderer& sprite);
     void compact() const;
     Member* memberOf(const SpriteRenderer& sprite);
+    // Every one of its sprites where its transform puts it (a flock of still sprites).
+    void placeAll();
+    static void placeByTransform(Member& m, const SpriteRenderer& sprite);
 
     RendererModule* module_ = nullptr;
     int sortingOrder_ = 0;
+    Placing placing_ = Placing::ByOwner;
     // By the same places: the sprites (none where one left) and their records.
     mutable std::vector<SpriteRenderer*> sprites_;
     mutable std::vector<Member> members_;
     mutable size_t holes_ = 0;
+    mutable uint64_t layout_ = 0;  // counts the times the records closed up
 };
 
 }  // namespace engine

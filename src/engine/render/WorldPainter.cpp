@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/SpriteFlock.h"
+#include "engine/render/WorldAffine.h"
 
 namespace engine {
 
@@ -28,38 +29,6 @@ struct Frame2D {
     Vector2 origin, ax, ay;
     Vector2 operator()(float x, float y) const { return origin + ax * x + ay * y; }
 };
-
-// A transform's map from its local space to the world, rows x, y, z: the three local axes,
-// then the origin. Made once per renderer, in one walk up its parents.
-struct Affine {
-    float m[3][4];
-};
-
-Affine LocalOf(const Transform& t) {
-    const Vector3 p = t.localPosition(), s = t.localScale();
-    const Quaternion q = t.localRotation();
-    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) return {{{s.x, 0, 0, p.x}, {0, s.y, 0, p.y}, {0, 0, s.z, p.z}}};
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    return {{{(1 - 2 * (y * y + z * z)) * s.x, 2 * (x * y - z * w) * s.y, 2 * (x * z + y * w) * s.z, p.x},
-             {2 * (x * y + z * w) * s.x, (1 - 2 * (x * x + z * z)) * s.y, 2 * (y * z - x * w) * s.z, p.y},
-             {2 * (x * z - y * w) * s.x, 2 * (y * z + x * w) * s.y, (1 - 2 * (x * x + y * y)) * s.z, p.z}}};
-}
-
-Affine Then(const Affine& parent, const Affine& local) {
-    Affine r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float v = parent.m[i][0] * local.m[0][j] + parent.m[i][1] * local.m[1][j] + parent.m[i][2] * local.m[2][j];
-            if (j == 3) v += parent.m[i][3];
-            r.m[i][j] = v;
-        }
-    return r;
-}
-
-Affine WorldOf(const Transform& t) {
-    const Affine local = LocalOf(t);
-    return t.parent() ? Then(WorldOf(*t.parent()), local) : local;
-}
 
 // A sprite's picture as a quad in its object's local plane: the drawn part of the picture
 // (its clear border left out) and the texture's corners over that part, flips applied.
@@ -99,19 +68,26 @@ SpriteShape ShapeOf(const Sprite& sprite, Vector2 size, const TexRegion& r, bool
     return s;
 }
 
+// A colour as the vertices carry it.
+struct ColorBytes {
+    uint8_t r, g, b, a;
+    explicit ColorBytes(Color c) : r(ColorByte(c.r)), g(ColorByte(c.g)), b(ColorByte(c.b)), a(ColorByte(c.a)) {}
+};
+
 // The shape at `f` in one colour, unless it would show nothing. Inlined into the loops
-// that paint sprites by the thousand.
-[[gnu::always_inline]] inline void emit(const SpriteShape& s, const Frame2D& f, Color color, Painter& out) {
-    const uint8_t a = ColorByte(color.a);
+// that paint sprites by the thousand, its bounds worked out in registers.
+[[gnu::always_inline]] inline void emit(const SpriteShape& s, const Frame2D& f, ColorBytes color, Painter& out) {
+    const uint8_t a = color.a;
     if (a == 0) return;  // faded out to less than one step of alpha
     const Vector2 left = f.origin + f.ax * s.x0, right = f.origin + f.ax * s.x1;
     const Vector2 top = f.ay * s.y0, bottom = f.ay * s.y1;
     const Vector2 c0 = left + top, c1 = right + top, c2 = right + bottom, c3 = left + bottom;
-    if (out.Outside(
-            std::min(std::min(c0.x, c1.x), std::min(c2.x, c3.x)), std::min(std::min(c0.y, c1.y), std::min(c2.y, c3.y)),
-            std::max(std::max(c0.x, c1.x), std::max(c2.x, c3.x)), std::max(std::max(c0.y, c1.y), std::max(c2.y, c3.y))))
+    const auto lo = [](float p, float q) { return p < q ? p : q; };
+    const auto hi = [](float p, float q) { return p < q ? q : p; };
+    if (out.Outside(lo(lo(c0.x, c1.x), lo(c2.x, c3.x)), lo(lo(c0.y, c1.y), lo(c2.y, c3.y)),
+                    hi(hi(c0.x, c1.x), hi(c2.x, c3.x)), hi(hi(c0.y, c1.y), hi(c2.y, c3.y))))
         return;
-    const uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b);
+    const uint8_t r = color.r, g = color.g, b = color.b;
     DrawVertex* v = out.AppendQuad(s.texture);
     v[0] = {c0.x, c0.y, r, g, b, a, s.u0, s.v0};
     v[1] = {c1.x, c1.y, r, g, b, a, s.u1, s.v0};
@@ -139,7 +115,12 @@ struct View {
     mutable SpriteShape shapes[kKept]{};
     mutable int nextShape = 0;
 
-    Vector2 toPixels(Vector2 world) const { return box.WorldToDrawable(world, center, halfHeight); }
+    // Letterbox::WorldToDrawable, operation for operation, without a call per corner.
+    const float midX = static_cast<float>(box.viewX) + static_cast<float>(box.viewWidth) * 0.5f;
+    const float midY = static_cast<float>(box.viewY) + static_cast<float>(box.viewHeight) * 0.5f;
+    Vector2 toPixels(Vector2 world) const {
+        return {midX + (world.x - center.x) * ppu, midY - (world.y - center.y) * ppu};
+    }
     const Affine& keep(const Transform& t, const Affine& world) const {
         const int k = nextWorld;
         nextWorld = (k + 1) % kKept;
@@ -193,12 +174,15 @@ void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src,
     if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return;
     const SpriteShape& shape = view.shape(*sprite, sr.size(), sr.flipX, sr.flipY, src);
     if (shape.empty) return;
-    emit(shape, view.frameOf(sr.transform()), sr.color(), out);
+    emit(shape, view.frameOf(sr.transform()), ColorBytes(sr.color()), out);
 }
 
 // A flock's sprites at the places its owner gave, in one pass over its packed records.
 void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, Painter& out) {
     const SpriteShape* shape = nullptr;
+    // A cut's sprites fade as one: the colour met last is turned into bytes once.
+    Color last{-1, -1, -1, -1};
+    ColorBytes bytes(last);
     for (const SpriteFlock::Member& m : flock.members()) {
         const Sprite* sprite = m.picture.get();
         if (!m.given || !sprite) continue;
@@ -209,7 +193,12 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
             shape = &view.shape(*sprite, size, m.flipX, m.flipY, src);
         }
         if (shape->empty) continue;
-        emit(*shape, view.frameOf(m.center, m.axisX, m.axisY), m.color.resolve(), out);
+        const Color c = m.color.resolve();
+        if (!(c == last)) {
+            last = c;
+            bytes = ColorBytes(c);
+        }
+        emit(*shape, view.frameOf(m.center, m.axisX, m.axisY), bytes, out);
     }
 }
 

@@ -64,6 +64,7 @@ public:
         // Painted from the flights' flock while it flies: where it is shown, its world axes
         // at a scale of one, and the scale it has before its cohort first ages.
         engine::SpriteRenderer* flocked = nullptr;
+        size_t flockSlot = kNoSlot;  // its record there, as of the flock's layout flockLayout_
         engine::Vector2 center{}, unitX{1, 0}, unitY{0, 1};
         engine::Vector2 ownScale{1, 1};
     };
@@ -237,6 +238,12 @@ public:
                 for (Flight& f : list_)
                     if (f.flocked) shape(f);
             }
+            // The flock's records closed up since the last look: where each one's is, is asked again.
+            if (flock_ && flock_->layout() != flockLayout_) {
+                flockLayout_ = flock_->layout();
+                for (Flight& f : list_)
+                    if (f.flocked) f.flockSlot = flock_->slotOf(*f.flocked);
+            }
             // Those that finished have left the list.
             for (size_t i = 0; i < list_.size(); ++i) {
                 Flight& f = list_[i];
@@ -248,7 +255,7 @@ public:
                 if (m.posPending) f.center = m.shown;
                 engine::Vector2 s = f.ownScale;
                 if (f.cohort != kNoCohort && cohorts_[f.cohort].aged) s.x = s.y = scaleOf(f);
-                flock_->Place(*f.flocked, f.center, f.unitX * s.x, f.unitY * s.y);
+                flock_->PlaceAt(f.flockSlot, *f.flocked, f.center, f.unitX * s.x, f.unitY * s.y);
             }
         }
     }
@@ -259,6 +266,7 @@ public:
         if (sr.sortingOrder != flock_->sortingOrder() || sr.flock()) return;
         sr.setFlock(flock_.get());
         f.flocked = &sr;
+        f.flockSlot = flock_->slotOf(sr);
         b.flockSprite_ = &sr;
         shape(f);
     }
@@ -488,6 +496,7 @@ private:
     uint32_t lastCohort_ = kNoCohort;
     std::unique_ptr<engine::SpriteFlock> flock_;
     bool axesStale_ = false;
+    uint64_t flockLayout_ = 0;
 };
 
 float BubbleBurst::AlphaAt(float t) {

@@ -171,10 +171,12 @@ TEST(SpriteFlock, FollowsItsSpritesColourAndMembership) {
         EXPECT_EQ(flocked[6].a, 77) << "the fade's answer";
     }
     fade.now.a = 0.1f;  // the next answer, asked when painted
-    expectSame(w.paint(), unflocked());
+    const std::vector<DrawVertex> faded = w.paint();
+    expectSame(faded, unflocked());
     sprites[1]->releaseTintSource(&fade);
     fade.now.a = 0.9f;
-    expectSame(w.paint(), unflocked());
+    const std::vector<DrawVertex> released = w.paint();
+    expectSame(released, unflocked());
 
     sprites[2]->setEnabled(false);
     EXPECT_EQ(flock->size(), 2u);
@@ -192,4 +194,47 @@ TEST(SpriteFlock, FollowsItsSpritesColourAndMembership) {
     flock.reset();
     EXPECT_EQ(sprites[1]->flock(), nullptr);
     EXPECT_EQ(w.paint().size(), 3u * 6) << "painted by their transforms again";
+}
+
+// Still sprites are placed by the flock itself: where their transforms put them when they
+// join, and again in the frame after one of them, or a parent, moved.
+TEST(SpriteFlock, StillSpritesFollowTheirTransforms) {
+    World w;
+    GameObject* parent = GameObject::Create("parent");
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = GameObject::Create("s");
+        go->transform().SetParent(&parent->transform());
+        go->transform().setLocalPosition({static_cast<float>(i) - 1, 0.5f, 0});
+        go->transform().setLocalEulerAngles({0, 0, 20});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = picture(50, 40);
+        sr->sortingOrder = 3;
+        sprites.push_back(sr);
+    }
+    auto& renderers = w.engine.module<RendererModule>();
+    SpriteFlock& still = renderers.StillFlock(3);
+    EXPECT_EQ(&renderers.StillFlock(3), &still) << "one a sorting order";
+    EXPECT_EQ(still.placing(), SpriteFlock::Placing::ByTransforms);
+    const std::vector<DrawVertex> byTransforms = w.paint();
+    for (SpriteRenderer* sr : sprites) sr->setFlock(&still);
+    expectSame(w.paint(), byTransforms);
+
+    auto unflocked = [&] {
+        for (SpriteRenderer* sr : sprites) sr->setFlock(nullptr);
+        std::vector<DrawVertex> v = w.paint();
+        for (SpriteRenderer* sr : sprites) sr->setFlock(&still);
+        return v;
+    };
+    // Painted from the records first: joining again would place them anew.
+    sprites[1]->transform().setLocalPosition({0, -2, 0});
+    w.engine.Step(1.0f / 60);
+    const std::vector<DrawVertex> moved = w.paint();
+    expectSame(moved, unflocked());
+    parent->transform().setEulerAngles({0, 0, -35});
+    parent->transform().setLocalScale({1.25f, 1.25f, 1});
+    w.engine.Step(1.0f / 60);
+    const std::vector<DrawVertex> turned = w.paint();
+    expectSame(turned, unflocked());
+    EXPECT_NE(turned[0].x, byTransforms[0].x) << "it did move";
 }
