@@ -65,6 +65,27 @@ DrawVertex* Painter::appendQuadSlow(int texture) {
     return grow(4);
 }
 
+DrawVertex* Painter::OpenQuads(int texture, size_t most, size_t& room) {
+    DrawBatch* b = batches_.empty() ? nullptr : &batches_.back();
+    if (!b || b->texture != texture || !b->quads || b->vertexCount >= kMaxBatchQuads * 4) {
+        batches_.push_back({texture, 0, 0, static_cast<int>(size_), 0, true});
+        b = &batches_.back();
+    }
+    room = std::min(most, static_cast<size_t>(kMaxBatchQuads - b->vertexCount / 4));
+    DrawVertex* at = grow(room * 4);
+    size_ -= room * 4;
+    return at;
+}
+
+void Painter::CloseQuads(size_t written) {
+    DrawBatch& b = batches_.back();
+    b.vertexCount += static_cast<int>(written * 4);
+    b.indexCount += static_cast<int>(written * 6);
+    size_ += written * 4;
+    // A run that wrote nothing leaves no batch of its own.
+    if (b.vertexCount == 0) batches_.pop_back();
+}
+
 void Painter::Quad(const Vector2 (&c)[4], int texture, float u0, float v0, float u1, float v1, Color color) {
     // Faded out to less than one step of alpha: nothing would show, so nothing is filled.
     const uint8_t a = ColorByte(color.a);

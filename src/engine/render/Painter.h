@@ -97,6 +97,11 @@ public:
         }
         return appendQuadSlow(texture);
     }
+    // A run of quads on one texture written straight in, with no look at the batches for
+    // each: room for up to `most` (fewer where a batch fills up: `room` says), then the
+    // number written, at most that, handed back.
+    DrawVertex* OpenQuads(int texture, size_t most, size_t& room);
+    void CloseQuads(size_t written);
     // Triangles over `vertices` by local indices.
     void Triangles(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices, int texture);
 

@@ -30,32 +30,33 @@ SpriteFlock::~SpriteFlock() {
 void SpriteFlock::add(SpriteRenderer& sprite) {
     sprite.flockSlot_ = sprites_.size();
     sprites_.push_back(&sprite);
-    members_.emplace_back();
+    places_.emplace_back();
+    looks_.emplace_back();
+    colors_.emplace_back();
+    pictures_.emplace_back();
     Refresh(sprite);
     if (placing_ == Placing::ByTransforms && module_) {
         module_->stillJournal().Follow(module_->stillReader_, sprite.transform());
-        placeByTransform(members_.back(), sprite);
+        placeByTransform(places_.back(), sprite);
     }
 }
 
-void SpriteFlock::placeByTransform(Member& m, const SpriteRenderer& sprite) {
+void SpriteFlock::placeByTransform(Placement& p, const SpriteRenderer& sprite) {
     const Affine a = WorldOf(sprite.transform());
-    m.center = {a.m[0][3], a.m[1][3]};
-    m.axisX = {a.m[0][0], a.m[1][0]};
-    m.axisY = {a.m[0][1], a.m[1][1]};
-    m.given = true;
+    p = {{a.m[0][3], a.m[1][3]}, {a.m[0][0], a.m[1][0]}, {a.m[0][1], a.m[1][1]}, true};
 }
 
 void SpriteFlock::placeAll() {
     for (size_t i = 0; i < sprites_.size(); ++i)
-        if (const SpriteRenderer* r = sprites_[i]) placeByTransform(members_[i], *r);
+        if (const SpriteRenderer* r = sprites_[i]) placeByTransform(places_[i], *r);
 }
 
 void SpriteFlock::remove(Renderer& sprite) {
     const size_t slot = sprite.flockSlot_;
     if (slot >= sprites_.size() || sprites_[slot] != &sprite) return;
     sprites_[slot] = nullptr;
-    members_[slot].picture.reset();
+    looks_[slot].picture = nullptr;
+    pictures_[slot].reset();
     // Its object outlives its parts: the transform is still there.
     if (placing_ == Placing::ByTransforms && module_)
         module_->stillJournal().Unfollow(module_->stillReader_, sprite.transform());
@@ -63,19 +64,8 @@ void SpriteFlock::remove(Renderer& sprite) {
     ++holes_;
 }
 
-SpriteFlock::Member* SpriteFlock::memberOf(const SpriteRenderer& sprite) {
-    const size_t slot = sprite.flockSlot_;
-    if (sprite.flock_ != this || slot >= sprites_.size() || sprites_[slot] != &sprite) return nullptr;
-    return &members_[slot];
-}
-
 void SpriteFlock::Place(const SpriteRenderer& sprite, Vector2 center, Vector2 axisX, Vector2 axisY) {
-    if (Member* m = memberOf(sprite)) {
-        m->center = center;
-        m->axisX = axisX;
-        m->axisY = axisY;
-        m->given = true;
-    }
+    if (const size_t slot = memberOf(sprite); slot != SIZE_MAX) places_[slot] = {center, axisX, axisY, true};
 }
 
 size_t SpriteFlock::slotOf(const SpriteRenderer& sprite) const {
@@ -84,11 +74,10 @@ size_t SpriteFlock::slotOf(const SpriteRenderer& sprite) const {
 }
 
 void SpriteFlock::Refresh(const SpriteRenderer& sprite) {
-    if (Member* m = memberOf(sprite)) {
-        m->picture = sprite.sprite;
-        m->flipX = sprite.flipX;
-        m->flipY = sprite.flipY;
-        m->color = sprite.colorState();
+    if (const size_t slot = memberOf(sprite); slot != SIZE_MAX) {
+        pictures_[slot] = sprite.sprite;
+        looks_[slot] = {sprite.sprite.get(), sprite.flipX, sprite.flipY};
+        colors_[slot] = sprite.colorState();
     }
 }
 
@@ -99,11 +88,19 @@ void SpriteFlock::compact() const {
         if (SpriteRenderer* r = sprites_[i]) {
             r->flockSlot_ = out;
             sprites_[out] = r;
-            if (out != i) members_[out] = std::move(members_[i]);
+            if (out != i) {
+                places_[out] = places_[i];
+                looks_[out] = looks_[i];
+                colors_[out] = colors_[i];
+                pictures_[out] = std::move(pictures_[i]);
+            }
             ++out;
         }
     sprites_.resize(out);
-    members_.resize(out);
+    places_.resize(out);
+    looks_.resize(out);
+    colors_.resize(out);
+    pictures_.resize(out);
     holes_ = 0;
     ++layout_;
 }

@@ -28,14 +28,15 @@ class RendererModule;
 
 class SpriteFlock {
 public:
-    struct Member {
-        // Its object's world centre and its local x and y axes as the world has them
-        // (its scale and turn included), as its transform would put it.
+    // Its object's world centre and its local x and y axes as the world has them (its
+    // scale and turn included), as its transform would put it.
+    struct Placement {
         Vector2 center{}, axisX{1, 0}, axisY{0, 1};
         bool given = false;
+    };
+    struct Look {
+        const Sprite* picture = nullptr;  // kept alive by the flock while it is a member
         bool flipX = false, flipY = false;
-        SpriteRef picture;
-        SpriteColor color;
     };
 
     enum class Placing { ByOwner, ByTransforms };
@@ -59,21 +60,26 @@ public:
     }
     void PlaceAt(size_t slot, const SpriteRenderer& sprite, Vector2 center, Vector2 axisX, Vector2 axisY) {
         if (slot >= sprites_.size() || sprites_[slot] != &sprite) return;
-        Member& m = members_[slot];
-        m.center = center;
-        m.axisX = axisX;
-        m.axisY = axisY;
-        m.given = true;
+        places_[slot] = {center, axisX, axisY, true};
     }
     // Takes the sprite's picture, flips and colour again.
     void Refresh(const SpriteRenderer& sprite);
     // Its enabled sprites.
     size_t size() const { return sprites_.size() - holes_; }
 
-    // Its enabled sprites' records in the order they joined (closed up first).
-    const std::vector<Member>& members() const {
+    // Its enabled sprites' records in the order they joined (closed up first), each kind in
+    // a packed list of its own, by the same places: an owner placing them writes only places.
+    const std::vector<Placement>& places() const {
         compact();
-        return members_;
+        return places_;
+    }
+    const std::vector<Look>& looks() const {
+        compact();
+        return looks_;
+    }
+    const std::vector<SpriteColor>& colors() const {
+        compact();
+        return colors_;
     }
 
 private:
@@ -82,17 +88,20 @@ private:
     // By its place alone: it may be on its way out, its sprite part gone.
     void remove(Renderer& sprite);
     void compact() const;
-    Member* memberOf(const SpriteRenderer& sprite);
+    size_t memberOf(const SpriteRenderer& sprite) const { return slotOf(sprite); }
     // Every one of its sprites where its transform puts it (a flock of still sprites).
     void placeAll();
-    static void placeByTransform(Member& m, const SpriteRenderer& sprite);
+    static void placeByTransform(Placement& p, const SpriteRenderer& sprite);
 
     RendererModule* module_ = nullptr;
     int sortingOrder_ = 0;
     Placing placing_ = Placing::ByOwner;
     // By the same places: the sprites (none where one left) and their records.
     mutable std::vector<SpriteRenderer*> sprites_;
-    mutable std::vector<Member> members_;
+    mutable std::vector<Placement> places_;
+    mutable std::vector<Look> looks_;
+    mutable std::vector<SpriteColor> colors_;
+    mutable std::vector<SpriteRef> pictures_;
     mutable size_t holes_ = 0;
     mutable uint64_t layout_ = 0;  // counts the times the records closed up
 };

@@ -74,11 +74,13 @@ struct ColorBytes {
     explicit ColorBytes(Color c) : r(ColorByte(c.r)), g(ColorByte(c.g)), b(ColorByte(c.b)), a(ColorByte(c.a)) {}
 };
 
-// The shape at `f` in one colour, unless it would show nothing. Inlined into the loops
-// that paint sprites by the thousand, its bounds worked out in registers.
-[[gnu::always_inline]] inline void emit(const SpriteShape& s, const Frame2D& f, ColorBytes color, Painter& out) {
+// The shape at `f` in one colour into `v` (four vertices), unless it would show nothing.
+// Inlined into the loops that paint sprites by the thousand, its bounds worked out in
+// registers.
+[[gnu::always_inline]] inline bool fill(const SpriteShape& s, const Frame2D& f, ColorBytes color, const Painter& out,
+                                        DrawVertex* v) {
     const uint8_t a = color.a;
-    if (a == 0) return;  // faded out to less than one step of alpha
+    if (a == 0) return false;  // faded out to less than one step of alpha
     const Vector2 left = f.origin + f.ax * s.x0, right = f.origin + f.ax * s.x1;
     const Vector2 top = f.ay * s.y0, bottom = f.ay * s.y1;
     const Vector2 c0 = left + top, c1 = right + top, c2 = right + bottom, c3 = left + bottom;
@@ -86,13 +88,18 @@ struct ColorBytes {
     const auto hi = [](float p, float q) { return p < q ? q : p; };
     if (out.Outside(lo(lo(c0.x, c1.x), lo(c2.x, c3.x)), lo(lo(c0.y, c1.y), lo(c2.y, c3.y)),
                     hi(hi(c0.x, c1.x), hi(c2.x, c3.x)), hi(hi(c0.y, c1.y), hi(c2.y, c3.y))))
-        return;
+        return false;
     const uint8_t r = color.r, g = color.g, b = color.b;
-    DrawVertex* v = out.AppendQuad(s.texture);
     v[0] = {c0.x, c0.y, r, g, b, a, s.u0, s.v0};
     v[1] = {c1.x, c1.y, r, g, b, a, s.u1, s.v0};
     v[2] = {c2.x, c2.y, r, g, b, a, s.u1, s.v1};
     v[3] = {c3.x, c3.y, r, g, b, a, s.u0, s.v1};
+    return true;
+}
+
+inline void emit(const SpriteShape& s, const Frame2D& f, ColorBytes color, Painter& out) {
+    DrawVertex v[4];
+    if (fill(s, f, color, out, v)) std::copy(v, v + 4, out.AppendQuad(s.texture));
 }
 
 struct View {
@@ -177,29 +184,52 @@ void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src,
     emit(shape, view.frameOf(sr.transform()), ColorBytes(sr.color()), out);
 }
 
-// A flock's sprites at the places its owner gave, in one pass over its packed records.
+// A flock's sprites at the places its owner gave, in one pass over its packed records, each
+// run on one texture written straight into the painter.
 void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, Painter& out) {
+    const std::vector<SpriteFlock::Placement>& places = flock.places();
+    const std::vector<SpriteFlock::Look>& looks = flock.looks();
+    const std::vector<SpriteColor>& colors = flock.colors();
+    const size_t n = places.size();
     const SpriteShape* shape = nullptr;
     // A cut's sprites fade as one: the colour met last is turned into bytes once.
     Color last{-1, -1, -1, -1};
     ColorBytes bytes(last);
-    for (const SpriteFlock::Member& m : flock.members()) {
-        const Sprite* sprite = m.picture.get();
-        if (!m.given || !sprite) continue;
+    DrawVertex* run = nullptr;
+    size_t room = 0, written = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const SpriteFlock::Placement& p = places[i];
+        const SpriteFlock::Look& m = looks[i];
+        const Sprite* sprite = m.picture;
+        if (!p.given || !sprite) continue;
         if (!shape || shape->sprite != sprite || shape->flipX != m.flipX || shape->flipY != m.flipY) {
             if (!sprite->texture || sprite->pixelsPerUnit <= 0) continue;
             const Vector2 size{static_cast<float>(sprite->texture->width) / sprite->pixelsPerUnit,
                                static_cast<float>(sprite->texture->height) / sprite->pixelsPerUnit};
+            const int was = shape ? shape->texture : 0;
             shape = &view.shape(*sprite, size, m.flipX, m.flipY, src);
+            if (run && shape->texture != was) {
+                out.CloseQuads(written);
+                run = nullptr;
+            }
         }
         if (shape->empty) continue;
-        const Color c = m.color.resolve();
+        const Color c = colors[i].resolve();
         if (!(c == last)) {
             last = c;
             bytes = ColorBytes(c);
         }
-        emit(*shape, view.frameOf(m.center, m.axisX, m.axisY), bytes, out);
+        if (run && written == room) {
+            out.CloseQuads(written);
+            run = nullptr;
+        }
+        if (!run) {
+            run = out.OpenQuads(shape->texture, n - i, room);
+            written = 0;
+        }
+        if (fill(*shape, view.frameOf(p.center, p.axisX, p.axisY), bytes, out, run + written * 4)) ++written;
     }
+    if (run) out.CloseQuads(written);
 }
 
 void paintMesh(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {

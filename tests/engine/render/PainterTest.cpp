@@ -281,3 +281,36 @@ TEST(Painter, QuadLeavesOutThePicturesClearBorder) {
     p.Quad(quad, empty, Color::White());
     EXPECT_TRUE(p.vertices().empty());
 }
+
+// A run of quads written straight in joins the batch before it on the same texture, stops
+// where a batch is full, and leaves no batch when nothing was written.
+TEST(Painter, QuadRunsShareBatchesUpToTheirLimit) {
+    Painter p;
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    p.Quad(corners, 7, 0, 0, 1, 1, Color::White());
+    size_t room = 0;
+    DrawVertex* v = p.OpenQuads(7, 3, room);
+    ASSERT_EQ(room, 3u);
+    for (int i = 0; i < 8; ++i) v[i] = Painter::Vertex({static_cast<float>(i), 0}, Color::White(), 0, 0);
+    p.CloseQuads(2);
+    ASSERT_EQ(p.batches().size(), 1u) << "the same texture goes on in one batch";
+    EXPECT_EQ(p.batches()[0].vertexCount, 12);
+    EXPECT_EQ(p.triangleCount(), 6u);
+    EXPECT_EQ(p.vertices()[4].x, 0);
+    EXPECT_EQ(p.vertices()[11].x, 7);
+
+    p.OpenQuads(8, 5, room);
+    p.CloseQuads(0);
+    EXPECT_EQ(p.batches().size(), 1u) << "an empty run leaves no batch";
+
+    p.OpenQuads(9, Painter::kMaxBatchQuads, room);
+    p.CloseQuads(room);
+    p.OpenQuads(9, 10, room);
+    EXPECT_EQ(room, 10u);
+    p.CloseQuads(1);
+    ASSERT_EQ(p.batches().size(), 3u) << "a full batch is followed by a new one";
+    EXPECT_EQ(p.batches()[1].vertexCount, Painter::kMaxBatchQuads * 4);
+    EXPECT_EQ(p.batches()[2].vertexCount, 4);
+    const int* idx = p.indicesOf(p.batches()[2]);
+    EXPECT_EQ((std::vector<int>(idx, idx + 6)), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+}

@@ -153,7 +153,7 @@ TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenItStopsFlying) {
     const engine::SpriteFlock* flock = go->GetComponent<engine::SpriteRenderer>()->flock();
     ASSERT_TRUE(flock);
     ASSERT_EQ(flock->size(), 1u);
-    const engine::SpriteFlock::Member& painted = flock->members()[0];
+    const engine::SpriteFlock::Placement& painted = flock->places()[0];
     EXPECT_TRUE(painted.given);
     EXPECT_EQ(painted.center, burst->position().xy());
     EXPECT_EQ(painted.axisX, engine::Vector2(burst->scale(), 0));
