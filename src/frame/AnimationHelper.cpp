@@ -279,6 +279,24 @@ void AnimationHelper::fadeOut(engine::SpriteRenderer* sprite, float time) {
     if (!helper->fadeDriver_.running()) helper->fadeDriver_ = helper->StartRoutine(helper->driveFades());
 }
 
+void AnimationHelper::tintsOf(const uint32_t* keys, size_t count, engine::Color* out, uint64_t* stamps) const {
+    // Fades begun together answer alike: the answer is worked out again only where one
+    // begun otherwise comes.
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t key = keys[i];
+        const Fade* f = key < fades_.size() ? &fades_[key] : nullptr;
+        if (!f || !f->curve || stepFrame_ <= f->frame) {
+            stamps[i] = 0;
+            continue;
+        }
+        if (f->from != lastFrom_ || f->length != lastLength_ || f->curve.get() != lastCurve_ ||
+            stepStamp_ != lastStamp_)
+            tintOf(key, out[i], stamps[i]);
+        out[i] = engine::Color(f->start.r, f->start.g, f->start.b, lastAlpha_);
+        stamps[i] = stepStamp_;
+    }
+}
+
 bool AnimationHelper::tintOf(uint32_t key, engine::Color& out, uint64_t& stamp) const {
     if (key >= fades_.size()) return false;
     const Fade& f = fades_[key];

@@ -86,6 +86,7 @@ public:
     // Fades still running on a live sprite (tests and benchmarks).
     size_t fadeCount() const;
     bool tintOf(uint32_t key, engine::Color& out, uint64_t& stamp) const override;
+    void tintsOf(const uint32_t* keys, size_t count, engine::Color* out, uint64_t* stamps) const override;
     // Shows and plays the effect, then hides its object once it has run (plus the delay).
     static void playThenDeactivate(engine::ParticleSystem* theSystem, float decativateDelay = 0);
 

@@ -405,6 +405,24 @@ TEST_F(AnimationHelper, FadesStepFrameByFrameAsTheirOwnTweenWouldAndEndWithTheir
             ASSERT_EQ(a.r, b.r);
             ASSERT_EQ(a.b, b.b);
         }
+        // Asked a run at a time (as a flock of sprites asks), fades begun apart, and a key
+        // that is none, answer as asked one at a time.
+        std::vector<uint32_t> keys{100000};
+        for (size_t i = 0; i < faders.size(); ++i)
+            if (!(cases[i].destroyMidway && n >= 30) && faders[i]->sprite->tintSource() == helper)
+                keys.insert(keys.begin() + static_cast<long>(i % keys.size()), faders[i]->sprite->tintKey());
+        std::vector<engine::Color> answers(keys.size());
+        std::vector<uint64_t> stamps(keys.size());
+        helper->tintsOf(keys.data(), keys.size(), answers.data(), stamps.data());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            engine::Color one;
+            uint64_t when = 0;
+            const bool given = helper->tintOf(keys[k], one, when);
+            ASSERT_EQ(stamps[k], given ? when : 0) << "key " << keys[k] << " in frame " << n;
+            if (given) {
+                ASSERT_EQ(answers[k], one) << "key " << keys[k] << " in frame " << n;
+            }
+        }
     }
     EXPECT_EQ(faders[0]->sprite->color().a, 0.0f) << "faded out";
     EXPECT_EQ(helper->fadeCount(), 0u) << "finished fades and the destroyed sprite's leave the list";

@@ -62,6 +62,16 @@ public:
         if (slot >= sprites_.size() || sprites_[slot] != &sprite) return;
         places_[slot] = {center, axisX, axisY, true};
     }
+    void PlaceAxesAt(size_t slot, const SpriteRenderer& sprite, Vector2 axisX, Vector2 axisY) {
+        if (slot >= sprites_.size() || sprites_[slot] != &sprite) return;
+        places_[slot].axisX = axisX;
+        places_[slot].axisY = axisY;
+    }
+    // Its place alone, the axes given before standing: the owner vouches that the record
+    // is still its sprite's (a record left by a sprite is never painted).
+    void PlaceCenterAt(size_t slot, Vector2 center) {
+        if (slot < places_.size()) places_[slot].center = center;
+    }
     // Takes the sprite's picture, flips and colour again.
     void Refresh(const SpriteRenderer& sprite);
     // Its enabled sprites.

@@ -1,5 +1,6 @@
 #pragma once
 // A picture in the world, tinted and flipped.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Assets.h"
@@ -20,6 +21,12 @@ public:
     virtual ~TintSource() = default;
     // The colour last given under `key`; false while it has given none.
     virtual bool tintOf(uint32_t key, Color& out, uint64_t& stamp) const = 0;
+    // The same for a run of keys (a flock's sprites), answered in one call: each answer's
+    // stamp, 0 for none.
+    virtual void tintsOf(const uint32_t* keys, size_t count, Color* out, uint64_t* stamps) const {
+        for (size_t i = 0; i < count; ++i)
+            if (!tintOf(keys[i], out[i], stamps[i])) stamps[i] = 0;
+    }
 };
 
 // The same for a ceiling on the opacity (an effect that dims its sprite on top of
@@ -44,15 +51,18 @@ struct SpriteColor {
     uint32_t tintKey = 0, capKey = 0;
 
     Color resolve() const {
+        Color t;
+        uint64_t when = 0;
+        if (!tint || !tint->tintOf(tintKey, t, when)) when = 0;
+        return resolve(t, when);
+    }
+    // With the tint source's answer asked for already (stamp 0: none given).
+    Color resolve(Color t, uint64_t when) const {
         Color c = color;
         uint64_t at = colorStamp;
-        if (tint) {
-            Color t;
-            uint64_t when = 0;
-            if (tint->tintOf(tintKey, t, when) && when > at) {
-                c = t;
-                at = when;
-            }
+        if (tint && when > at) {
+            c = t;
+            at = when;
         }
         float top = ceiling;
         uint64_t topAt = ceilingStamp;

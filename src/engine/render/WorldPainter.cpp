@@ -1,9 +1,15 @@
 // The world's renderers as triangles: sprites, meshes, trails, text, particles.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -96,6 +102,43 @@ struct ColorBytes {
     v[3] = {c3.x, c3.y, r, g, b, a, s.u0, s.v1};
     return true;
 }
+
+#if defined(__SSE2__)
+// The same, four corners at a time, lane for lane the same operations (so the same values);
+// `colorU` holds the colour's bytes with the shape's left u, then again with its right u.
+[[gnu::always_inline]] inline bool fill4(const SpriteShape& s, const Frame2D& f, __m128 colorU, const Painter& out,
+                                         DrawVertex* v) {
+    static_assert(sizeof(DrawVertex) == 20 && offsetof(DrawVertex, u) == 12 && offsetof(DrawVertex, v) == 16);
+    const __m128 xs = _mm_setr_ps(s.x0, s.x1, s.x1, s.x0), ys = _mm_setr_ps(s.y0, s.y0, s.y1, s.y1);
+    const __m128 x = _mm_add_ps(_mm_add_ps(_mm_set1_ps(f.origin.x), _mm_mul_ps(_mm_set1_ps(f.ax.x), xs)),
+                                _mm_mul_ps(_mm_set1_ps(f.ay.x), ys));
+    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(f.origin.y), _mm_mul_ps(_mm_set1_ps(f.ax.y), xs)),
+                                _mm_mul_ps(_mm_set1_ps(f.ay.y), ys));
+    // Bounds: the least and the most of the four, in every lane.
+    const auto spread = [](__m128 a, auto pick) {
+        a = pick(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)));
+        return _mm_cvtss_f32(pick(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1))));
+    };
+    const auto lo = [](__m128 a, __m128 b) { return _mm_min_ps(a, b); };
+    const auto hi = [](__m128 a, __m128 b) { return _mm_max_ps(a, b); };
+    if (out.Outside(spread(x, lo), spread(y, lo), spread(x, hi), spread(y, hi))) return false;
+    const __m128 xy01 = _mm_unpacklo_ps(x, y), xy23 = _mm_unpackhi_ps(x, y);
+    float* w = &v[0].x;
+    _mm_storeu_ps(w, _mm_shuffle_ps(xy01, colorU, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm_storeu_ps(w + 5, _mm_shuffle_ps(xy01, colorU, _MM_SHUFFLE(3, 2, 3, 2)));
+    _mm_storeu_ps(w + 10, _mm_shuffle_ps(xy23, colorU, _MM_SHUFFLE(3, 2, 1, 0)));
+    _mm_storeu_ps(w + 15, _mm_shuffle_ps(xy23, colorU, _MM_SHUFFLE(1, 0, 3, 2)));
+    v[0].v = v[1].v = s.v0;
+    v[2].v = v[3].v = s.v1;
+    return true;
+}
+
+__m128 ColorWithU(ColorBytes c, const SpriteShape& s) {
+    float bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    return _mm_setr_ps(bits, s.u0, bits, s.u1);
+}
+#endif
 
 inline void emit(const SpriteShape& s, const Frame2D& f, ColorBytes color, Painter& out) {
     DrawVertex v[4];
@@ -197,7 +240,30 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
     ColorBytes bytes(last);
     DrawVertex* run = nullptr;
     size_t room = 0, written = 0;
+#if defined(__SSE2__)
+    const SpriteShape* lastShape = nullptr;
+    __m128 colorU = _mm_setzero_ps();
+#endif
+    // The colours' sources are asked a run at a time.
+    constexpr size_t kChunk = 256;
+    uint32_t keys[kChunk];
+    Color answers[kChunk];
+    uint64_t stamps[kChunk];
     for (size_t i = 0; i < n; ++i) {
+        const size_t at = i % kChunk;
+        if (at == 0) {
+            const size_t to = std::min(n, i + kChunk);
+            for (size_t k = i; k < to;) {
+                const TintSource* tint = colors[k].tint;
+                size_t end = k + 1;
+                while (end < to && colors[end].tint == tint) ++end;
+                if (tint) {
+                    for (size_t j = k; j < end; ++j) keys[j - i] = colors[j].tintKey;
+                    tint->tintsOf(keys + (k - i), end - k, answers + (k - i), stamps + (k - i));
+                }
+                k = end;
+            }
+        }
         const SpriteFlock::Placement& p = places[i];
         const SpriteFlock::Look& m = looks[i];
         const Sprite* sprite = m.picture;
@@ -214,8 +280,9 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
             }
         }
         if (shape->empty) continue;
-        const Color c = colors[i].resolve();
-        if (!(c == last)) {
+        const Color c = colors[i].resolve(answers[at], stamps[at]);
+        const bool fresh = !(c == last);
+        if (fresh) {
             last = c;
             bytes = ColorBytes(c);
         }
@@ -227,7 +294,16 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
             run = out.OpenQuads(shape->texture, n - i, room);
             written = 0;
         }
+#if defined(__SSE2__)
+        if (bytes.a == 0) continue;  // faded out to less than one step of alpha
+        if (shape != lastShape || fresh) {
+            lastShape = shape;
+            colorU = ColorWithU(bytes, *shape);
+        }
+        if (fill4(*shape, view.frameOf(p.center, p.axisX, p.axisY), colorU, out, run + written * 4)) ++written;
+#else
         if (fill(*shape, view.frameOf(p.center, p.axisX, p.axisY), bytes, out, run + written * 4)) ++written;
+#endif
     }
     if (run) out.CloseQuads(written);
 }
