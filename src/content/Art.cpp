@@ -100,7 +100,9 @@ int LoadArt(const std::string& dir, float pixelsPerUnit) {
         ++filled;
     }
     // The rasterising threads leave their scratch memory behind; hand it back.
+#ifdef __GLIBC__
     malloc_trim(0);
+#endif
     return filled;
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/FloatChars.h"
+
 namespace engine::synth {
 
 namespace {
@@ -23,7 +25,7 @@ std::vector<std::string> words(const std::string& line) {
 
 bool number(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = FloatFromChars(text.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
