@@ -36,11 +36,21 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 add_compile_options(-fwasm-exceptions)
 # The coroutine library is used in its pre-standard place on purpose (engine/time/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1MB)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1MB)
 
 add_library(quellora_gfx INTERFACE)
 target_link_libraries(quellora_gfx INTERFACE SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
                                              SDL2_image::SDL2_image-static SDL2::SDL2-static)
 
+# The programs: the page (build-web/quellora.html and what it loads) and the headless run
+# under node, whose result lines must be the desktop's.
 function(quellora_web_programs)
+  file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+  add_executable(quellora-headless ${app_srcs})
+  target_link_libraries(quellora-headless PRIVATE quellora_content CLI11::CLI11 quellora_warnings)
+  target_compile_options(quellora-headless PRIVATE -include engine/core/LibcCompat.h)
+  target_compile_definitions(quellora-headless PRIVATE QUELLORA_ART_DIR="/art")
+  # Its files live in memory; every text resource is compiled in.
+  target_link_options(quellora-headless PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  set_target_properties(quellora-headless PROPERTIES SUFFIX ".js")
 endfunction()

@@ -215,10 +215,11 @@ engine::AudioClipRef Clip(const std::string& name, size_t frames) {
     return clip;
 }
 
-void Queue(const engine::AudioClipRef& clip, size_t frames, engine::ClipRenderer::Job job) {
+template <class Work>
+void Queue(const engine::AudioClipRef& clip, size_t frames, Work work) {
     // Rendered already (an earlier scene in this run): nothing to do again.
     if (clip->samples.size() == frames) return;
-    engine::Engine::current().module<engine::AudioModule>().RenderInBackground(clip, std::move(job));
+    engine::Engine::current().module<engine::AudioModule>().RenderInBackground(clip, std::move(work));
 }
 
 }  // namespace
@@ -278,6 +279,24 @@ std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic
     return out;
 }
 
+engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song) {
+    // About a millisecond of mixing a step where it is slowest (the browser).
+    constexpr size_t kNotesPerStep = 16;
+    auto render = std::make_shared<engine::synth::SongRender>(std::move(song), kSoundRate);
+    return [render](std::vector<float>& out) mutable {
+        if (render) {
+            if (render->Step(kNotesPerStep)) {
+                out = render->Take();
+                render.reset();
+            }
+            return false;
+        }
+        engine::synth::RemoveDc(out);
+        engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
+        return true;
+    };
+}
+
 AudioSettingsRef MakeSoundSettings() {
     auto settings = std::make_shared<AudioSettings>();
     auto entry = [&](const std::string& name) -> AudioContent* {
@@ -300,8 +319,7 @@ AudioSettingsRef MakeSoundSettings() {
         auto clip = Clip(t.clip, frames);
         if (AudioContent* e = entry(t.entry)) *e = {clip, t.volume, music};
         if (song)
-            Queue(clip, frames,
-                  [s = std::move(*song)](const std::atomic<bool>& cancel) { return RenderTune(s, &cancel); });
+            Queue(clip, frames, TuneSteps(std::move(*song)));
         else
             clip->samples.assign(frames, 0.0f);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The game's sounds: every effect is a small synthesiser design, every
 // background track a tune under resources/music/. All are rendered at start-up
-// on the audio module's render thread; the clips' lengths are known at once.
+// by the audio module's renderer; the clips' lengths are known at once.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/AudioSettings.h"
+#include "engine/audio/ClipRenderer.h"
 #include "engine/audio/NotePattern.h"
 #include "engine/audio/Synth.h"
 
@@ -41,6 +42,8 @@ std::vector<float> RenderEffect(const EffectDesign& design);
 std::optional<engine::synth::Song> LoadTune(const TuneDesign& design);
 // Renders a loop: wrapped tails, no DC, the common loudness.
 std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic<bool>* cancel = nullptr);
+// RenderTune in pieces of a few notes, for a renderer that shares its thread: the same samples.
+engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song);
 
 // Every entry filled, its samples queued on the engine's render thread: the
 // effects first, as they are short and wanted soonest.

@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 bool OpenWithSystemViewer(const std::string& path) {
     // Only our own files, named absolutely, so the path can never read as an option.
     if (path.empty() || path.front() != '/') return false;
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs (it shares through the browser instead).
+    engine::Log::Error("Share: no system viewer in the browser");
+    return false;
+#else
     std::string program = "xdg-open";
     std::string file = path;
     char* argv[] = {program.data(), file.data(), nullptr};
@@ -32,6 +37,7 @@ bool OpenWithSystemViewer(const std::string& path) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 DesktopShareSheet::DesktopShareSheet(std::string dataFolder, FileOpener opener)

@@ -80,3 +80,16 @@ TEST(Sounds, TunesParseAndLoopWithoutASeam) {
         EXPECT_NEAR(engine::synth::WindowedRmsPeak(s, kSoundRate / 20), kSoundRms, 0.01f) << t.resource;
     }
 }
+
+TEST(Sounds, TunesRenderedInPiecesAreTheTunesRenderedWhole) {
+    for (const TuneDesign& t : TuneDesigns()) {
+        const auto song = LoadTune(t);
+        ASSERT_TRUE(song) << t.resource;
+        engine::ClipRenderer::Steps steps = TuneSteps(*song);
+        std::vector<float> out;
+        int pieces = 1;
+        while (!steps(out)) ++pieces;
+        EXPECT_GT(pieces, 10) << t.resource << " is short enough pieces for a frame's slice";
+        EXPECT_EQ(out, RenderTune(*song)) << t.resource;
+    }
+}

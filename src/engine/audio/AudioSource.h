@@ -72,9 +72,10 @@ public:
     // device that hears; the null one books it at once, by its length).
     // A device that plays no samples (headless) needs only the lengths, so nothing is rendered for
     // it unless `renderWithoutDevice` asks (tools and tests that look at the samples).
-    void RenderInBackground(const AudioClipRef& clip, ClipRenderer::Job job) {
+    template <class Work>  // a ClipRenderer::Job or ClipRenderer::Steps
+    void RenderInBackground(const AudioClipRef& clip, Work work) {
         if (!backend_->playsSamples() && !renderWithoutDevice) return;
-        renderer_.Submit(clip, std::move(job));
+        renderer_.Submit(clip, std::move(work));
     }
     bool renderWithoutDevice = false;
     ClipRenderer& renderer() { return renderer_; }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -14,6 +15,20 @@
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
 #include "engine/render/RenderBackend.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser links its backends into the program: there are no modules to open. A program
+// that links none (the headless run) finds these empty and stops when one is asked for.
+extern "C" {
+__attribute__((weak)) engine::desktop::OpenWindowFn quellora_open_window;
+__attribute__((weak)) engine::desktop::OpenAudioFn quellora_open_audio;
+__attribute__((weak)) engine::desktop::RasterizeArtFolderFn quellora_rasterize_art_folder;
+__attribute__((weak)) engine::desktop::SavePngFn quellora_save_png;
+__attribute__((weak)) engine::desktop::LoadPngFn quellora_load_png;
+__attribute__((weak)) engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
+__attribute__((weak)) engine::desktop::OpenUrlFn quellora_open_url;
+}
+#endif
 
 namespace engine::desktop {
 
@@ -33,6 +48,26 @@ Module webModule{"quellora-web.so", {}, nullptr};
     std::fflush(stderr);
     std::exit(1);
 }
+
+#ifdef __EMSCRIPTEN__
+
+template <class Fn>
+Fn* factory(Module& m, const char* symbol) {
+    const std::pair<const char*, void*> linked[] = {
+        {kOpenWindow, reinterpret_cast<void*>(&quellora_open_window)},
+        {kOpenAudio, reinterpret_cast<void*>(&quellora_open_audio)},
+        {kRasterizeArtFolder, reinterpret_cast<void*>(&quellora_rasterize_art_folder)},
+        {kSavePng, reinterpret_cast<void*>(&quellora_save_png)},
+        {kLoadPng, reinterpret_cast<void*>(&quellora_load_png)},
+        {kMakeHttpTransport, reinterpret_cast<void*>(&quellora_make_http_transport)},
+        {kOpenUrl, reinterpret_cast<void*>(&quellora_open_url)},
+    };
+    for (const auto& [name, fn] : linked)
+        if (std::strcmp(name, symbol) == 0 && fn) return reinterpret_cast<Fn*>(fn);
+    fail(std::string("this build has no ") + symbol + " (the backends of " + m.file + " are not linked in)");
+}
+
+#else
 
 // Beside the running binary, never a search path: what is loaded is what was built with it.
 void* open(Module& m) {
@@ -59,6 +94,8 @@ Fn* factory(Module& m, const char* symbol) {
     if (!found) fail(std::string(m.file) + " has no " + symbol + "; it is not the one built with this game");
     return reinterpret_cast<Fn*>(found);
 }
+
+#endif
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
 // HTTP GET and download-to-file over libcurl (in the web module, opened by the
-// first request). Transfers run on a small pool of worker threads; every
-// completion is delivered on the engine's main thread at the start of a frame.
-// Only http and https are spoken (redirects included), and https peers are
-// always verified.
+// first request). Transfers run on a small pool of worker threads, or where there
+// are none (the browser) on the main thread through an asynchronous transport
+// (Fetch), as many at once as there would be workers; every completion is
+// delivered on the engine's main thread at the start of a frame. Only http and
+// https are spoken (redirects included), and https peers are always verified.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +21,7 @@
 namespace engine {
 
 class HttpTransport;
+struct HttpTransferResult;
 
 struct HttpOptions {
     int workers = 2;
@@ -55,6 +57,8 @@ struct DownloadResult {
 class HttpClient {
 public:
     explicit HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options = {});
+    // With a transport of the caller's (tests); an asynchronous one starts no workers.
+    HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options, std::unique_ptr<HttpTransport> transport);
     // Stops the transfers under way; completions not yet delivered are dropped.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;  // owns its worker threads
@@ -80,17 +84,21 @@ private:
         GetDone getDone;
         DownloadDone downloadDone;
     };
+    // One transfer under way and what it has gathered.
+    struct Flight;
     void enqueue(Job job);
     void workerLoop();
-    void run(Job& job);
-    HttpResponse runGet(const std::string& url);
-    DownloadResult runDownload(const std::string& url, const std::string& path);
+    // Starts queued transfers on an asynchronous transport while fewer than `workers` run.
+    void startQueued();
+    std::shared_ptr<Flight> prepare(Job job);
+    void finish(Flight& flight, const HttpTransferResult& done);
     void deliver(std::function<void()> fn);
 
     std::shared_ptr<MainThreadQueue> mainThread_;
     HttpOptions options_;
     std::once_flag transportOnce_;
     std::unique_ptr<HttpTransport> transport_;
+    bool asynchronous_ = false;
     // Completions check it on the main thread, so none runs after the client is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     mutable std::mutex mutex_;
