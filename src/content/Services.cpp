@@ -6,6 +6,7 @@
 #include "boot/PushNotificationHandler.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Threads.h"
 #include "platform/DesktopCloudKit.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopShareSheet.h"
@@ -36,7 +37,8 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
         *kits.http, platform::DesktopCloudOptions{data, settings.remoteConfigUrl(), settings.storageBaseUrl()});
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
-    auto push = std::make_shared<platform::DesktopPushMessaging>(data);
+    auto push = std::make_shared<platform::DesktopPushMessaging>(
+        data, engine::kThreadsAvailable ? nullptr : queue);
     // A device registers for messages with the cloud project; with no cloud address set there is none.
     if (!settings.remoteConfigUrl().empty()) push->Start();
     kits.push = push;

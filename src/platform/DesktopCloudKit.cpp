@@ -213,7 +213,8 @@ void DesktopCloudAnalytics::LogLogin() { LogEvent("login", {}); }
 
 // ---- push messages
 
-DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread)
+    : dataFolder_(std::move(dataFolder)), mainThread_(std::move(mainThread)) {}
 
 DesktopPushMessaging::~DesktopPushMessaging() {
     std::vector<std::thread> threads;
@@ -225,6 +226,10 @@ DesktopPushMessaging::~DesktopPushMessaging() {
 }
 
 void DesktopPushMessaging::raiseLater(std::function<void()> fn) {
+    if (mainThread_) {
+        mainThread_->Post(std::move(fn));
+        return;
+    }
     std::lock_guard lock(mutex_);
     threads_.emplace_back(std::move(fn));
 }

@@ -91,10 +91,11 @@ private:
 
 // No push service reaches a desktop: the device gets a registration token once
 // Start() runs, and messages handed to Deliver (a local tool, a test) are raised
-// as if they had come in. Both are raised from the kit's own thread.
+// as if they had come in. Both are raised from the kit's own thread, or, given a
+// main-thread queue (a build without threads), through it at the next frame.
 class DesktopPushMessaging : public PushMessaging {
 public:
-    explicit DesktopPushMessaging(std::string dataFolder);
+    explicit DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread = {});
     ~DesktopPushMessaging() override;
     DesktopPushMessaging(const DesktopPushMessaging&) = delete;  // owns its threads
     DesktopPushMessaging& operator=(const DesktopPushMessaging&) = delete;
@@ -105,6 +106,7 @@ public:
 private:
     void raiseLater(std::function<void()> fn);
     std::string dataFolder_;
+    std::shared_ptr<engine::MainThreadQueue> mainThread_;
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };

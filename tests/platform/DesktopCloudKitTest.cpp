@@ -168,6 +168,30 @@ TEST(DesktopPushMessaging, RaisesTokenAndMessagesFromItsOwnThread) {
     EXPECT_TRUE(offMain);
 }
 
+TEST(DesktopPushMessaging, WithoutThreadsRaisesThroughTheMainThreadQueueAtTheNextFrame) {
+    TempFolder data;
+    engine::Engine eng;
+    int tokens = 0, messages = 0;
+    const auto mainThread = std::this_thread::get_id();
+    bool onMain = true;
+    DesktopPushMessaging push(data.path(), engine::MainThreadQueue::Of(eng));
+    push.TokenReceived.Subscribe([&](const std::string&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++tokens;
+    });
+    push.MessageReceived.Subscribe([&](const PushMessage&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++messages;
+    });
+    push.Start();
+    push.Deliver({"operator", "1", {}});
+    EXPECT_EQ(tokens + messages, 0) << "not inside the calls";
+    eng.Step(testing_support::kFrame);
+    EXPECT_EQ(tokens, 1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(onMain);
+}
+
 TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     TempFolder data;
     {
