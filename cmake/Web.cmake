@@ -6,9 +6,16 @@ if(NOT IS_DIRECTORY "${QUELLORA_WEB_DEPS}/lib/cmake/SDL2")
   message(FATAL_ERROR "QUELLORA_WEB_DEPS must name the prefix scripts/web-deps.sh prints")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${QUELLORA_WEB_DEPS}")
+# emcc's JavaScript tools need Debian's node modules, which a node from elsewhere does not look in.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "env NODE_PATH=/usr/share/nodejs")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 list(APPEND CMAKE_PREFIX_PATH "${QUELLORA_WEB_DEPS}")
 
 find_package(box2d REQUIRED)
+# Ours, not the stand-in emscripten's own folder keeps for its SDL port (which downloads).
+foreach(lib SDL2 SDL2_ttf SDL2_mixer SDL2_image)
+  set(${lib}_DIR ${QUELLORA_WEB_DEPS}/lib/cmake/${lib} CACHE PATH "" FORCE)
+endforeach()
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
@@ -51,6 +58,46 @@ function(quellora_web_programs)
   target_compile_options(quellora-headless PRIVATE -include engine/core/LibcCompat.h)
   target_compile_definitions(quellora-headless PRIVATE QUELLORA_ART_DIR="/art")
   # Its files live in memory; every text resource is compiled in.
-  target_link_options(quellora-headless PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  target_link_options(quellora-headless PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1
+                                                --js-library ${CMAKE_SOURCE_DIR}/src/engine/browser/page/library.js)
   set_target_properties(quellora-headless PROPERTIES SUFFIX ".js")
+
+  # The backends on SDL, as on the desktop (the SVG art is the browser's: engine/browser/).
+  set(sdl_sources ${QUELLORA_DESKTOP_MODULE_SOURCES})
+  list(REMOVE_ITEM sdl_sources ${CMAKE_SOURCE_DIR}/src/engine/render/SvgArt.cpp)
+  # Objects, not an archive: nothing names them but the loader's weak references.
+  add_library(quellora_backends OBJECT ${sdl_sources})
+  target_link_libraries(quellora_backends PUBLIC quellora_engine quellora_gfx PRIVATE quellora_warnings)
+
+  set(page ${CMAKE_SOURCE_DIR}/src/engine/browser/page)
+  # A file, so no shell or build tool between here and emcc reads the dollar signs.
+  file(WRITE ${CMAKE_BINARY_DIR}/page-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  if(QUELLORA_WEB_PAGE_MAIN)
+    set(page_main ${QUELLORA_WEB_PAGE_MAIN})
+  else()
+    set(page_main ${app_srcs})
+  endif()
+  add_executable(quellora ${page_main})
+  target_link_libraries(quellora PRIVATE quellora_content quellora_backends CLI11::CLI11 quellora_warnings)
+  target_compile_options(quellora PRIVATE -include engine/core/LibcCompat.h)
+  target_compile_definitions(quellora PRIVATE QUELLORA_ART_DIR="/art")
+  # The drawings and the fonts travel in the page's data file; the drawings are decoded by the
+  # browser as the file arrives (page/pre.js).
+  set(fonts /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
+            /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
+  # SHELL: keeps CMake from folding the repeated option into one.
+  set(data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources/art@/art" "SHELL:--exclude-file *.md"
+           --use-preload-plugins)
+  foreach(font ${fonts})
+    list(APPEND data "SHELL:--preload-file ${font}@${font}")
+  endforeach()
+  target_link_options(quellora PRIVATE
+    -sENVIRONMENT=web -sINVOKE_RUN=0 -sMINIFY_HTML=0
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"callMain\",\"FS\",\"ENV\"]"
+    # SDL's audio resumes the page's audio context on the first tap through these.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-library-funcs.json
+    -lidbfs.js --js-library ${page}/library.js --shell-file ${page}/shell.html --pre-js ${page}/pre.js ${data})
+  set_target_properties(quellora PROPERTIES SUFFIX ".html"
+                                            LINK_DEPENDS "${page}/shell.html;${page}/pre.js;${page}/library.js")
 endfunction()

@@ -16,7 +16,7 @@ PACKAGES_style=(clang-format)
 PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds
 PACKAGES_sanitize=(clang libclang-rt-14-dev)
 PACKAGES_fuzz=(clang libclang-rt-14-dev libfuzzer-14-dev)
-PACKAGES_web=(emscripten cmake ninja-build dpkg-dev)  # the browser build; its libraries from Debian's sources
+PACKAGES_web=(emscripten cmake ninja-build dpkg-dev nlohmann-json3-dev libcli11-dev fonts-comfortaa)  # the browser build (its libraries from Debian's sources)
 
 # install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {

@@ -15,6 +15,10 @@
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
 #include "services/ServiceKits.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/browser/BrowserPage.h"
+#include "platform/browser/BrowserShareSheet.h"
+#endif
 
 namespace Quellora::content {
 
@@ -37,19 +41,35 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
         *kits.http, platform::DesktopCloudOptions{data, settings.remoteConfigUrl(), settings.storageBaseUrl()});
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
-    auto push = std::make_shared<platform::DesktopPushMessaging>(
-        data, engine::kThreadsAvailable ? nullptr : queue);
+    auto push = std::make_shared<platform::DesktopPushMessaging>(data, engine::kThreadsAvailable ? nullptr : queue);
     // A device registers for messages with the cloud project; with no cloud address set there is none.
     if (!settings.remoteConfigUrl().empty()) push->Start();
     kits.push = push;
     auto crash = std::make_shared<platform::DesktopCrashReporting>(data);
     crash->Start();
+#ifdef __EMSCRIPTEN__
+    // A tab closed or a page reloaded is a clean end: the marker goes as the page is hidden
+    // and comes back if it is shown again.
+    std::weak_ptr<platform::DesktopCrashReporting> weakCrash = crash;
+    engine::browser::SetPageHooks(
+        "crash reporting",
+        [weakCrash] {
+            if (auto c = weakCrash.lock()) c->Stop();
+        },
+        [weakCrash] {
+            if (auto c = weakCrash.lock()) c->Start();
+        });
+#endif
     kits.crashReporting = crash;
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
     kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
+#ifdef __EMSCRIPTEN__
+    kits.shareSheet = std::make_shared<platform::BrowserShareSheet>();
+#else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
+#endif
     if (settings.houseAdsEnabled()) {
         auto house = std::make_shared<platform::HouseAdNetwork>(settings.houseAdOptions());
         // Ads wait while the game does (a window in the background, a stepped test).

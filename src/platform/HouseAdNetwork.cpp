@@ -320,8 +320,7 @@ private:
 }  // namespace
 
 // The thread keeps the core, not the network: ads the game still holds may outlive both.
-HouseAdNetwork::HouseAdNetwork(HouseAdOptions options)
-    : core_(std::make_shared<Core>(options)) {
+HouseAdNetwork::HouseAdNetwork(HouseAdOptions options) : core_(std::make_shared<Core>(options)) {
     if (options.threaded) thread_ = std::thread([core = core_] { core->loop(); });
 }
 

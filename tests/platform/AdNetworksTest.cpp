@@ -194,9 +194,8 @@ TEST(HouseAdNetwork, FollowingAnEngineItCountsOnlyTheFramesTime) {
         };
         auto ad = network.CreateInterstitial("house-interstitial");
         std::atomic<bool> loadedOnMainThread{false};
-        ad->OnAdLoaded.Subscribe([&, main = std::this_thread::get_id()] {
-            loadedOnMainThread = std::this_thread::get_id() == main;
-        });
+        ad->OnAdLoaded.Subscribe(
+            [&, main = std::this_thread::get_id()] { loadedOnMainThread = std::this_thread::get_id() == main; });
         ad->LoadAd({});
         // Real time passing moves nothing: only frames do.
         std::this_thread::sleep_for(std::chrono::milliseconds(600));

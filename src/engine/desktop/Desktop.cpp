@@ -18,14 +18,15 @@
 
 #ifdef __EMSCRIPTEN__
 // The browser links its backends into the program: there are no modules to open. A program
-// that links none (the headless run) finds these empty and stops when one is asked for.
+// that links none of those on SDL (the headless run) finds them empty and stops when one is
+// asked for; HTTP on the page's Fetch is part of the engine there.
 extern "C" {
 __attribute__((weak)) engine::desktop::OpenWindowFn quellora_open_window;
 __attribute__((weak)) engine::desktop::OpenAudioFn quellora_open_audio;
 __attribute__((weak)) engine::desktop::RasterizeArtFolderFn quellora_rasterize_art_folder;
 __attribute__((weak)) engine::desktop::SavePngFn quellora_save_png;
 __attribute__((weak)) engine::desktop::LoadPngFn quellora_load_png;
-__attribute__((weak)) engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
+engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
 __attribute__((weak)) engine::desktop::OpenUrlFn quellora_open_url;
 }
 #endif

@@ -193,6 +193,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
         Log::Error("Wrote file " + path + " but could not make it durable (" + describe(err) + ")");
         return false;
     }
+    if (afterWriteHook) afterWriteHook(path);
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     // Text with every byte sequence that is not UTF-8 replaced by U+FFFD.
     static std::string ReplaceInvalidUtf8(const std::string& text);
 
+    // Called with the path after each write WriteAllText made durable: where the file system
+    // is itself only a copy (the browser's, kept in IndexedDB), the copy is brought up to date.
+    static inline std::function<void(const std::string& path)> afterWriteHook;
     // Test seam: when set, called between writing the temporary file and the
     // rename; returning false makes the write fail there (as a crash would).
     static inline std::function<bool(const std::string& tempPath)> beforeRenameHook;

@@ -96,7 +96,8 @@ void HttpClient::enqueue(Job job) {
         asynchronous_ = transport_->asynchronous();
     });
     std::string refusal = "too many requests waiting";
-    if (!asynchronous_ && workers_.empty()) refusal = "no thread to run a blocking transfer on";
+    if (!asynchronous_ && workers_.empty())
+        refusal = "no thread to run a blocking transfer on";
     else {
         std::unique_lock lock(mutex_);
         if (queue_.size() < options_.maxQueued) {

@@ -58,7 +58,8 @@ class HttpClient {
 public:
     explicit HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options = {});
     // With a transport of the caller's (tests); an asynchronous one starts no workers.
-    HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options, std::unique_ptr<HttpTransport> transport);
+    HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options,
+               std::unique_ptr<HttpTransport> transport);
     // Stops the transfers under way; completions not yet delivered are dropped.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;  // owns its worker threads

@@ -6,13 +6,22 @@
 
 namespace engine {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanvasPage = true;
+#else
+constexpr bool kCanvasPage = false;
+#endif
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& options, std::string& error) {
     auto set = [](const char* v) {
         const char* e = SDL_getenv(v);
         return e && *e;
     };
-    // Probing for a display where none is set only prints the drivers' complaints.
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    // Probing for a display where none is set only prints the drivers' complaints; a page
+    // always has its canvas.
+    if (!kCanvasPage && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
         return nullptr;
     }
@@ -27,7 +36,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
     // With no display SDL falls back to drivers that show nothing; only take one when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    if (!kCanvasPage && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;

@@ -34,9 +34,20 @@ std::string libraryText(float v, bool fixed) {
 // Floats where shortest digits are hard: powers of two and ten and their neighbours, whole
 // numbers past 2^24, subnormals, the extremes, and a seeded spread over every bit pattern.
 std::vector<float> hardFloats() {
-    std::vector<float> out{0.0f, -0.0f, 0.1f, 0.3f, 1.5e-7f, 60.0f, 1e8f, 123456789.0f, 16777216.0f, 16777217.0f,
-                           std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon()};
+    std::vector<float> out{0.0f,
+                           -0.0f,
+                           0.1f,
+                           0.3f,
+                           1.5e-7f,
+                           60.0f,
+                           1e8f,
+                           123456789.0f,
+                           16777216.0f,
+                           16777217.0f,
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::epsilon()};
     auto around = [&out](float v) {
         float lo = v, hi = v;
         for (int i = 0; i < 40; ++i) {
@@ -61,7 +72,8 @@ TEST(FloatChars, ShortestAndFixedTextMatchTheLibrary) {
     int mismatches = 0;
     for (float v : hardFloats()) {
         for (bool fixed : {false, true}) {
-            const std::string ours = text(fixed ? engine::portable::FloatToCharsFixed : engine::portable::FloatToChars, v);
+            const std::string ours =
+                text(fixed ? engine::portable::FloatToCharsFixed : engine::portable::FloatToChars, v);
             const std::string theirs = libraryText(v, fixed);
             if (ours != theirs && ++mismatches <= 10)
                 ADD_FAILURE() << std::bit_cast<uint32_t>(v) << (fixed ? " fixed: " : ": ") << ours << " vs " << theirs;
@@ -83,12 +95,46 @@ TEST(FloatChars, NonFiniteValuesAndShortBuffers) {
 }
 
 TEST(FloatChars, ReadsWhatTheLibraryReadsAndStopsWhereItStops) {
-    const char* inputs[] = {"0",      "-0",       "1.5",      "1.",       ".5",         "-.5",          ".",
-                            "+1",     " 1",       "1e",       "1e+",      "1e-3",       "2.5E+05",      "0x10",
-                            "1,5",    "00012",    "inf",      "-INF",     "infinity",   "Infinityx",    "nan",
-                            "-nan",   "nan(123)", "nan(",     "1e39",     "-1e39",      "3.4028235e38", "3.4028236e38",
-                            "1e-45",  "7e-46",    "1e-46",    "1e-50",    "0e-999",     "1e-40",        "abc",
-                            "",       "-",        "60 bpm",   "0.1000000000000000055511151231257827", "1e99999999999"};
+    const char* inputs[] = {"0",
+                            "-0",
+                            "1.5",
+                            "1.",
+                            ".5",
+                            "-.5",
+                            ".",
+                            "+1",
+                            " 1",
+                            "1e",
+                            "1e+",
+                            "1e-3",
+                            "2.5E+05",
+                            "0x10",
+                            "1,5",
+                            "00012",
+                            "inf",
+                            "-INF",
+                            "infinity",
+                            "Infinityx",
+                            "nan",
+                            "-nan",
+                            "nan(123)",
+                            "nan(",
+                            "1e39",
+                            "-1e39",
+                            "3.4028235e38",
+                            "3.4028236e38",
+                            "1e-45",
+                            "7e-46",
+                            "1e-46",
+                            "1e-50",
+                            "0e-999",
+                            "1e-40",
+                            "abc",
+                            "",
+                            "-",
+                            "60 bpm",
+                            "0.1000000000000000055511151231257827",
+                            "1e99999999999"};
     for (const char* in : inputs) {
         const char* end = in + std::strlen(in);
         float ours = 42, theirs = 42;
