@@ -16,8 +16,7 @@
 #include "services/NewAdsManager.h"
 #include "services/ServiceKits.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/browser/BrowserPage.h"
-#include "platform/browser/BrowserShareSheet.h"
+#include "content/browser/PageKits.h"
 #endif
 
 namespace Quellora::content {
@@ -45,28 +44,19 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     // A device registers for messages with the cloud project; with no cloud address set there is none.
     if (!settings.remoteConfigUrl().empty()) push->Start();
     kits.push = push;
+#ifdef __EMSCRIPTEN__
+    kits.crashReporting = StartPageCrashReporting(data);
+#else
     auto crash = std::make_shared<platform::DesktopCrashReporting>(data);
     crash->Start();
-#ifdef __EMSCRIPTEN__
-    // A tab closed or a page reloaded is a clean end: the marker goes as the page is hidden
-    // and comes back if it is shown again.
-    std::weak_ptr<platform::DesktopCrashReporting> weakCrash = crash;
-    engine::browser::SetPageHooks(
-        "crash reporting",
-        [weakCrash] {
-            if (auto c = weakCrash.lock()) c->Stop();
-        },
-        [weakCrash] {
-            if (auto c = weakCrash.lock()) c->Start();
-        });
-#endif
     kits.crashReporting = crash;
+#endif
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
     kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
 #ifdef __EMSCRIPTEN__
-    kits.shareSheet = std::make_shared<platform::BrowserShareSheet>();
+    kits.shareSheet = MakePageShareSheet();
 #else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
 #endif

@@ -3,8 +3,10 @@
 // over HTTP, storage objects downloaded from a base address, analytics and crash
 // records as files in the data folder. An empty address keeps its service offline.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,11 +113,20 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Where a run keeps its "running" mark (the time it started, as text) until it ends cleanly.
+struct RunMarker {
+    std::function<std::optional<std::string>()> read;
+    std::function<void(const std::string& text)> write;
+    std::function<void()> remove;
+};
+
 // Crash reporting on the desktop: a run that ends without Stop() (a crash, a kill)
-// is recorded in "crash_reports.jsonl" when the next run starts.
+// is recorded in "crash_reports.jsonl" when the next run starts. The mark is a file in the
+// data folder unless another place is given (the browser's: one that a closing page can
+// still clear at once).
 class DesktopCrashReporting : public CrashReporting {
 public:
-    explicit DesktopCrashReporting(std::string dataFolder);
+    explicit DesktopCrashReporting(std::string dataFolder, RunMarker marker = {});
     ~DesktopCrashReporting() override;
     DesktopCrashReporting(const DesktopCrashReporting&) = delete;  // owns the run marker
     DesktopCrashReporting& operator=(const DesktopCrashReporting&) = delete;
@@ -131,6 +142,7 @@ public:
 private:
     std::string dataFolder_;
     JsonLinesFile file_;
+    RunMarker marker_;
     bool started_ = false;
     bool previousRunCrashed_ = false;
 };

@@ -211,3 +211,32 @@ TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"unclean_exit\""),
               std::string::npos);
 }
+
+// A page keeps its mark where a closing page can clear it at once: the kit uses the place given
+// and writes no mark file.
+TEST(DesktopCrashReporting, KeepsItsMarkWhereItIsTold) {
+    TempFolder data;
+    std::optional<std::string> mark;
+    const RunMarker place{[&] { return mark; }, [&](const std::string& text) { mark = text; }, [&] { mark.reset(); }};
+    {
+        DesktopCrashReporting run(data.path(), place);
+        run.Start();
+        EXPECT_TRUE(mark.has_value());
+        run.Stop();
+        EXPECT_FALSE(mark.has_value());
+        run.Start();  // shown again: marked again, and no crash for it
+        EXPECT_FALSE(run.previousRunCrashed());
+        EXPECT_TRUE(mark.has_value());
+    }
+    EXPECT_FALSE(mark.has_value()) << "a clean end";
+    mark = "1700000000";  // a run that never said goodbye
+    DesktopCrashReporting next(data.path(), place);
+    next.Start();
+    EXPECT_TRUE(next.previousRunCrashed());
+    EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"run_started\":\"1700000000\""),
+              std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{DesktopCrashReporting::kFileName});
+}

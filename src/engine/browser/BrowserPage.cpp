@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -12,7 +13,10 @@
 extern "C" {
 void quellora_sync_saves();
 void quellora_watch_page();
+void quellora_frame_drawn();
 int quellora_share_picture(const char* path, const char* mime, const char* title, const char* text);
+char* quellora_page_value(const char* key);
+void quellora_set_page_value(const char* key, const char* value);
 }
 
 namespace {
@@ -53,6 +57,22 @@ void KeepSavesInIndexedDb() {
 }
 
 void SyncSaves() { quellora_sync_saves(); }
+
+void FrameDrawn() { quellora_frame_drawn(); }
+
+std::optional<std::string> ReadPageValue(const std::string& key) {
+    char* value = quellora_page_value(key.c_str());
+    if (!value) return std::nullopt;
+    std::string text(value);
+    std::free(value);
+    return text;
+}
+
+void WritePageValue(const std::string& key, const std::string& value) {
+    quellora_set_page_value(key.c_str(), value.c_str());
+}
+
+void RemovePageValue(const std::string& key) { quellora_set_page_value(key.c_str(), nullptr); }
 
 void SetPageHooks(const std::string& name, std::function<void()> hide, std::function<void()> show) {
     quellora_watch_page();

@@ -75,6 +75,37 @@ mergeInto(LibraryManager.library, {
         return 1;
     },
 
+    // Counts the game's frames; the first one's time (ms since the page was asked for) is the
+    // figure a player feels as the page's start.
+    quellora_frame_drawn: function() {
+        if (!Module.quelloraFrames) Module.quelloraFirstFrameMs = performance.now();
+        Module.quelloraFrames = (Module.quelloraFrames || 0) + 1;
+    },
+
+    // A copy the caller frees, or null; a null value removes the key.
+    quellora_page_value__deps: ["malloc"],
+    quellora_page_value: function(key) {
+        let value = null;
+        try {
+            value = localStorage.getItem(UTF8ToString(key));
+        } catch (e) {
+        }
+        if (value === null) return 0;
+        const size = lengthBytesUTF8(value) + 1;
+        const text = _malloc(size);
+        stringToUTF8(value, text, size);
+        return text;
+    },
+
+    quellora_set_page_value: function(key, value) {
+        try {
+            if (value) localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+            else localStorage.removeItem(UTF8ToString(key));
+        } catch (e) {
+            console.error("Page: localStorage refused " + UTF8ToString(key) + ": " + e);
+        }
+    },
+
     // ---- HTTP (FetchTransport.cpp)
 
     quellora_fetch_start__deps: ["malloc", "free"],
