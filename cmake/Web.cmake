@@ -52,11 +52,8 @@ target_link_libraries(quellora_gfx INTERFACE SDL2_ttf::SDL2_ttf-static SDL2_mixe
 # The programs: the page (build-web/quellora.html and what it loads) and the headless run
 # under node, whose result lines must be the desktop's.
 function(quellora_web_programs)
-  file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-  add_executable(quellora-headless ${app_srcs})
-  target_link_libraries(quellora-headless PRIVATE quellora_content CLI11::CLI11 quellora_warnings)
-  target_compile_options(quellora-headless PRIVATE -include engine/core/LibcCompat.h)
-  target_compile_definitions(quellora-headless PRIVATE QUELLORA_ART_DIR="/art")
+  add_executable(quellora-headless ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+  target_link_libraries(quellora-headless PRIVATE quellora_app quellora_warnings)
   # Its files live in memory; every text resource is compiled in.
   target_link_options(quellora-headless PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1
                                                 --js-library ${CMAKE_SOURCE_DIR}/src/engine/browser/page/library.js)
@@ -72,15 +69,8 @@ function(quellora_web_programs)
   set(page ${CMAKE_SOURCE_DIR}/src/engine/browser/page)
   # A file, so no shell or build tool between here and emcc reads the dollar signs.
   file(WRITE ${CMAKE_BINARY_DIR}/page-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-  if(QUELLORA_WEB_PAGE_MAIN)
-    set(page_main ${QUELLORA_WEB_PAGE_MAIN})
-  else()
-    set(page_main ${app_srcs})
-  endif()
-  add_executable(quellora ${page_main})
-  target_link_libraries(quellora PRIVATE quellora_content quellora_backends CLI11::CLI11 quellora_warnings)
-  target_compile_options(quellora PRIVATE -include engine/core/LibcCompat.h)
-  target_compile_definitions(quellora PRIVATE QUELLORA_ART_DIR="/art")
+  add_executable(quellora ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+  target_link_libraries(quellora PRIVATE quellora_app quellora_backends quellora_warnings)
   # The drawings and the fonts travel in the page's data file; the drawings are decoded by the
   # browser as the file arrives (page/pre.js).
   set(fonts /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
@@ -92,12 +82,16 @@ function(quellora_web_programs)
     list(APPEND data "SHELL:--preload-file ${font}@${font}")
   endforeach()
   target_link_options(quellora PRIVATE
-    -sENVIRONMENT=web -sINVOKE_RUN=0 -sMINIFY_HTML=0
+    -sENVIRONMENT=web -sMINIFY_HTML=0
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
-    "-sEXPORTED_RUNTIME_METHODS=[\"callMain\",\"FS\",\"ENV\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
     # SDL's audio resumes the page's audio context on the first tap through these.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-library-funcs.json
     -lidbfs.js --js-library ${page}/library.js --shell-file ${page}/shell.html --pre-js ${page}/pre.js ${data})
+  file(GLOB_RECURSE art_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/art/*)
   set_target_properties(quellora PROPERTIES SUFFIX ".html"
-                                            LINK_DEPENDS "${page}/shell.html;${page}/pre.js;${page}/library.js")
+                        LINK_DEPENDS "${page}/shell.html;${page}/pre.js;${page}/library.js;${art_files}")
+  # A host serves a folder's index.html at its bare address.
+  add_custom_command(TARGET quellora POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy quellora.html index.html
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -1,7 +1,5 @@
 // Quellora: parses the command line, picks the run (the game window, or with
 // --headless the scripted player without one) and runs it until it quits.
-#include <malloc.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +10,10 @@
 #include "app/HeadlessRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
+#include "engine/core/LibcCompat.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser/PageLoop.h"
+#endif
 
 namespace {
 
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
     const Quellora::app::CommandLine& options = *parsed.options;
     if (!installSettings(options)) return 2;
 
+#ifdef __EMSCRIPTEN__
+    // A page hands its frames to the browser; under node the headless run loops as here.
+    if (!options.headless)
+        return Quellora::app::RunPageLoop(std::make_unique<Quellora::app::WindowRun>(options, started));
+#endif
     std::unique_ptr<Quellora::app::Run> run;
     if (options.headless)
         run = std::make_unique<Quellora::app::HeadlessRun>(options);

@@ -56,7 +56,7 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
     kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
 #ifdef __EMSCRIPTEN__
-    kits.shareSheet = MakePageShareSheet();
+    kits.shareSheet = MakePageShareSheet(data);
 #else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
 #endif

@@ -4,20 +4,22 @@
 // progress (and records no crash), a second tab that waits instead of writing over the first
 // one's progress, and the share button's download. Every step is kept as a screenshot that
 // must not be blank. Prints the page's figures and writes them to report.json.
-//   node e2e.js URL SERVED_DIR OUT_DIR
+// The page is served by a plain static host on the loopback address (scripts/serve-folder.js).
+//   node e2e.js WEB_BUILD_DIR OUT_DIR
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const zlib = require("zlib");
 const {execFileSync} = require("child_process");
 const puppeteer = require("puppeteer-core");
+const {serve} = require("../../scripts/serve-folder.js");
 
-const [url, servedDir, outDir] = process.argv.slice(2);
-if (!url || !servedDir || !outDir) {
-    console.error("usage: node e2e.js URL SERVED_DIR OUT_DIR");
+const [servedDir, outDir] = process.argv.slice(2);
+if (!servedDir || !outDir) {
+    console.error("usage: node e2e.js WEB_BUILD_DIR OUT_DIR");
     process.exit(2);
 }
+let url;
 fs.mkdirSync(outDir, {recursive: true});
 for (const f of fs.readdirSync(outDir)) if (f.endsWith(".png")) fs.unlinkSync(path.join(outDir, f));
 
@@ -112,27 +114,23 @@ async function open(browser, name, query = "") {
     const page = await browser.newPage();
     await page.setViewport({...VIEW, hasTouch: true});
     const game = new Game(page, name);
-    game.responses = [];
-    page.on("response", (r) => game.responses.push({url: r.url(), at: Date.now()}));
-    game.openedAt = Date.now();
+    // What came over the wire (gzipped by the host, headers included), as it finished.
+    game.loads = [];
+    const cdp = await page.target().createCDPSession();
+    const urls = new Map();
+    cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
+    cdp.on("Network.loadingFinished", (e) =>
+        game.loads.push({url: urls.get(e.requestId), bytes: e.encodedDataLength, at: Date.now()}));
+    await cdp.send("Network.enable");
     await page.goto(url + query, {waitUntil: "domcontentloaded"});
     return game;
 }
 
-// Everything the page fetched from its own folder before its first frame, gzipped as a host
-// would send it.
-function downloadedBeforeFirstFrame(game, firstFrameAt) {
-    let bytes = 0;
-    const seen = new Set();
-    for (const r of game.responses) {
-        if (r.at > firstFrameAt) continue;
-        const u = new URL(r.url);
-        const file = path.join(servedDir, decodeURIComponent(u.pathname));
-        if (seen.has(file) || !fs.existsSync(file) || !fs.statSync(file).isFile()) continue;
-        seen.add(file);
-        bytes += zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
-    }
-    return {mb: bytes / 1e6, files: [...seen].map((f) => path.basename(f))};
+// Everything the page downloaded before its first frame.
+function downloadedBefore(game, wallMs) {
+    const before = game.loads.filter((l) => l.at <= wallMs);
+    return {mb: before.reduce((n, l) => n + l.bytes, 0) / 1e6,
+            files: before.map((l) => path.basename(new URL(l.url || "http://x/?").pathname))};
 }
 
 async function frameRate(game, seconds) {
@@ -143,6 +141,8 @@ async function frameRate(game, seconds) {
 }
 
 async function main() {
+    const server = await serve(servedDir);
+    url = `http://127.0.0.1:${server.address().port}/quellora.html`;
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quellora-web-"));
     const args = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -157,9 +157,9 @@ async function main() {
         // 1. The page loads to the main menu; the first frame and the download are measured.
         let game = await open(browser, "first visit", "?seed=4242");
         await game.waitLog(/first frame drawn/, 1, 30);
-        const firstFrameMs = await game.evaluate(() => Module.quelloraFirstFrameMs);
-        const firstFrameAt = game.openedAt + firstFrameMs + 50;
-        const download = downloadedBeforeFirstFrame(game, firstFrameAt);
+        const [firstFrameMs, firstFrameWall] =
+            await game.evaluate(() => [Module.quelloraFirstFrameMs, performance.timeOrigin + Module.quelloraFirstFrameMs]);
+        const download = downloadedBefore(game, firstFrameWall + 20);
         report.web_first_frame_ms = Math.round(firstFrameMs);
         report.web_download_mb = Number(download.mb.toFixed(3));
         console.log(`web: before the first frame: ${download.files.join(", ")}`);
@@ -204,7 +204,8 @@ async function main() {
         await sleep(2000);
         report.web_fps = Number((await frameRate(game, 5)).toFixed(1));
         await game.waitLog(/Play: won with [1-3] star\(s\)/, 1, 120);
-        await sleep(2500);  // the popup's stars land one by one
+        await game.waitLog(/Screen: Win$/, 1, 10);
+        await sleep(900);  // its stars land one by one, before the scripted player presses on
         await game.shoot("05-stage-won");
 
         // 6. A reload keeps the progress: PLAY now starts stage 2. A closed page is no crash.
@@ -247,6 +248,7 @@ async function main() {
         await second.shoot("08-second-tab-plays");
     } finally {
         await browser.close();
+        server.close();
         fs.rmSync(profile, {recursive: true, force: true});
     }
     fs.writeFileSync(path.join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");

@@ -2,11 +2,17 @@
 
 #include "engine/browser/BrowserPage.h"
 #include "platform/DesktopCloudKit.h"
+#include "platform/DesktopShareSheet.h"
 #include "platform/browser/BrowserShareSheet.h"
 
 namespace Quellora::content {
 
 std::shared_ptr<platform::CrashReporting> StartPageCrashReporting(const std::string& dataFolder) {
+    if (!engine::browser::InPage()) {
+        auto crash = std::make_shared<platform::DesktopCrashReporting>(dataFolder);
+        crash->Start();
+        return crash;
+    }
     const std::string key = "quellora-running";
     auto crash = std::make_shared<platform::DesktopCrashReporting>(
         dataFolder, platform::RunMarker{[key] { return engine::browser::ReadPageValue(key); },
@@ -25,6 +31,9 @@ std::shared_ptr<platform::CrashReporting> StartPageCrashReporting(const std::str
     return crash;
 }
 
-std::shared_ptr<platform::ShareSheet> MakePageShareSheet() { return std::make_shared<platform::BrowserShareSheet>(); }
+std::shared_ptr<platform::ShareSheet> MakePageShareSheet(const std::string& dataFolder) {
+    if (!engine::browser::InPage()) return std::make_shared<platform::DesktopShareSheet>(dataFolder);
+    return std::make_shared<platform::BrowserShareSheet>();
+}
 
 }  // namespace Quellora::content

@@ -1,5 +1,6 @@
 #pragma once
-// The service kits that a page has in its own way (the rest are the desktop's).
+// The service kits that a page has in its own way (the rest are the desktop's). Without a page
+// (the browser build's headless run, under node) they are the desktop's too.
 #include <memory>
 #include <string>
 
@@ -13,6 +14,6 @@ namespace Quellora::content {
 // the data folder as on the desktop.
 std::shared_ptr<platform::CrashReporting> StartPageCrashReporting(const std::string& dataFolder);
 // The browser's share sheet, else a download.
-std::shared_ptr<platform::ShareSheet> MakePageShareSheet();
+std::shared_ptr<platform::ShareSheet> MakePageShareSheet(const std::string& dataFolder);
 
 }  // namespace Quellora::content

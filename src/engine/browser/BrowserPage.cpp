@@ -14,6 +14,7 @@ extern "C" {
 void quellora_sync_saves();
 void quellora_watch_page();
 void quellora_frame_drawn();
+int quellora_in_page();
 int quellora_share_picture(const char* path, const char* mime, const char* title, const char* text);
 char* quellora_page_value(const char* key);
 void quellora_set_page_value(const char* key, const char* value);
@@ -50,6 +51,8 @@ EMSCRIPTEN_KEEPALIVE void quellora_page_shown() {
 }  // extern "C"
 
 namespace engine::browser {
+
+bool InPage() { return quellora_in_page() != 0; }
 
 void KeepSavesInIndexedDb() {
     Files::afterWriteHook = [](const std::string&) { quellora_sync_saves(); };

@@ -8,6 +8,8 @@
 
 namespace engine::browser {
 
+// Whether there is a page at all: the headless run of the browser build runs under node.
+bool InPage();
 // From now on every write that Files makes durable is copied into IndexedDB at once (one copy
 // at a time, the next one right after when more was written meanwhile), and the whole folder
 // once more whenever the page is hidden.

@@ -215,6 +215,8 @@ TextureRef RasterizeSvg(const std::string& path, int width, int height) {
     return tex;
 }
 
+bool IsSvgPending(const std::string&) { return false; }
+
 std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads,
                                               ArtPixels when) {
     const std::vector<ArtEntry> entries = ReadArtManifest((std::filesystem::path(dir) / "manifest.json").string());

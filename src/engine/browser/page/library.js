@@ -1,6 +1,10 @@
 // The page's side of the browser backends (engine/browser/*.cpp), linked with --js-library.
 mergeInto(LibraryManager.library, {
-    // ---- saves (BrowserPage.cpp)
+    // ---- the page (BrowserPage.cpp)
+
+    quellora_in_page: function() {
+        return typeof document !== "undefined" ? 1 : 0;
+    },
 
     // FS.syncfs copies the whole mounted folder; two at once only do the work twice, so a copy
     // asked for while one runs is made right after it.
@@ -179,8 +183,22 @@ mergeInto(LibraryManager.library, {
     quellora_svg_size: function(path, width, height) {
         const image = (Module.quelloraSvgs || {})[UTF8ToString(path)];
         if (!image) return 0;
-        HEAP32[width >> 2] = image.naturalWidth;
-        HEAP32[height >> 2] = image.naturalHeight;
+        if (width) HEAP32[width >> 2] = image.naturalWidth;
+        if (height) HEAP32[height >> 2] = image.naturalHeight;
+        return 1;
+    },
+
+    // In the page's data file, decoded or not.
+    quellora_svg_known: function(path) {
+        const name = UTF8ToString(path);
+        return (Module.quelloraSvgs || {})[name] || (Module.quelloraSvgPending || {})[name] ? 1 : 0;
+    },
+
+    // Asked for by the game: decoded next, ahead of the rest.
+    quellora_svg_pending: function(path) {
+        const name = UTF8ToString(path);
+        if (!(Module.quelloraSvgPending || {})[name]) return 0;
+        Module.quelloraDecodeSvg(name);
         return 1;
     },
 
