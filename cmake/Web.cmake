@@ -91,7 +91,9 @@ function(quellora_web_programs)
   file(GLOB_RECURSE art_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/art/*)
   set_target_properties(quellora PROPERTIES SUFFIX ".html"
                         LINK_DEPENDS "${page}/shell.html;${page}/pre.js;${page}/library.js;${art_files}")
-  # A host serves a folder's index.html at its bare address.
-  add_custom_command(TARGET quellora POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy quellora.html index.html
+  # A host serves a folder's index.html at its bare address; the tab shows a virus.
+  add_custom_command(TARGET quellora POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy quellora.html index.html
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/art/viruses/virus_1.svg favicon.svg
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -19,8 +19,9 @@ const TYPES = {
     ".ico": "image/x-icon",
 };
 
-// Resolves to the listening server; `onListening(url)` is told its address.
-function serve(folder, port = 0) {
+// Resolves to the listening server. `extra` maps addresses to bodies served besides the folder's
+// files (a test's own answers).
+function serve(folder, port = 0, extra = {}) {
     const root = fs.realpathSync(folder);
     const packed = new Map();  // file -> {mtimeMs, body}
     const server = http.createServer((req, res) => {
@@ -36,6 +37,13 @@ function serve(folder, port = 0) {
             return;
         }
         if (name.endsWith("/")) name += "index.html";
+        if (Object.prototype.hasOwnProperty.call(extra, name)) {
+            const body = Buffer.from(extra[name]);
+            res.writeHead(200, {"Content-Type": TYPES[path.extname(name)] || "text/plain; charset=utf-8",
+                                "Content-Length": body.length, "Cache-Control": "no-cache"});
+            res.end(req.method === "HEAD" ? undefined : body);
+            return;
+        }
         // Only what lies inside the folder, whatever the address says.
         let file;
         try {

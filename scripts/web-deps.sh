@@ -44,7 +44,8 @@ for p in "${SOURCES[@]}"; do
     versions+="$p=$v "
 done
 versions+="emcc=$(emcc --version | head -n 1 | awk '{print $NF == "()" ? $(NF-1) : $NF}') "
-recipe="$(sha256sum "$0" | cut -c1-12)"
+# The recipe is what lies between the two marks below: changing it builds the libraries afresh.
+recipe="$(sed -n '/^# ---- recipe/,/^# ---- end of the recipe/p' "$0" | sha256sum | cut -c1-12)"
 key="$(printf '%s%s' "$versions" "$recipe" | sha256sum | cut -c1-16)"
 PREFIX="$CACHE/$key"
 
@@ -62,9 +63,13 @@ mkdir -p "$work/src" "$PREFIX"
 trap 'rm -rf "$work"' EXIT
 cd "$work/src"
 echo "web-deps: fetching ${SOURCES[*]}" >&2
-apt-get source -qq --only-source "${SOURCES[@]}" >/dev/null
+# As root the download goes to root's own folder, which apt's unprivileged user cannot enter.
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(-o APT::Sandbox::User=root)
+apt-get source -qq "${sandbox[@]}" --only-source "${SOURCES[@]}" >/dev/null
 
 jobs="${QUELLORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# ---- recipe
 # emcmake_build NAME SOURCE-GLOB CMAKE_OPTION...: configures, builds and installs into the prefix.
 emcmake_build() {
     local name="$1" pattern="$2" dir log
@@ -95,6 +100,7 @@ emcmake_build sdl2-mixer 'libsdl2-mixer-*' "${sdl[@]}" -DSDL2MIXER_VENDORED=OFF 
 emcmake_build sdl2-image 'libsdl2-image-*' "${sdl[@]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON
+# ---- end of the recipe
 
 printf '%s\nrecipe=%s\n' "$versions" "$recipe" | tr ' ' '\n' | sed '/^$/d' >"$PREFIX/VERSIONS"
 touch "$PREFIX/.done"

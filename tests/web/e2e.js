@@ -1,5 +1,5 @@
 // Plays the browser build in Debian's Chromium, headless, the way a player would: the page loads
-// to the main menu, a tap on PLAY, mouse swipes that cut viruses and raise the score, the pause
+// to the main menu (the online tables downloaded through the page's Fetch), a tap on PLAY, mouse swipes that cut viruses and raise the score, the pause
 // when the page loses focus, a stage won by the scripted player, a reload that keeps the
 // progress (and records no crash), a second tab that waits instead of writing over the first
 // one's progress, and the share button's download. Every step is kept as a screenshot that
@@ -126,9 +126,10 @@ async function open(browser, name, query = "") {
     return game;
 }
 
-// Everything the page downloaded before its first frame.
+// Everything the page downloaded before its first frame (not what it read from itself: the
+// drawings it decodes come from blob: addresses of its own data).
 function downloadedBefore(game, wallMs) {
-    const before = game.loads.filter((l) => l.at <= wallMs);
+    const before = game.loads.filter((l) => l.at <= wallMs && /^https?:/.test(l.url || ""));
     return {mb: before.reduce((n, l) => n + l.bytes, 0) / 1e6,
             files: before.map((l) => path.basename(new URL(l.url || "http://x/?").pathname))};
 }
@@ -141,8 +142,17 @@ async function frameRate(game, seconds) {
 }
 
 async function main() {
-    const server = await serve(servedDir);
-    url = `http://127.0.0.1:${server.address().port}/quellora.html`;
+    // Besides the page, the host has the operator's settings.json and the online tables (copies
+    // of the built-in ones, so the play is the same): the page fetches them through the game's
+    // own HTTP client on the browser's Fetch.
+    const extra = {};
+    const server = await serve(servedDir, 0, extra);
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    url = `${origin}/quellora.html`;
+    const resources = path.join(__dirname, "..", "..", "resources");
+    extra["/settings.json"] = JSON.stringify({storage_base_url: `${origin}/online/`, online_data_enabled: true});
+    for (const table of ["stage_data.csv", "virus_data.csv", "gameplay_testing_config.json"])
+        extra[`/online/${table}`] = fs.readFileSync(path.join(resources, table));
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quellora-web-"));
     const args = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -164,6 +174,7 @@ async function main() {
         report.web_download_mb = Number(download.mb.toFixed(3));
         console.log(`web: before the first frame: ${download.files.join(", ")}`);
         await game.screen("MainMenu", 30);
+        await game.waitLog(/OnlineConfig: File downloaded\./, 3, 10);
         await game.shoot("01-main-menu");
 
         // 2. A tap on PLAY starts stage 1; the tap also lets the page's sound start.
@@ -208,9 +219,11 @@ async function main() {
         await sleep(900);  // its stars land one by one, before the scripted player presses on
         await game.shoot("05-stage-won");
 
-        // 6. A reload keeps the progress: PLAY now starts stage 2. A closed page is no crash.
+        // 6. A reload keeps the progress (and the downloaded tables): PLAY now starts stage 2.
+        // A closed page is no crash.
         await game.page.goto(url + "?seed=4242", {waitUntil: "domcontentloaded"});
         game.lines.length = 0;
+        await game.waitLog(/Loading: tables read from online_stage_data\.csv, online_virus_data\.csv/, 1, 30);
         await game.screen("MainMenu", 30);
         await game.tap(START);
         await game.waitLog(/Play: stage 2$/);
