@@ -299,10 +299,15 @@ size_t Song::lengthSamples(int sampleRate) const {
 
 SongParse ParseSong(const std::string& text) { return Parser().run(text); }
 
-SongRender::SongRender(Song song, int sampleRate)
-    : song_(std::move(song)), sampleRate_(sampleRate), out_(song_.lengthSamples(sampleRate), 0.0f) {}
+SongRender::SongRender(Song song, int sampleRate) : song_(std::move(song)), sampleRate_(sampleRate) {}
 
 bool SongRender::Step(size_t notes) {
+    // The samples are made by the first step, not before: a render asked for and dropped unrun
+    // (nothing to hear it headless) costs no memory.
+    if (!begun_) {
+        begun_ = true;
+        out_.assign(song_.lengthSamples(sampleRate_), 0.0f);
+    }
     if (out_.empty()) return true;
     const double stepSec = song_.stepSeconds();
     for (; order_ < song_.order.size(); ++order_, note_ = 0) {

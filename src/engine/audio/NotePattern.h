@@ -76,6 +76,7 @@ private:
     size_t order_ = 0, note_ = 0;
     int patternStart_ = 0;
     uint32_t seed_ = 1;
+    bool begun_ = false;
 };
 
 }  // namespace engine::synth
