@@ -59,9 +59,11 @@ function(quellora_web_programs)
                                                 --js-library ${CMAKE_SOURCE_DIR}/src/engine/browser/page/library.js)
   set_target_properties(quellora-headless PROPERTIES SUFFIX ".js")
 
-  # The backends on SDL, as on the desktop (the SVG art is the browser's: engine/browser/).
+  # The backends on SDL, as on the desktop (the SVG art and the fonts are the page's:
+  # engine/browser/).
   set(sdl_sources ${QUELLORA_DESKTOP_MODULE_SOURCES})
-  list(REMOVE_ITEM sdl_sources ${CMAKE_SOURCE_DIR}/src/engine/render/SvgArt.cpp)
+  list(REMOVE_ITEM sdl_sources ${CMAKE_SOURCE_DIR}/src/engine/render/SvgArt.cpp
+                               ${CMAKE_SOURCE_DIR}/src/engine/render/FontFiles.cpp)
   # Objects, not an archive: nothing names them but the loader's weak references.
   add_library(quellora_backends OBJECT ${sdl_sources})
   target_link_libraries(quellora_backends PUBLIC quellora_engine quellora_gfx PRIVATE quellora_warnings)
@@ -71,15 +73,16 @@ function(quellora_web_programs)
   file(WRITE ${CMAKE_BINARY_DIR}/page-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(quellora ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
   target_link_libraries(quellora PRIVATE quellora_app quellora_backends quellora_warnings)
-  # The drawings and the fonts travel in the page's data file; the drawings are decoded by the
-  # browser as the file arrives (page/pre.js).
+  # The drawings and the fonts travel in the page's data file (engine/browser/PageFonts.cpp
+  # names the fonts there); the page has the browser decode the drawings (page/pre.js).
   set(fonts /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
             /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
   # SHELL: keeps CMake from folding the repeated option into one.
   set(data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources/art@/art" "SHELL:--exclude-file *.md"
            --use-preload-plugins)
   foreach(font ${fonts})
-    list(APPEND data "SHELL:--preload-file ${font}@${font}")
+    get_filename_component(name ${font} NAME)
+    list(APPEND data "SHELL:--preload-file ${font}@/fonts/${name}")
   endforeach()
   target_link_options(quellora PRIVATE
     -sENVIRONMENT=web -sMINIFY_HTML=0
