@@ -2,7 +2,7 @@
 // to the main menu (the online tables downloaded through the page's Fetch), a tap on PLAY, mouse swipes that cut viruses and raise the score, the pause
 // when the page loses focus, a stage won by the scripted player, a reload that keeps the
 // progress (and records no crash), a second tab that waits instead of writing over the first
-// one's progress, and the share button's download. Every step is kept as a screenshot that
+// one's progress (with Web Locks, and without them through a lease), and the share button's download. Every step is kept as a screenshot that
 // must not be blank. Prints the page's figures and writes them to report.json.
 // The page is served by a plain static host on the loopback address (scripts/serve-folder.js).
 //   node e2e.js WEB_BUILD_DIR OUT_DIR
@@ -110,8 +110,10 @@ function sleep(ms) {
     return new Promise((r) => setTimeout(r, ms));
 }
 
-async function open(browser, name, query = "") {
+async function open(browser, name, query = "", {withoutLocks = false} = {}) {
     const page = await browser.newPage();
+    // As on an address that is not a secure context, where a page has no Web Locks.
+    if (withoutLocks) await page.evaluateOnNewDocument(() => delete Navigator.prototype.locks);
     await page.setViewport({...VIEW, hasTouch: true});
     const game = new Game(page, name);
     // What came over the wire (gzipped by the host, headers included), as it finished.
@@ -259,6 +261,20 @@ async function main() {
         await second.tap(START);
         await second.waitLog(/Play: stage 2$/);
         await second.shoot("08-second-tab-plays");
+
+        // 9. The same where the page has no locks: the lease in localStorage keeps the order.
+        await second.page.close();
+        const leaseFirst = await open(browser, "first tab, no locks", "?seed=4242", {withoutLocks: true});
+        await leaseFirst.waitLog(/first frame drawn/, 1, 30);
+        if (await leaseFirst.evaluate(() => "locks" in navigator)) fail("the page still has Web Locks");
+        const leaseSecond = await open(browser, "second tab, no locks", "?seed=4242", {withoutLocks: true});
+        await sleep(3000);
+        if (leaseSecond.count(/first frame drawn/)) fail("without locks, a second tab started while the first one plays");
+        const leaseTold = await leaseSecond.evaluate(() => document.getElementById("message").textContent);
+        if (!/already open in another tab/.test(leaseTold)) fail(`without locks the second tab says "${leaseTold}"`);
+        await leaseFirst.page.close();
+        await leaseSecond.waitLog(/first frame drawn/, 1, 30);
+        await leaseSecond.screen("MainMenu", 30);
     } finally {
         await browser.close();
         server.close();
