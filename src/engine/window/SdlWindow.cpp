@@ -41,9 +41,10 @@ std::optional<ScreenRect> savedPlace(PreferenceStore& prefs) {
                       prefs.GetInt(kPlaceHeight)};
 }
 
-// The title bar and the task switcher show it; without one they show a blank square.
+// The title bar and the task switcher show it; without one they show a blank square. A page's
+// tab shows the page's own.
 void setIcon(SDL_Window* window, const std::string& file) {
-    if (kCanvasPage) return;                               // a page's tab shows the page's own icon
+    if (kCanvasPage) return;
     const TextureRef icon = RasterizeSvg(file, 128, 128);  // logs its own failure
     if (!icon) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
