@@ -11,6 +11,7 @@
 #include "app/WindowRun.h"
 #include "data/Settings.h"
 #include "engine/core/LibcCompat.h"
+#include "engine/desktop/Desktop.h"
 #ifdef __EMSCRIPTEN__
 #include "app/browser/PageLoop.h"
 #endif
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     }
     const Quellora::app::CommandLine& options = *parsed.options;
     if (!installSettings(options)) return 2;
+    // Before any engine starts: its modules open these backends only when first used.
+    engine::desktop::RegisterBackends();
 
 #ifdef __EMSCRIPTEN__
     // A page hands its frames to the browser; under node the headless run loops as here.

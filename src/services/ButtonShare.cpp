@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/web/Png.h"
-#include "engine/web/ScreenCapture.h"
+#include "engine/render/Png.h"
+#include "engine/render/ScreenCapture.h"
 #include "services/ServiceKits.h"
 
 namespace Quellora {

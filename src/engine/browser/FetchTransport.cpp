@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/desktop/HttpTransport.h"
 #include "engine/desktop/ModuleExports.h"
+#include "engine/web/HttpTransport.h"
 
 // The page's side: page/library.js.
 extern "C" {

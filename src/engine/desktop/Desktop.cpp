@@ -9,12 +9,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/desktop/HttpTransport.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
+#include "engine/render/Png.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/web/HttpClient.h"
+#include "engine/web/HttpTransport.h"
 
 #ifdef __EMSCRIPTEN__
 // The browser links its backends into the program: there are no modules to open. A program
@@ -99,6 +101,12 @@ Fn* factory(Module& m, const char* symbol) {
 #endif
 
 }  // namespace
+
+void RegisterBackends() {
+    AudioModule::SetDeviceOpener(&OpenAudio);
+    Png::SetCodec({&SavePng, &LoadPng});
+    HttpClient::SetTransportFactory(&MakeHttpTransport);
+}
 
 std::unique_ptr<Window> OpenWindow(Engine& engine, const WindowOptions& options, std::string& error) {
     static auto* const fn = factory<OpenWindowFn>(desktopModule, kOpenWindow);

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <type_traits>
 
-#include "engine/desktop/HttpTransport.h"
 #include "engine/desktop/ModuleExports.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine {
 

@@ -10,10 +10,21 @@
 #include <utility>
 
 #include "engine/core/Threads.h"
-#include "engine/desktop/Desktop.h"
-#include "engine/desktop/HttpTransport.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine {
+
+namespace {
+// A program without a network backend: each request fails with a reason.
+class NoTransport final : public HttpTransport {
+public:
+    HttpTransferResult Perform(const HttpTransfer&) override {
+        HttpTransferResult r;
+        r.error = "no HTTP transport in this program";
+        return r;
+    }
+};
+}  // namespace
 
 struct HttpClient::Flight {
     Job job;
@@ -92,7 +103,8 @@ size_t HttpClient::busy() const {
 void HttpClient::enqueue(Job job) {
     // The web module is opened by the first request, not by a client nobody asks anything of.
     std::call_once(transportOnce_, [this] {
-        transport_ = desktop::MakeHttpTransport();
+        if (transportFactory_) transport_ = transportFactory_();
+        if (!transport_) transport_ = std::make_unique<NoTransport>();
         asynchronous_ = transport_->asynchronous();
     });
     std::string refusal = "too many requests waiting";

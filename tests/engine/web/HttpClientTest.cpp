@@ -12,7 +12,7 @@
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
-#include "engine/desktop/HttpTransport.h"
+#include "engine/web/HttpTransport.h"
 
 using namespace engine;
 using testing_support::LoopbackServer;

@@ -1,8 +1,7 @@
-#include "engine/web/Png.h"
+#include "engine/render/Png.h"
 
 #include <filesystem>
 
-#include "engine/desktop/Desktop.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -12,9 +11,13 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
         Log::Error("Png: no picture to write to \"" + path + "\"");
         return false;
     }
+    if (!codec_.save) {
+        Log::Error("Png: \"" + path + "\" could not be written: no PNG coder in this program");
+        return false;
+    }
     const std::string temp = path + ".tmp";
     std::string why;
-    const bool written = desktop::SavePng(image, temp, why);
+    const bool written = codec_.save(image, temp, why);
     std::error_code ec;
     if (written) std::filesystem::rename(temp, path, ec);
     if (!written || ec) {
@@ -25,6 +28,9 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
     return true;
 }
 
-std::optional<RgbImage> Png::Read(const std::string& path) { return desktop::LoadPng(path); }
+std::optional<RgbImage> Png::Read(const std::string& path) {
+    if (!codec_.load) return std::nullopt;
+    return codec_.load(path);
+}
 
 }  // namespace engine
