@@ -38,6 +38,10 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${header_libs}
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE ${header_libs})
 add_library(Threads::Threads INTERFACE IMPORTED)
+# SHA-256 of table and replay contents (Nettle's hashes alone).
+add_library(PkgConfig::QUELLORA_HASH STATIC IMPORTED)
+set_target_properties(PkgConfig::QUELLORA_HASH PROPERTIES IMPORTED_LOCATION ${QUELLORA_WEB_DEPS}/lib/libnettle.a
+                      INTERFACE_INCLUDE_DIRECTORIES ${QUELLORA_WEB_DEPS}/include)
 
 # Exceptions stay on (the JSON reader and the file system report through them), as wasm's own.
 add_compile_options(-fwasm-exceptions)

@@ -10,7 +10,7 @@ install_missing build fuzz
 seconds="${1:-30}"
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table testing_config save_file prefs_file table_checker)
+[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table testing_config save_file prefs_file table_checker replay_file)
 
 CC=clang CXX=clang++ build -DQUELLORA_FUZZ=ON -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF -DQUELLORA_WERROR=ON
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build (SDL2, Box2D, FreeType, SDL2_ttf, SDL2_mixer,
-# SDL2_image) for WebAssembly from Debian's own source packages, once per machine: emscripten's
+# SDL2_image, Nettle) for WebAssembly from Debian's own source packages, once per machine: emscripten's
 # ports fetch their sources from the internet at build time. The result is a prefix in the cache,
 # keyed by the packages' versions, the compiler's and this recipe's, and its path is printed last.
 #   scripts/web-deps.sh            (QUELLORA_WEB_DEPS_CACHE moves the cache)
 source "$(dirname "$0")/common.sh"
 install_missing web
 
-SOURCES=(libsdl2 box2d freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
+SOURCES=(libsdl2 box2d freetype libsdl2-ttf libsdl2-mixer libsdl2-image nettle)
 CACHE="${QUELLORA_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellora/web-deps}"
 export NODE_PATH=/usr/share/nodejs  # emcc's JavaScript tools find acorn there
 
@@ -87,6 +87,25 @@ emcmake_build() {
     fi
 }
 
+# autotools_build NAME SOURCE-GLOB CONFIGURE_OPTION...: the same for a library built with configure.
+autotools_build() {
+    local name="$1" pattern="$2" dir log
+    shift 2
+    dir="$(find "$work/src" -maxdepth 1 -type d -name "$pattern" | head -n 1)"
+    [ -n "$dir" ] || { echo "web-deps: no source folder $pattern" >&2; exit 1; }
+    log="$work/$name.log"
+    echo "web-deps: building $name" >&2
+    # The unpacked sources are newer than their generated files by chance: nothing is regenerated.
+    if ! (cd "$dir" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
+            --disable-shared --enable-static "$@" &&
+        emmake make -j "$jobs" AUTOHEADER=true AUTOCONF=true &&
+        emmake make AUTOHEADER=true AUTOCONF=true install-headers install-static) >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "web-deps: $name failed (log above)" >&2
+        exit 1
+    fi
+}
+
 emcmake_build sdl2 'libsdl2-2*' -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
 emcmake_build box2d 'box2d-*' -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 emcmake_build freetype 'freetype-*' -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -100,6 +119,8 @@ emcmake_build sdl2-mixer 'libsdl2-mixer-*' "${sdl[@]}" -DSDL2MIXER_VENDORED=OFF 
 emcmake_build sdl2-image 'libsdl2-image-*' "${sdl[@]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON
+# Hashes only: no public-key part (which would need GMP), no assembler for a host that has none.
+autotools_build nettle 'nettle-*' --disable-assembler --disable-public-key --disable-openssl --disable-documentation
 # ---- end of the recipe
 
 printf '%s\nrecipe=%s\n' "$versions" "$recipe" | tr ' ' '\n' | sed '/^$/d' >"$PREFIX/VERSIONS"

@@ -43,6 +43,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->type_name("FILE")
         ->check(kNotAnOption);
 
+    app.add_option("--record", cl.recordFile, "write a replay of the whole run to FILE when it ends")
+        ->type_name("FILE")
+        ->check(kNotAnOption);
+    app.add_option("--replay", cl.replayFile,
+                   "play a replay again, in the window (or with --headless without one), and say whether it came "
+                   "to the same results")
+        ->type_name("FILE")
+        ->check(kNotAnOption);
+
     ParsedCommandLine result;
     std::ostringstream out, err;
     try {

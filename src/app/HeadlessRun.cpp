@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "app/Replays.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/DemoDirector.h"
 #include "content/GameplayScene.h"
+#include "content/ReplayRecorder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,7 +29,15 @@ bool HeadlessRun::SetUp() {
     dataFolder_ = engine::Files::MakePrivateFolder("quellora-demo-" + std::to_string(engineOptions.seed) + "-");
     if (dataFolder_.empty()) return false;
     engineOptions.persistentDataPath = dataFolder_;
+    // Nobody keeps this run's save: it stays in memory, and the run's speed never waits on the disk.
+    engineOptions.dataStorage = options_.saving ? engine::DataStorage::Memory : engine::DataStorage::Off;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
+    if (!options_.recordFile.empty()) {
+        content::ReplayHeader header = content::ReplayRecorder::HeaderNow("headless");
+        header.level = "perfect";
+        header.stages = options_.stages;
+        engine_->module<content::ReplayRecorder>().Begin(std::move(header));
+    }
     engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
     content::RegisterScenes(engine_->scenes());
     engine::SceneManager::LoadScene(content::kGameplaySceneName);
@@ -50,11 +60,13 @@ int HeadlessRun::Finish() {
     if (!engine_) return 1;
     if (!engine_->quitRequested()) engine::Application::Quit();
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
+    int status = 0;
+    if (!options_.recordFile.empty() && !WriteReplay(*engine_, options_.recordFile)) status = 1;
     engine_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataFolder_, ec);
     dataFolder_.clear();
-    return 0;
+    return status;
 }
 
 }  // namespace Quellora::app

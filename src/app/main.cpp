@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopLoop.h"
 #include "app/HeadlessRun.h"
+#include "app/ReplayRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
 #include "engine/core/LibcCompat.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         return Quellora::app::RunPageLoop(std::make_unique<Quellora::app::WindowRun>(options, started));
 #endif
     std::unique_ptr<Quellora::app::Run> run;
-    if (options.headless)
+    if (!options.replayFile.empty())
+        run = std::make_unique<Quellora::app::ReplayRun>(options);
+    else if (options.headless)
         run = std::make_unique<Quellora::app::HeadlessRun>(options);
     else
         run = std::make_unique<Quellora::app::WindowRun>(options, started);

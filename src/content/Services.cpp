@@ -61,7 +61,11 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
 #endif
     if (settings.houseAdsEnabled()) {
-        auto house = std::make_shared<platform::HouseAdNetwork>(settings.houseAdOptions());
+        platform::HouseAdOptions options = settings.houseAdOptions();
+        // Fills and failures follow the run's seed, so a replay of the run sees the same ads.
+        options.seed = engine::Engine::current().options().seed ^ 0x9e3779b9u;
+        if (!options.seed) options.seed = 1;
+        auto house = std::make_shared<platform::HouseAdNetwork>(options);
         // Ads wait while the game does (a window in the background, a stepped test).
         house->FollowEngineClock(engine::Engine::current());
         houseAds() = house;

@@ -59,6 +59,7 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
         const auto text = engine::Files::ReadAllText(fileName);
         if (auto cfg = text ? Decode(*text) : nullptr) {
             gameTestingConfigs = std::move(cfg);
+            loadedFrom = fileName;
             return;
         }
         // An empty or broken download: the built-in configuration takes over.
@@ -66,6 +67,7 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
     }
     const auto builtin = engine::Resources::LoadText(resourceFileName);
     gameTestingConfigs = builtin ? Decode(*builtin) : nullptr;
+    loadedFrom.clear();
     if (!gameTestingConfigs) engine::Log::Error("Built-in testing configuration unreadable");
 }
 

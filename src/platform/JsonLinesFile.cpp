@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace platform {
@@ -25,9 +26,7 @@ bool JsonLinesFile::Append(nlohmann::json record) {
     // Invalid UTF-8 in a parameter is replaced rather than losing the line.
     const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    FILE* f = std::fopen(path_.c_str(), "ab");
-    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    const bool ok = engine::Files::AppendText(path_, line);
     if (!ok) engine::Log::Error("Analytics: \"" + path_ + "\" could not be written");
     return ok;
 }

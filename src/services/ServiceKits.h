@@ -34,6 +34,9 @@ struct ServiceKits {
     // Main thread only. Managers read the kits when they start.
     static const ServiceKits& Current();
     static void Install(ServiceKits kits);
+    // In a process made by fork: lets go of the parent's kits without ending them. Their
+    // threads stayed in the parent, and ending them here would wait for those forever.
+    static void ForgetAfterFork();
 };
 
 // Installs kits for a scope (a test) and puts the earlier ones back after it.

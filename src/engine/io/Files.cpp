@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/io/FileOverlay.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -85,6 +86,12 @@ std::optional<std::pair<std::string, long>> asideKey(const std::string& entry, c
 
 Files::ReadResult Files::Read(const std::string& path) {
     ReadResult r;
+    if (const overlay::Entry e = overlay::Find(path); e.known) {
+        r.status = e.text ? ReadResult::Status::Ok : ReadResult::Status::Missing;
+        r.text = e.text.value_or("");
+        r.error = e.text ? 0 : ENOENT;
+        return r;
+    }
     int err = injected(FileOp::Open, path);
     int fd = -1;
     if (!err) {
@@ -123,6 +130,7 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) {
 }
 
 bool Files::WriteAllText(const std::string& path, const std::string& text) {
+    if (overlay::Put(path, text)) return true;
     static std::atomic<unsigned> counter{0};
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -197,7 +205,26 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
     return true;
 }
 
+bool Files::AppendText(const std::string& path, const std::string& text) {
+    if (const overlay::Entry e = overlay::Find(path); e.overlaid) {
+        std::string whole = e.known ? e.text.value_or("") : ReadAllText(path).value_or("");
+        return overlay::Put(path, whole + text);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 int Files::RemoveStaleTemporaries(const std::string& path) {
+    // An overlaid folder's writes never reach the disk, so they leave no temporaries.
+    if (overlay::Find(path).overlaid) return 0;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string name = target.filename().string();
@@ -215,6 +242,12 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
 }
 
 std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
+    if (const overlay::Entry e = overlay::Find(path); e.overlaid) {
+        const std::string aside = path + ".bad";
+        overlay::Put(aside, e.known ? e.text : ReadAllText(path));
+        overlay::Put(path, std::nullopt);
+        return aside;
+    }
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
@@ -302,6 +335,7 @@ std::string Files::PrivateUserFolder(const std::string& name) {
 }
 
 bool Files::Exists(const std::string& path) {
+    if (const overlay::Entry e = overlay::Find(path); e.known) return e.text.has_value();
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file text access on the local file system.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // previous file or the new one, whole. Creates the folder when it is missing.
     // False (and a log line) on failure.
     static bool WriteAllText(const std::string& path, const std::string& text);
+    // Adds `text` at the end of the file, making it when missing; not synced
+    // (logs that lose their last line in a crash). False on failure.
+    static bool AppendText(const std::string& path, const std::string& text);
     // Removes temporary files of `path` left by writes that were cut short.
     // Returns how many went.
     static int RemoveStaleTemporaries(const std::string& path);
@@ -54,6 +58,13 @@ public:
     // Called with the path after each write WriteAllText made durable: where the file system
     // is itself only a copy (the browser's, kept in IndexedDB), the copy is brought up to date.
     static inline std::function<void(const std::string& path)> afterWriteHook;
+    // While the returned handle lives, what is written under `folder` stays in
+    // this process's memory (Discard: is dropped), and reads see it over what the
+    // disk holds. For simulations and throw-away runs: their files are nobody's,
+    // and their speed must not follow the disk.
+    enum class Overlay { Memory, Discard };
+    [[nodiscard]] static std::shared_ptr<void> OverlayFolder(const std::string& folder, Overlay kind);
+
     // Test seam: when set, called between writing the temporary file and the
     // rename; returning false makes the write fail there (as a crash would).
     static inline std::function<bool(const std::string& tempPath)> beforeRenameHook;
