@@ -12,7 +12,9 @@ PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev
 PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick x11-utils openbox  # the window tests: a virtual display, synthetic mouse, screenshots, window properties, a window manager
   libcpp-httplib-dev  # a loopback HTTP server for the online services' tests
-  groff-base)  # reading the man pages
+  groff-base  # reading the man pages
+  postgresql)  # quellora-server's tests start a PostgreSQL server of their own
+PACKAGES_server=(libsqlite3-dev libpq-dev libloc-dev libloc-database)  # quellora-server's stores and country lookup
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_package=(dpkg-dev file)  # the package's library dependencies (dpkg-shlibdeps reads the binaries with file)
 PACKAGES_package_check=(lintian desktop-file-utils appstream)

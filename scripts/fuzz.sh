@@ -5,12 +5,12 @@
 #   FUZZ_JOBS=N runs N targets at once (default 1). A crashing input is kept in build-fuzz/fuzz-artifacts/.
 export QUELLORA_BUILD_DIR="${QUELLORA_FUZZ_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build-fuzz}"
 source "$(dirname "$0")/common.sh"
-install_missing build fuzz
+install_missing build server fuzz
 
 seconds="${1:-30}"
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table testing_config save_file prefs_file table_checker replay_file)
+[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table testing_config save_file prefs_file table_checker replay_file event_batch)
 
 CC=clang CXX=clang++ build -DQUELLORA_FUZZ=ON -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF -DQUELLORA_WERROR=ON
 

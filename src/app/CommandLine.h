@@ -19,6 +19,7 @@ struct CommandLine {
     std::string recordFile;        // the run's replay is written here when it ends; empty: none
     std::string replayFile;        // a replay to play instead of a new run; empty: none
     bool saving = true;            // false: a headless run saves nothing at all (to measure what saving costs)
+    std::string dataDir;           // headless: keep the run's data here; empty: a throw-away folder
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,7 @@
 #include "content/Services.h"
 
+#include <cctype>
+
 #include "boot/CloudServicesHelper.h"
 #include "boot/CrashReportingBootstrap.h"
 #include "boot/GeoCountry.h"
@@ -29,6 +31,24 @@ std::weak_ptr<platform::HouseAdNetwork>& houseAds() {
     return network;
 }
 
+// The remote-config address with the device's id, so the service can answer for the device's
+// cohort; a plain web folder ignores the query.
+std::string remoteConfigUrlFor(const std::string& url, const std::string& deviceId) {
+    if (url.empty() || deviceId.empty()) return url;
+    std::string escaped;
+    for (unsigned char c : deviceId) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+            escaped += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "device_id=" + escaped;
+}
+
 ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& queue) {
     const Settings& settings = Settings::Current();
     const std::string& data = engine::Application::persistentDataPath();
@@ -36,8 +56,11 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.mainThread = queue;
     kits.http = std::make_shared<engine::HttpClient>(queue, settings.httpOptions());
     kits.cloudApp = std::make_shared<platform::DesktopCloudApp>(queue, data);
+    kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
     kits.remoteConfig = std::make_shared<platform::DesktopRemoteConfig>(
-        *kits.http, platform::DesktopCloudOptions{data, settings.remoteConfigUrl(), settings.storageBaseUrl()});
+        *kits.http, platform::DesktopCloudOptions{
+                        data, remoteConfigUrlFor(settings.remoteConfigUrl(), kits.device->UniqueIdentifier()),
+                        settings.storageBaseUrl()});
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
     auto push = std::make_shared<platform::DesktopPushMessaging>(data, engine::kThreadsAvailable ? nullptr : queue);
@@ -54,7 +77,6 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
-    kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
 #ifdef __EMSCRIPTEN__
     kits.shareSheet = MakePageShareSheet(data);
 #else
