@@ -13,8 +13,12 @@ log="$(mktemp)"
 if [ -f "$WEB_BUILD/CMakeCache.txt" ] && ! grep -qs "^QUELLORA_WEB_DEPS:PATH=$deps\$" "$WEB_BUILD/CMakeCache.txt"; then
     rm -rf "$WEB_BUILD"
 fi
+# Warnings as errors only when asked (the web test asks); unasked, the folder keeps what it has,
+# so a test and a player's build take turns in it without building everything again.
+werror=()
+[ -n "${QUELLORA_WEB_WERROR:-}" ] && werror=(-DQUELLORA_WERROR="$QUELLORA_WEB_WERROR")
 if ! emcmake cmake -S "$ROOT" -B "$WEB_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLORA_WEB_DEPS="$deps" \
-        -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF -DQUELLORA_WERROR="${QUELLORA_WEB_WERROR:-OFF}" >"$log" 2>&1; then
+        -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF "${werror[@]}" >"$log" 2>&1; then
     cat "$log" >&2
     rm -f "$log"
     echo "web-build: configure failed (output above)" >&2
