@@ -159,7 +159,8 @@ EffectDesign Victory() {
 }
 
 EffectDesign Lose() {
-    EffectDesign d{"lose", "lose", 1.8, 0.9f, {}};
+    // Long enough for the last wah and the bass under it to ring out (they end at 1.95 s).
+    EffectDesign d{"lose", "lose", 2.1, 0.9f, {}};
     // Four sliding-down "wah"s, the last one long and wobbly: sorry, not sad.
     const float notes[] = {67, 66, 65, 64};
     for (int k = 0; k < 4; ++k) {
@@ -215,11 +216,16 @@ engine::AudioClipRef Clip(const std::string& name, size_t frames) {
     return clip;
 }
 
-template <class Work>
-void Queue(const engine::AudioClipRef& clip, size_t frames, Work work) {
+// `whenPlayed`: only once something first plays it.
+template <class Work>  // a ClipRenderer::Job or ClipRenderer::Steps
+void Queue(const engine::AudioClipRef& clip, size_t frames, Work work, bool whenPlayed = false) {
     // Rendered already (an earlier scene in this run): nothing to do again.
-    if (clip->samples.size() == frames) return;
-    engine::Engine::current().module<engine::AudioModule>().RenderInBackground(clip, std::move(work));
+    if (clip->samples.size() == frames || clip->onDevice) return;
+    auto& audio = engine::Engine::current().module<engine::AudioModule>();
+    if (whenPlayed)
+        audio.RenderWhenFirstPlayed(clip, std::move(work));
+    else
+        audio.RenderInBackground(clip, std::move(work));
 }
 
 }  // namespace
@@ -274,7 +280,7 @@ std::optional<engine::synth::Song> LoadTune(const TuneDesign& design) {
 
 std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic<bool>* cancel) {
     std::vector<float> out = engine::synth::RenderSong(song, kSoundRate, cancel);
-    engine::synth::RemoveDc(out);
+    engine::synth::RemoveDc(out, kSoundRate, true);
     engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
     return out;
 }
@@ -283,17 +289,24 @@ engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song) {
     // About a millisecond of mixing a step where it is slowest (the browser).
     constexpr size_t kNotesPerStep = 16;
     auto render = std::make_shared<engine::synth::SongRender>(std::move(song), kSoundRate);
-    return [render](std::vector<float>& out) mutable {
-        if (render) {
-            if (render->Step(kNotesPerStep)) {
-                out = render->Take();
-                render.reset();
-            }
-            return false;
+    // The notes, then the filter and the level, each a whole pass of its own.
+    return [render, pass = 0](std::vector<float>& out) mutable {
+        switch (pass) {
+            case 0:
+                if (render->Step(kNotesPerStep)) {
+                    out = render->Take();
+                    render.reset();
+                    pass = 1;
+                }
+                return false;
+            case 1:
+                engine::synth::RemoveDc(out, kSoundRate, true);
+                pass = 2;
+                return false;
+            default:
+                engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
+                return true;
         }
-        engine::synth::RemoveDc(out);
-        engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
-        return true;
     };
 }
 
@@ -318,8 +331,9 @@ AudioSettingsRef MakeSoundSettings() {
         const size_t frames = song ? song->lengthSamples(kSoundRate) : static_cast<size_t>(kSoundRate);
         auto clip = Clip(t.clip, frames);
         if (AudioContent* e = entry(t.entry)) *e = {clip, t.volume, music};
+        // One tune plays at a time: each is rendered when it is first chosen, not all at start.
         if (song)
-            Queue(clip, frames, TuneSteps(std::move(*song)));
+            Queue(clip, frames, TuneSteps(std::move(*song)), true);
         else
             clip->samples.assign(frames, 0.0f);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds: every effect is a small synthesiser design, every
-// background track a tune under resources/music/. All are rendered at start-up
-// by the audio module's renderer; the clips' lengths are known at once.
+// background track a tune under resources/music/. They are rendered by the audio
+// module's renderer (the effects at start-up, a tune when it first plays); the clips'
+// lengths are known at once.
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic
 engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song);
 
 // Every entry filled, its samples queued on the engine's render thread: the
-// effects first, as they are short and wanted soonest.
+// effects at once, as they are short and wanted soonest; a tune when it is first played.
 AudioSettingsRef MakeSoundSettings();
 
 }  // namespace Quellora::content

@@ -25,7 +25,7 @@ for (const f of fs.readdirSync(outDir)) if (f.endsWith(".png")) fs.unlinkSync(pa
 
 const VIEW = {width: 540, height: 960};
 // The main menu's and the popups' buttons, in the 1080 x 1920 canvas (as tests/window/e2e.sh).
-const START = [540, 1010], SHARE = [540, 1675], POPUP_YES = [745, 1170];
+const START = [540, 1010], SHARE = [540, 1675], POPUP_YES = [745, 1330];
 
 function fail(message) {
     throw new Error(message);
