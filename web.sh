@@ -9,6 +9,6 @@ echo "Open http://127.0.0.1:$port/ in a browser (Ctrl-C stops the server)."
 if [ -x "$BUILD/quellora-server" ]; then
     # Its store is of no use to a page served for play: a folder of its own, out of the tree.
     exec "$BUILD/quellora-server" --data "${XDG_STATE_HOME:-$HOME/.local/state}/quellora/web-service" \
-        serve --port "$port" --static "$WEB"
+        serve --port "$port" --static "$WEB/page"
 fi
-exec node "$ROOT/scripts/serve-folder.js" "$WEB" "$port"
+exec node "$ROOT/scripts/serve-folder.js" "$WEB/page" "$port"

@@ -53,8 +53,8 @@ add_library(quellora_gfx INTERFACE)
 target_link_libraries(quellora_gfx INTERFACE SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
                                              SDL2_image::SDL2_image-static SDL2::SDL2-static)
 
-# The programs: the page (build-web/quellora.html and what it loads) and the headless run
-# under node, whose result lines must be the desktop's.
+# The programs: the page (build-web/page/: quellora.html and what it loads, the folder a host
+# serves) and the headless run under node, whose result lines must be the desktop's.
 function(quellora_web_programs)
   add_executable(quellora-headless ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
   target_link_libraries(quellora-headless PRIVATE quellora_app quellora_warnings)
@@ -96,11 +96,11 @@ function(quellora_web_programs)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-library-funcs.json
     -lidbfs.js --js-library ${page}/library.js --shell-file ${page}/shell.html --pre-js ${page}/pre.js ${data})
   file(GLOB_RECURSE art_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/art/*)
-  set_target_properties(quellora PROPERTIES SUFFIX ".html"
+  set_target_properties(quellora PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
                         LINK_DEPENDS "${page}/shell.html;${page}/pre.js;${page}/library.js;${art_files}")
   # A host serves a folder's index.html at its bare address; the tab shows a virus.
   add_custom_command(TARGET quellora POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy quellora.html index.html
                      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/art/viruses/virus_1.svg favicon.svg
-                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/ (QUELLORA_WEB_BUILD_DIR moves it): the page
-# (quellora.html, also as index.html, with quellora.js, .wasm and .data) and the headless run
-# for node. Installs what is missing and builds the libraries once per machine first
+# Builds the game for the browser into build-web/ (QUELLORA_WEB_BUILD_DIR moves it): the page in
+# build-web/page/ (quellora.html, also as index.html, with quellora.js, .wasm and .data: the
+# folder a host serves) and the headless run for node. Installs what is missing and builds the libraries once per machine first
 # (scripts/web-deps.sh). Prints the build folder last.
 source "$(dirname "$0")/common.sh"
 WEB_BUILD="${QUELLORA_WEB_BUILD_DIR:-$ROOT/build-web}"

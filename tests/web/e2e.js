@@ -5,7 +5,7 @@
 // one's progress (with Web Locks, and without them through a lease), and the share button's download. Every step is kept as a screenshot that
 // must not be blank. Prints the page's figures and writes them to report.json.
 // The page is served by a plain static host on the loopback address (scripts/serve-folder.js).
-//   node e2e.js WEB_BUILD_DIR OUT_DIR
+//   node e2e.js PAGE_DIR OUT_DIR          (PAGE_DIR: build-web/page)
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -16,7 +16,7 @@ const {serve} = require("../../scripts/serve-folder.js");
 
 const [servedDir, outDir] = process.argv.slice(2);
 if (!servedDir || !outDir) {
-    console.error("usage: node e2e.js WEB_BUILD_DIR OUT_DIR");
+    console.error("usage: node e2e.js PAGE_DIR OUT_DIR");
     process.exit(2);
 }
 let url;

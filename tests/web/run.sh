@@ -43,7 +43,7 @@ e2e)
         cp "$HERE/package.json" "$HERE/package-lock.json" "$npm_dir/"
         (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
     fi
-    NODE_PATH="$npm_dir/node_modules" node "$HERE/e2e.js" "$WEB" "$OUT"
+    NODE_PATH="$npm_dir/node_modules" node "$HERE/e2e.js" "$WEB/page" "$OUT"
     ;;
 *)
     echo "usage: run.sh build | headless QUELLORA_BINARY | e2e OUT_DIR" >&2
