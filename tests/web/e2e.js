@@ -53,20 +53,35 @@ class Game {
     count(pattern) {
         return this.lines.filter((l) => pattern.test(l)).length;
     }
+    failIfStopped() {
+        const broken = this.lines.find((l) => l.startsWith("PAGE ERROR") || /game stopped/.test(l));
+        if (broken) fail(`${this.name}: ${broken}`);
+    }
     async waitLog(pattern, n = 1, seconds = 20) {
         const end = Date.now() + seconds * 1000;
         while (Date.now() < end) {
             if (this.count(pattern) >= n) return;
-            const broken = this.lines.find((l) => l.startsWith("PAGE ERROR") || /game stopped/.test(l));
-            if (broken) fail(`${this.name}: ${broken}`);
+            this.failIfStopped();
             await sleep(50);
         }
         fail(`${this.name}: no "${pattern.source}" (x${n}) within ${seconds} s; last lines:\n  ` +
              this.lines.slice(-25).join("\n  "));
     }
+    // Waits until `name` is the screen shown last, however soon the step that shows it did.
     async screen(name, seconds = 20) {
-        const n = this.count(new RegExp(`Screen: ${name}$`)) + 1;
-        await this.waitLog(new RegExp(`Screen: ${name}$`), n, seconds);
+        const end = Date.now() + seconds * 1000;
+        const shown = () => {
+            for (let i = this.lines.length - 1; i >= 0; --i) {
+                const m = /Screen: (\w+)$/.exec(this.lines[i]);
+                if (m) return m[1];
+            }
+            return null;
+        };
+        while (shown() !== name) {
+            if (Date.now() > end) fail(`${this.name}: the screen is ${shown()}, not ${name}, after ${seconds} s`);
+            this.failIfStopped();
+            await sleep(50);
+        }
         await sleep(500);  // its fade in
     }
     // A point of the 1080 x 1920 canvas in the page, through the game's letterbox.
