@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 
@@ -39,7 +40,7 @@ void GamePlayTestingConfig::Start() {
 }
 
 std::shared_ptr<GameTestingConfigs> GamePlayTestingConfig::Decode(const std::string& text) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const auto j = engine::ParseJson(text, "the testing configuration");
     if (!j.is_object()) return nullptr;
     auto cfg = std::make_shared<GameTestingConfigs>();
     if (auto it = j.find("droppingTypeRate"); it != j.end() && it->is_object()) {

@@ -9,6 +9,7 @@
 
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 
 namespace Quellora {
@@ -38,7 +39,7 @@ Store& store() {
 }  // namespace
 
 Settings Settings::Parse(const std::string& jsonText, const std::string& sourceName) {
-    const nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = engine::ParseJson(jsonText, sourceName);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("Settings: \"" + sourceName + "\" is not a JSON object; every optional service is off");
         return {};
@@ -91,7 +92,7 @@ bool Settings::InstallFile(const std::string& path) {
         engine::Log::Error("Settings: cannot read \"" + path + "\"");
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*read, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = engine::ParseJson(*read, path);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("Settings: \"" + path + "\" is not a JSON object; the built-in settings stay");
         return false;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 #include "platform/RandomHex.h"
 
@@ -20,8 +21,8 @@ double nowSeconds() {
 }
 
 // A document's values as text: strings as they are, anything else as its JSON form.
-std::optional<std::map<std::string, std::string>> parseValues(const std::string& text) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+std::optional<std::map<std::string, std::string>> parseValues(const std::string& text, const std::string& what) {
+    nlohmann::json doc = engine::ParseJson(text, what);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     // A document may keep its values under "entries", as the phone kit's own answers do.
     if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
@@ -80,12 +81,12 @@ DesktopRemoteConfig::DesktopRemoteConfig(engine::HttpClient& http, DesktopCloudO
     : http_(http), options_(std::move(options)) {
     auto text = engine::Files::ReadAllText(engine::Files::Combine(options_.dataFolder, kFileName));
     if (!text) return;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json doc = engine::ParseJson(*text, kFileName);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("values")) {
         engine::Log::Error(std::string("RemoteConfig: \"") + kFileName + "\" is unreadable; it is fetched afresh");
         return;
     }
-    if (auto values = parseValues(doc["values"].dump())) fetched_ = std::move(*values);
+    if (auto values = parseValues(doc["values"].dump(), kFileName)) fetched_ = std::move(*values);
     if (doc.contains("fetched_at") && doc["fetched_at"].is_number()) fetchedAt_ = doc["fetched_at"].get<double>();
 }
 
@@ -110,7 +111,7 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
     http_.Get(options_.remoteConfigUrl, [this, life, done = std::move(done)](const engine::HttpResponse& r) {
         if (!life.lock()) return;
         std::optional<std::map<std::string, std::string>> values;
-        if (r.ok()) values = parseValues(r.body);
+        if (r.ok()) values = parseValues(r.body, "the remote-config answer");
         if (!values) {
             engine::Log::Error("RemoteConfig: fetch failed (" +
                                (!r.error.empty() ? r.error

@@ -11,6 +11,7 @@
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
+#include "engine/io/LogCapture.h"
 
 using namespace platform;
 using testing_support::LoopbackServer;
@@ -82,6 +83,39 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     EXPECT_FALSE(offline.Activate());
     EXPECT_EQ(offline.GetString("background_music"), "default");
     EXPECT_FALSE(std::filesystem::exists(fresh.file(DesktopRemoteConfig::kFileName)));
+}
+
+TEST(DesktopRemoteConfig, AnAnswerOrLocalCopyNestedTooDeepIsRefusedNotCrashedOn) {
+    engine::Log::SetEchoToStderr(false);
+    // 200 KB of brackets: copied or dumped by recursion, it overflows the main thread's stack.
+    const std::string deep = R"({"background_music": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    LoopbackServer server;
+    server.http.Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(deep, "application/json");
+    });
+    ASSERT_TRUE(server.Start());
+    TempFolder data;
+    engine::Engine eng;
+    engine::HttpClient http(engine::MainThreadQueue::Of(eng));
+    engine::LogCapture log;
+    {
+        DesktopRemoteConfig config(http, {data.path(), server.url("/config.json"), ""});
+        config.SetDefaults({{"background_music", "default"}});
+        EXPECT_EQ(Fetch(eng, config), std::optional<bool>(false));
+        config.Activate();
+        EXPECT_EQ(config.GetString("background_music"), "default");
+    }
+    EXPECT_EQ(log.countContaining("nests deeper than 512 levels"), 1);
+
+    // Such a copy kept from an earlier run is read at every start, with no address set.
+    const std::string kept = R"({"values": )" + deep + R"(, "fetched_at": 1})";
+    TempFolder old;
+    old.write(DesktopRemoteConfig::kFileName, kept);
+    DesktopRemoteConfig config(http, {old.path(), "", ""});
+    config.SetDefaults({{"background_music", "default"}});
+    config.Activate();
+    EXPECT_EQ(config.GetString("background_music"), "default");
+    EXPECT_EQ(log.countContaining("nests deeper than 512 levels"), 2);
 }
 
 TEST(DesktopCloudStorage, DownloadsAnObjectFromTheBaseAddressToAFileAddress) {

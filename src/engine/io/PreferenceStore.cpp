@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ void PreferenceStore::ensureLoaded() {
     }
     if (!read.ok() || read.text.empty()) return;
     // One bad byte in a text must not cost every other setting.
-    const auto j = nlohmann::json::parse(Files::ReplaceInvalidUtf8(read.text), nullptr, false);
+    const auto j = ParseJson(Files::ReplaceInvalidUtf8(read.text), "the preferences file");
     if (!j.is_object()) {
         const auto aside = Files::KeepAside(path);
         if (!aside) saveBlocked_ = true;

@@ -15,7 +15,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -220,11 +223,11 @@ void SetArtCache(const std::string& dir, uintmax_t maxBytes) {
 
 std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
     std::vector<ArtEntry> out;
-    std::ifstream in(path);
-    if (!in) return out;
-    json root = json::parse(in, nullptr, false);
+    const std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) return out;
+    json root = ParseJson(*text, path);
     if (root.is_discarded()) {
-        Log::Error("Art: " + path + " is not valid JSON");
+        Log::Error("Art: " + EscapeForLog(path) + " is not valid JSON");
         return out;
     }
     auto take = [&](const json& j, const std::string& key) {
