@@ -22,7 +22,8 @@ engine::Routine GeoCountry::getGeoCountry() {
     if (url.empty() || !http) co_return;
     // Filled on the main thread by the client; the routine looks at it each frame.
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
-    http->Get(url, [answer](const engine::HttpResponse& r) { *answer = r; });
+    http->Get(
+        url, [answer](const engine::HttpResponse& r) { *answer = r; }, kMaxAnswerBytes);
     while (!answer->has_value()) co_await engine::NextFrame{};
     const engine::HttpResponse& r = **answer;
     if (!r.ok()) {

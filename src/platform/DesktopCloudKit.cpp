@@ -108,24 +108,27 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
         });
         return;
     }
-    http_.Get(options_.remoteConfigUrl, [this, life, done = std::move(done)](const engine::HttpResponse& r) {
-        if (!life.lock()) return;
-        std::optional<std::map<std::string, std::string>> values;
-        if (r.ok()) values = parseValues(r.body, "the remote-config answer");
-        if (!values) {
-            engine::Log::Error("RemoteConfig: fetch failed (" +
-                               (!r.error.empty() ? r.error
-                                : r.ok()         ? std::string("not a JSON object")
-                                                 : "status " + std::to_string(r.status)) +
-                               ")");
-        } else {
-            std::lock_guard lock(mutex_);
-            fetched_ = std::move(*values);
-            fetchedAt_ = nowSeconds();
-            keep();
-        }
-        if (done) done(values.has_value());
-    });
+    http_.Get(
+        options_.remoteConfigUrl,
+        [this, life, done = std::move(done)](const engine::HttpResponse& r) {
+            if (!life.lock()) return;
+            std::optional<std::map<std::string, std::string>> values;
+            if (r.ok()) values = parseValues(r.body, "the remote-config answer");
+            if (!values) {
+                engine::Log::Error("RemoteConfig: fetch failed (" +
+                                   (!r.error.empty() ? r.error
+                                    : r.ok()         ? std::string("not a JSON object")
+                                                     : "status " + std::to_string(r.status)) +
+                                   ")");
+            } else {
+                std::lock_guard lock(mutex_);
+                fetched_ = std::move(*values);
+                fetchedAt_ = nowSeconds();
+                keep();
+            }
+            if (done) done(values.has_value());
+        },
+        kMaxAnswerBytes);
 }
 
 void DesktopRemoteConfig::keep() {
@@ -183,7 +186,7 @@ std::string DesktopCloudStorage::ObjectUrl(const std::string& baseUrl, const std
 }
 
 void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                         std::function<void(const StorageResult&)> done) {
+                                         std::function<void(const StorageResult&)> done, long long maxBytes) {
     std::string path = localFile;
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     const std::string url = ObjectUrl(baseUrl_, objectPath);
@@ -194,9 +197,12 @@ void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const st
         });
         return;
     }
-    http_.DownloadToFile(url, path, [done = std::move(done)](const engine::DownloadResult& r) {
-        if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
-    });
+    http_.DownloadToFile(
+        url, path,
+        [done = std::move(done)](const engine::DownloadResult& r) {
+            if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
+        },
+        maxBytes);
 }
 
 // ---- analytics

@@ -48,6 +48,8 @@ public:
     std::string GetString(const std::string& key) override;
 
     static constexpr const char* kFileName = "remote_config.json";
+    // An answer holds a handful of short values; a larger one is refused.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 private:
     void keep();
@@ -66,7 +68,7 @@ class DesktopCloudStorage : public CloudStorage {
 public:
     DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl);
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done) override;
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override;
 
     // The address of an object, its path segments escaped; empty when the path is not a plain relative one.
     static std::string ObjectUrl(const std::string& baseUrl, const std::string& objectPath);

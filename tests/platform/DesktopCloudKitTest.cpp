@@ -40,6 +40,10 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     });
     server.http.Get("/garbage",
                     [](const httplib::Request&, httplib::Response& res) { res.set_content("<html>", "text/html"); });
+    // Well-formed, but past the 64 KB an answer may take.
+    server.http.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"background_music": ")" + std::string(70 * 1024, 'x') + "\"}", "application/json");
+    });
     ASSERT_TRUE(server.Start());
     TempFolder data;
     engine::Engine eng;
@@ -66,7 +70,8 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     }
 
     // The next run, the server gone or answering nonsense: last run's values are still there to activate.
-    for (const std::string& url : {server.url("/garbage"), server.url("/missing"), std::string()}) {
+    for (const std::string& url :
+         {server.url("/garbage"), server.url("/large"), server.url("/missing"), std::string()}) {
         SCOPED_TRACE(url);
         DesktopRemoteConfig config(http, {data.path(), url, ""});
         config.SetDefaults(defaults);
@@ -87,11 +92,15 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
 
 TEST(DesktopRemoteConfig, AnAnswerOrLocalCopyNestedTooDeepIsRefusedNotCrashedOn) {
     engine::Log::SetEchoToStderr(false);
-    // 200 KB of brackets: copied or dumped by recursion, it overflows the main thread's stack.
-    const std::string deep = R"({"background_music": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    // Copied or dumped by recursion, brackets this deep overflow the main thread's stack.
+    auto nested = [](size_t depth) {
+        return R"({"background_music": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    // Within the answer's 64 KB.
+    const std::string answer = nested(32000);
     LoopbackServer server;
     server.http.Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(deep, "application/json");
+        res.set_content(answer, "application/json");
     });
     ASSERT_TRUE(server.Start());
     TempFolder data;
@@ -108,7 +117,7 @@ TEST(DesktopRemoteConfig, AnAnswerOrLocalCopyNestedTooDeepIsRefusedNotCrashedOn)
     EXPECT_EQ(log.countContaining("nests deeper than 512 levels"), 1);
 
     // Such a copy kept from an earlier run is read at every start, with no address set.
-    const std::string kept = R"({"values": )" + deep + R"(, "fetched_at": 1})";
+    const std::string kept = R"({"values": )" + nested(100000) + R"(, "fetched_at": 1})";
     TempFolder old;
     old.write(DesktopRemoteConfig::kFileName, kept);
     DesktopRemoteConfig config(http, {old.path(), "", ""});

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,17 +30,20 @@ HttpClient::~HttpClient() {
     for (auto& w : workers_) w.join();
 }
 
-void HttpClient::Get(const std::string& url, GetDone done) {
+void HttpClient::Get(const std::string& url, GetDone done, size_t maxBytes) {
     Job job;
     job.url = url;
+    job.maxBytes = static_cast<long long>(maxBytes > 0 ? maxBytes : options_.maxBodyBytes);
     job.getDone = std::move(done);
     enqueue(std::move(job));
 }
 
-void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done) {
+void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done,
+                                long long maxBytes) {
     Job job;
     job.url = url;
     job.path = path;
+    job.maxBytes = maxBytes > 0 ? maxBytes : options_.maxDownloadBytes;
     job.downloadDone = std::move(done);
     enqueue(std::move(job));
 }
@@ -91,10 +95,10 @@ void HttpClient::workerLoop() {
 
 void HttpClient::run(Job& job) {
     if (job.path.empty()) {
-        HttpResponse r = runGet(job.url);
+        HttpResponse r = runGet(job.url, static_cast<size_t>(job.maxBytes));
         if (job.getDone) deliver([done = std::move(job.getDone), r = std::move(r)] { done(r); });
     } else {
-        DownloadResult r = runDownload(job.url, job.path);
+        DownloadResult r = runDownload(job.url, job.path, job.maxBytes);
         if (job.downloadDone) deliver([done = std::move(job.downloadDone), r = std::move(r)] { done(r); });
     }
 }
@@ -107,7 +111,22 @@ void HttpClient::deliver(std::function<void()> fn) {
     });
 }
 
-HttpResponse HttpClient::runGet(const std::string& url) {
+namespace {
+
+// Why a transfer that did not complete stopped, in the words every caller logs.
+std::string whyStopped(const HttpTransferResult& done, bool tooLarge, long long maxBytes, bool stopping) {
+    if (tooLarge) return "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed";
+    if (!done.refusedEncoding.empty())
+        return "the answer came in an encoding that was not asked for (" + done.refusedEncoding + ")";
+    return stopping ? "cancelled" : done.error;
+}
+
+constexpr const char* kCutShort =
+    "the answer's end was not marked (it ended with the connection), so it may be cut short";
+
+}  // namespace
+
+HttpResponse HttpClient::runGet(const std::string& url, size_t maxBytes) {
     HttpResponse r;
     bool tooLarge = false;
     HttpTransfer t;
@@ -115,7 +134,7 @@ HttpResponse HttpClient::runGet(const std::string& url) {
     t.options = &options_;
     t.stopping = &stopping_;
     t.onData = [&](const char* data, size_t n) {
-        if (r.body.size() + n > options_.maxBodyBytes) {
+        if (r.body.size() + n > maxBytes) {
             tooLarge = true;
             return false;
         }
@@ -124,21 +143,29 @@ HttpResponse HttpClient::runGet(const std::string& url) {
     };
     const HttpTransferResult done = transport_->Perform(t);
     r.status = done.status;
-    if (!done.completed) {
-        r.error = tooLarge ? "the answer is larger than allowed" : stopping_ ? "cancelled" : done.error;
-        r.body.clear();
-    }
+    if (!done.completed)
+        r.error = whyStopped(done, tooLarge, static_cast<long long>(maxBytes), stopping_);
+    else if (!done.bodyEnded)
+        r.error = kCutShort;
+    if (!r.error.empty()) r.body.clear();
     return r;
 }
 
-DownloadResult HttpClient::runDownload(const std::string& url, const std::string& path) {
+DownloadResult HttpClient::runDownload(const std::string& url, const std::string& path, long long maxBytes) {
     namespace fs = std::filesystem;
     DownloadResult r;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // Hidden and unique, so a second download of the same file or a reader never meets it.
-    std::string temp = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // Unique and made afresh (never through a planted link); the pid in its name lets a
+    // later start tell one a kill left from one still being written.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         r.error = "no temporary file could be made in " + folder.string();
         return r;
@@ -161,7 +188,7 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
     t.failOnError = true;
     t.onData = [&](const char* data, size_t n) {
         received += static_cast<long long>(n);
-        if (received > options_.maxDownloadBytes) {
+        if (received > maxBytes) {
             tooLarge = true;
             return false;
         }
@@ -176,18 +203,13 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
     r.status = status;
     r.bytes = received;
 
-    bool whole = done.completed && status >= 200 && status < 300;
+    bool whole = done.completed && status >= 200 && status < 300 && done.bodyEnded;
     if (!done.completed) {
-        r.error = tooLarge      ? "the answer is larger than allowed"
-                  : writeFailed ? "the file could not be written"
-                  : stopping_   ? "cancelled"
-                                : done.error;
-    } else if (!whole) {
+        r.error = writeFailed ? "the file could not be written" : whyStopped(done, tooLarge, maxBytes, stopping_);
+    } else if (status < 200 || status >= 300) {
         r.error = "status " + std::to_string(status);
-    } else if (done.contentLength >= 0 && done.contentLength != received) {
-        whole = false;
-        r.error = "the body was cut short (" + std::to_string(received) + " of " + std::to_string(done.contentLength) +
-                  " bytes)";
+    } else if (!done.bodyEnded) {
+        r.error = kCutShort;
     }
     // Flushed and synced before the rename, so a crash never leaves a short file under the real name.
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
