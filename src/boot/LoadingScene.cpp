@@ -12,8 +12,10 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/time/Time.h"
 #include "engine/web/MainThreadQueue.h"
+#include "engine/web/OffFrameJobs.h"
 #include "frame/AnimationHelper.h"
 #include "services/ServiceKits.h"
 
@@ -26,22 +28,26 @@ constexpr float kReadyProgress = 0.9f;
 // The scene load starts only after this long on the loading screen.
 constexpr float kStartLoadAfter = 0.5f;
 
-// The download lands here first and replaces the local copy only once it reads as a table.
-std::string stagingPathOf(const std::string& localPath) {
-    const std::filesystem::path p(localPath);
-    return (p.parent_path() / ("." + p.filename().string() + ".download")).string();
-}
+// Lines of a downloaded table looked at in one step of its check.
+constexpr size_t kLinesPerCheckStep = 256;
 
-void removeQuietly(const std::string& path) {
+// A local copy to read: there, and no larger than a table can be (an older version
+// kept whatever it was sent).
+bool usableLocalCopy(const std::string& path, const char* file) {
+    if (!engine::Files::Exists(path)) return false;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size <= static_cast<uintmax_t>(LoadingScene::kMaxTableBytes)) return !ec;
+    engine::Log::Error("Loading: " + std::string(file) + " is larger than the " +
+                       std::to_string(LoadingScene::kMaxTableBytes) + " bytes a table may take; it is not read");
+    return false;
 }
 
 // From the local copy, or the built-in table when there is none or it holds no row.
 // Whether there was a local copy.
 template <class Helper, class Owner, class Rows>
 bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const char* file, const char* what) {
-    const bool local = engine::Files::Exists(path);
+    const bool local = usableLocalCopy(path, file);
     helper->LoadData(local ? path : "");
     if (local && (helper->*rows).empty()) {
         engine::Log::Error("Loading: " + std::string(file) + " holds no " + what + "; the built-in table is used");
@@ -69,22 +75,60 @@ int LoadingScene::PercentOf(float progress) {
 
 std::string LoadingScene::FormatProgress(float progress) { return std::to_string(PercentOf(progress)) + "%"; }
 
-bool LoadingScene::IsUsableDownload(const std::string& objectPath, const std::string& localPath) {
+OnlineDownload::Check LoadingScene::UsableDownloadCheck(const std::string& objectPath, const std::string& path) {
     if (objectPath == kTestingConfigObject) {
-        const auto text = engine::Files::ReadAllText(localPath);
-        return text && GamePlayTestingConfig::Decode(*text) != nullptr;
+        return [path]() -> std::optional<bool> {
+            const auto text = engine::Files::ReadAllText(path);
+            return text && GamePlayTestingConfig::Decode(*text) != nullptr;
+        };
     }
-    CSVManager reader;
-    const auto& lines = reader.ImportTable(localPath, objectPath);
-    if (!lines) return false;
-    if (objectPath == kStageObject) return !StageDataHelper::ParseLines(*lines).empty();
-    if (objectPath == kVirusObject) return !VirusDataHelper::ParseLines(*lines).empty();
-    return false;
+    // The file read and split in the first step, then a few hundred lines a step under
+    // the header until one makes a row.
+    struct State {
+        bool read = false;
+        std::vector<std::string> lines;
+        size_t header = std::string::npos, next = 0;
+    };
+    auto s = std::make_shared<State>();
+    return [objectPath, path, s]() -> std::optional<bool> {
+        if (objectPath != kStageObject && objectPath != kVirusObject) return false;
+        if (!s->read) {
+            s->read = true;
+            CSVManager reader;
+            const auto& lines = reader.ImportTable(path, objectPath);
+            if (!lines) return false;
+            s->lines = *lines;
+            while (s->next < s->lines.size() && CSVManager::IsBlankLine(CSVManager::CleanLine(s->lines[s->next])))
+                ++s->next;
+            if (s->next == s->lines.size()) return false;
+            s->header = s->next++;
+            return std::nullopt;
+        }
+        const size_t end = std::min(s->lines.size(), s->next + kLinesPerCheckStep);
+        std::vector<std::string> piece{s->lines[s->header]};
+        piece.insert(piece.end(), s->lines.begin() + static_cast<std::ptrdiff_t>(s->next),
+                     s->lines.begin() + static_cast<std::ptrdiff_t>(end));
+        s->next = end;
+        const bool rows = objectPath == kStageObject ? !StageDataHelper::ParseLines(piece).empty()
+                                                     : !VirusDataHelper::ParseLines(piece).empty();
+        if (rows) return true;
+        if (s->next >= s->lines.size()) return false;
+        return std::nullopt;
+    };
 }
 
 void LoadingScene::Start() {
     if (SplashImage) SplashImage->alpha = 0;
     if (Loading) Loading->alpha = 0;
+    // A kill during an earlier download leaves its pieces; whether online data is on now or not.
+    {
+        const std::string& data = engine::Application::persistentDataPath();
+        int removed = 0;
+        for (const char* file : {kStageFile, kVirusFile, kTestingConfigFile})
+            removed += OnlineDownload::RemoveUnfinished(engine::Files::Combine(data, file));
+        if (removed > 0)
+            engine::Log::Info("Loading: removed " + std::to_string(removed) + " unfinished download file(s)");
+    }
     if (isUseOnlineData) {
         const std::string& data = engine::Application::persistentDataPath();
         stage_data_path = engine::Files::Combine(data, kStageFile);
@@ -118,6 +162,7 @@ void LoadingScene::Start() {
                     if (self->SplashImage) self->SplashImage->alpha = 0;
                     if (self->Loading) self->Loading->alpha = 1;
                     self->isStartLoadingScene = true;
+                    self->loadingShownAt_ = std::chrono::steady_clock::now();
                     engine::Log::Info("Loading: loading screen");
                 });
         });
@@ -135,8 +180,10 @@ void LoadingScene::Update() {
         showPercent(m_LoadLevelAsync->progress());
         if (isUseOnlineData) readTables();
         m_LoadLevelAsync->allowSceneActivation = true;
-        engine::Log::Info("Loading: " + sceneToLoad + " activated after " +
-                          std::to_string(static_cast<int>(std::lround(m_Timer * 1000))) + " ms on the loading screen");
+        const auto shown =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - loadingShownAt_);
+        engine::Log::Info("Loading: " + sceneToLoad + " activated after " + std::to_string(shown.count()) +
+                          " ms on the loading screen");
     }
 }
 
@@ -148,7 +195,7 @@ void LoadingScene::readTables() {
     const bool virusLocal =
         loadTable(VirusDataHelper::Instance(), &VirusDataHelper::listVirusData, virus_data_path, kVirusFile, "virus");
     // The configuration's loader falls back to its built-in copy by itself.
-    const bool configLocal = engine::Files::Exists(gameplay_testing_config_path);
+    const bool configLocal = usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile);
     GamePlayTestingConfig::Instance()->LoadData(configLocal ? gameplay_testing_config_path : "");
     engine::Log::Info(std::string("Loading: tables read from ") + (stageLocal ? kStageFile : "built-in stage_data") +
                       ", " + (virusLocal ? kVirusFile : "built-in virus_data") + ", " +
@@ -168,36 +215,23 @@ void LoadingScene::downloadFromCloudStorage(const std::string& cloud_url, const 
         engine::Log::Info("OnlineConfig: no cloud storage; " + cloud_url + " stays as it was");
         return;
     }
-    const std::string staging = stagingPathOf(saved_file_name);
-    const auto mainThread = engine::MainThreadQueue::Of(engine::Engine::current());
-    // The completion holds nothing of this scene: a download that ends after the
-    // scene is gone still puts its file in place, for the next start.
-    kit->DownloadToFile(
-        cloud_url, "file://" + staging,
-        [mainThread, cloud_url, staging, saved_file_name](const platform::StorageResult& r) {
-            // The file is read on the main thread, so it is put in place there (a kit may answer elsewhere).
-            mainThread->Post([cloud_url, staging, saved_file_name, r] {
-                if (!r.success || r.cancelled) {
-                    removeQuietly(staging);
-                    engine::Log::Info("OnlineConfig: " + cloud_url + " not downloaded (" + r.error +
-                                      "); the earlier copy stays");
-                    return;
-                }
-                if (!IsUsableDownload(cloud_url, staging)) {
-                    removeQuietly(staging);
-                    engine::Log::Error("OnlineConfig: " + cloud_url + " holds no usable table; the earlier copy stays");
-                    return;
-                }
-                std::error_code ec;
-                std::filesystem::rename(staging, saved_file_name, ec);
-                if (ec) {
-                    removeQuietly(staging);
-                    engine::Log::Error("OnlineConfig: " + cloud_url + " could not be put in place: " + ec.message());
-                    return;
-                }
-                engine::Log::Info("OnlineConfig: File downloaded.");
-            });
-        });
+    OnlineDownload::Request request;
+    request.objectPath = cloud_url;
+    request.localPath = saved_file_name;
+    request.maxBytes = kMaxTableBytes;
+    request.check = [cloud_url](const std::string& staging) { return UsableDownloadCheck(cloud_url, staging); };
+    auto& jobs = engine::Engine::current().module<engine::OffFrameJobs>();
+    // Nothing of this scene is held: a download that ends after it still puts its file in place.
+    OnlineDownload::Start(*kit, jobs, std::move(request), [cloud_url](const OnlineDownloadResult& r) {
+        if (r.replaced) {
+            engine::Log::Info("OnlineConfig: File downloaded.");
+        } else if (r.unusable) {
+            engine::Log::Error("OnlineConfig: " + cloud_url + " holds no usable table; the earlier copy stays");
+        } else {
+            engine::Log::Info("OnlineConfig: " + cloud_url + " " + engine::EscapeForLog(r.why) +
+                              "; the earlier copy stays");
+        }
+    });
 }
 
 engine::Routine LoadingScene::loadAsynchronously() {
