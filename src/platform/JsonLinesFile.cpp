@@ -1,10 +1,18 @@
 #include "platform/JsonLinesFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace platform {
 
@@ -18,6 +26,16 @@ std::string utcNow() {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return text;
 }
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 }  // namespace
 
 bool JsonLinesFile::Append(nlohmann::json record) {
@@ -25,11 +43,44 @@ bool JsonLinesFile::Append(nlohmann::json record) {
     // Invalid UTF-8 in a parameter is replaced rather than losing the line.
     const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    FILE* f = std::fopen(path_.c_str(), "ab");
-    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) engine::Log::Error("Analytics: \"" + path_ + "\" could not be written");
-    return ok;
+    auto fail = [&](const std::string& why) {
+        engine::Log::Error("Analytics: \"" + engine::EscapeForLog(path_) + "\" could not be written (" + why + ")");
+        return false;
+    };
+    if (line.size() > maxBytes_ / 4 * 3) return fail("the line alone is larger than the file may grow");
+    // No link followed, no pipe waited on: only a regular file of our own is added to.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return fail(errno == ELOOP ? "it is a link" : std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (static_cast<size_t>(st.st_size) + line.size() > maxBytes_) {
+        ::close(fd);
+        return trimAndAppend(line) || fail("it could not be cut down to its bound");
+    }
+    const bool ok = writeAll(fd, line);
+    return ::close(fd) == 0 && ok ? true : fail(std::strerror(errno));
+}
+
+bool JsonLinesFile::trimAndAppend(const std::string& line) {
+    const engine::Files::ReadResult read = engine::Files::Read(path_);
+    if (!read.ok()) return false;
+    const std::string& text = read.text;
+    // Whole lines from the front, until three quarters of the bound are left with the new one.
+    const size_t keep = maxBytes_ / 4 * 3;
+    size_t from = 0;
+    int dropped = 0;
+    while (from < text.size() && text.size() - from + line.size() > keep) {
+        const size_t end = text.find('\n', from);
+        from = end == std::string::npos ? text.size() : end + 1;
+        ++dropped;
+    }
+    if (!engine::Files::WriteAllText(path_, text.substr(from) + line)) return false;
+    engine::Log::Info("Analytics: \"" + engine::EscapeForLog(path_) + "\" reached its " + std::to_string(maxBytes_) +
+                      " bytes; its " + std::to_string(dropped) + " oldest line(s) were dropped");
+    return true;
 }
 
 }  // namespace platform

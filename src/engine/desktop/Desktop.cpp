@@ -80,9 +80,9 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
     return out;
 }
 
-bool SavePng(const RgbImage& image, const std::string& path, std::string& error) {
-    static auto* const fn = factory<SavePngFn>(desktopModule, kSavePng);
-    return fn(image, path, error);
+bool EncodePng(const RgbImage& image, std::string& bytes, std::string& error) {
+    static auto* const fn = factory<EncodePngFn>(desktopModule, kEncodePng);
+    return fn(image, bytes, error);
 }
 
 std::optional<RgbImage> LoadPng(const std::string& path) {

@@ -70,12 +70,15 @@ std::optional<std::pair<std::string, long>> asideKey(const std::string& entry, c
 
 }  // namespace
 
+std::string Files::ReadResult::why() const { return error ? describe(error) : "not a regular file"; }
+
 Files::ReadResult Files::Read(const std::string& path) {
     ReadResult r;
     int err = injected(FileOp::Open, path);
     int fd = -1;
     if (!err) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: opening a named pipe for reading would wait for a writer forever.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) err = errno;
     }
     if (fd < 0) {
@@ -83,6 +86,16 @@ Files::ReadResult Files::Read(const std::string& path) {
         r.error = err;
         return r;
     }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        r.error = statted ? 0 : errno;
+        ::close(fd);
+        r.status = ReadResult::Status::Failed;
+        return r;
+    }
+    // A regular file never blocks, but reads as it would with the flag off.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

@@ -13,11 +13,14 @@ public:
         enum class Status { Ok, Missing, Failed };
         Status status = Status::Missing;
         std::string text;
-        int error = 0;  // errno of a failed read
+        int error = 0;  // errno of a failed read; 0 for something that is no regular file
         bool ok() const { return status == Status::Ok; }
+        // Why it failed, in words.
+        std::string why() const;
     };
     // Tells a missing file from one that is there but could not be read (no file
-    // handles, no permission): a caller must never write over the latter.
+    // handles, no permission, no regular file): a caller must never write over the
+    // latter. Never blocks on what only looks like a file (a named pipe, a device).
     static ReadResult Read(const std::string& path);
     // None when the file is missing or unreadable.
     static std::optional<std::string> ReadAllText(const std::string& path);

@@ -25,7 +25,7 @@ void PreferenceStore::ensureLoaded() {
         // Writing now would replace the player's settings with only what changes from here on.
         saveBlocked_ = true;
         Log::Error("Cannot read the preferences file, starting with defaults and not saving over it: " + path + " (" +
-                   std::strerror(read.error) + ")");
+                   read.why() + ")");
         return;
     }
     if (!read.ok() || read.text.empty()) return;
