@@ -7,6 +7,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/io/Resources.h"
 
 namespace Quellora {
@@ -63,7 +64,8 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
             return;
         }
         // An empty or broken download: the built-in configuration takes over.
-        engine::Log::Error("Testing configuration unreadable, using the built-in one: " + fileName);
+        engine::Log::Error("Testing configuration unreadable, using the built-in one: " +
+                           engine::EscapeForLog(fileName));
     }
     const auto builtin = engine::Resources::LoadText(resourceFileName);
     gameTestingConfigs = builtin ? Decode(*builtin) : nullptr;

@@ -11,6 +11,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "platform/RandomHex.h"
 
 namespace platform {
@@ -116,7 +117,7 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
             if (r.ok()) values = parseValues(r.body, "the remote-config answer");
             if (!values) {
                 engine::Log::Error("RemoteConfig: fetch failed (" +
-                                   (!r.error.empty() ? r.error
+                                   (!r.error.empty() ? engine::EscapeForLog(r.error)
                                     : r.ok()         ? std::string("not a JSON object")
                                                      : "status " + std::to_string(r.status)) +
                                    ")");

@@ -13,6 +13,7 @@
 #include "engine/desktop/HttpTransport.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine::desktop {
@@ -112,16 +113,13 @@ bool IsWebUrl(std::string_view url) {
 
 bool OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {
-        std::string shown = url;  // kept to one line
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-        Log::Error("OpenURL: \"" + shown + "\" refused: only http and https addresses are opened");
+        Log::Error("OpenURL: \"" + EscapeForLog(url) + "\" refused: only http and https addresses are opened");
         return false;
     }
     static auto* const fn = factory<OpenUrlFn>(desktopModule, kOpenUrl);
     std::string error;
     if (!fn(url, error)) {
-        Log::Error("OpenURL: the browser did not open " + url + " (" + error + ")");
+        Log::Error("OpenURL: the browser did not open " + url + " (" + EscapeForLog(error) + ")");
         return false;
     }
     Log::Info("OpenURL: " + url + " handed to the browser");

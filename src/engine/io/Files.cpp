@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -127,7 +128,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        Log::Error("Cannot write file " + path + " (" + describe(error) + ")");
+        Log::Error("Cannot write file " + EscapeForLog(path) + " (" + describe(error) + ")");
         return false;
     };
     std::error_code ec;
@@ -171,7 +172,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
 
     if (beforeRenameHook && !beforeRenameHook(temp)) {
         // What a crash before the rename leaves: the temp file, the old file untouched.
-        Log::Error("Cannot write file " + path);
+        Log::Error("Cannot write file " + EscapeForLog(path));
         return false;
     }
     err = injected(FileOp::Rename, temp);
@@ -190,7 +191,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
         }
     }
     if (err) {
-        Log::Error("Wrote file " + path + " but could not make it durable (" + describe(err) + ")");
+        Log::Error("Wrote file " + EscapeForLog(path) + " but could not make it durable (" + describe(err) + ")");
         return false;
     }
     return true;
@@ -209,7 +210,8 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
         if (fs::is_directory(it->symlink_status(sec))) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
-    if (removed > 0) Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + path);
+    if (removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + EscapeForLog(path));
     return removed;
 }
 
@@ -252,7 +254,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
         if (err != EEXIST) break;
     }
     if (err) {
-        Log::Error("Could not keep " + path + " aside (" + describe(err) + ")");
+        Log::Error("Could not keep " + EscapeForLog(path) + " aside (" + describe(err) + ")");
         return std::nullopt;
     }
 
@@ -275,7 +277,7 @@ namespace {
 std::string makeTemp(const fs::path& pattern) {
     std::string buf = pattern.string() + "XXXXXX";
     if (::mkdtemp(buf.data()) == nullptr) {
-        Log::Error("Cannot make a private folder " + buf + " (" + describe(errno) + ")");
+        Log::Error("Cannot make a private folder " + EscapeForLog(buf) + " (" + describe(errno) + ")");
         return {};
     }
     return buf;
@@ -296,7 +298,7 @@ std::string Files::PrivateUserFolder(const std::string& name) {
         (st.st_mode & 0777) == 0700)
         return folder.string();
     // Someone else holds the name, or may write into it: do not trust it.
-    Log::Error("The shared folder " + folder.string() + " is not private; using a fresh one");
+    Log::Error("The shared folder " + EscapeForLog(folder.string()) + " is not private; using a fresh one");
     return makeTemp(tempDir() / (user + "-"));
 }
 

@@ -70,7 +70,7 @@ bool readEntry(const json& j, std::string key, ArtEntry& out) {
     out.key = key;
     out.file = f->get<std::string>();
     if (!safeRelative(out.file)) {
-        Log::Error("Art: '" + key + "' names a file outside the art folder: " + out.file);
+        Log::Error("Art: '" + EscapeForLog(key) + "' names a file outside the art folder: " + EscapeForLog(out.file));
         return false;
     }
     if (const json* s = field(j, {"size", "worldSize", "world_size"}))
@@ -161,7 +161,7 @@ std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
         if (readEntry(j, key, e))
             out.push_back(e);
         else
-            Log::Error("Art: skipped a bad manifest entry " + (key.empty() ? j.dump().substr(0, 80) : key));
+            Log::Error("Art: skipped a bad manifest entry " + EscapeForLog(key.empty() ? j.dump().substr(0, 80) : key));
     };
     const json* list = root.is_array() ? &root : field(root, {"drawings", "sprites", "entries", "art", "items"});
     if (list && list->is_array()) {
@@ -183,7 +183,7 @@ TextureRef RasterizeSvg(const std::string& path, int width, int height) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
     if (!handle) {
-        Log::Error("Art: can't read " + path + (err ? std::string(": ") + err->message : ""));
+        Log::Error("Art: can't read " + EscapeForLog(path) + (err ? ": " + EscapeForLog(err->message) : ""));
         if (err) g_error_free(err);
         return nullptr;
     }
@@ -219,7 +219,7 @@ TextureRef RasterizeSvg(const std::string& path, int width, int height) {
             }
         }
     } else {
-        Log::Error("Art: can't draw " + path + (err ? std::string(": ") + err->message : ""));
+        Log::Error("Art: can't draw " + EscapeForLog(path) + (err ? ": " + EscapeForLog(err->message) : ""));
     }
     if (err) g_error_free(err);
     cairo_surface_destroy(surface);
@@ -252,7 +252,8 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
                 GError* err = nullptr;
                 RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
                 if (!h) {
-                    Log::Error("Art: can't read " + file + (err ? std::string(": ") + err->message : ""));
+                    Log::Error("Art: can't read " + EscapeForLog(file) +
+                               (err ? ": " + EscapeForLog(err->message) : ""));
                     if (err) g_error_free(err);
                     continue;
                 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ void Application::OpenURL(const std::string& url) {
     if (e.urlOpener)
         e.urlOpener(url);
     else
-        Log::Info("OpenURL: " + url);
+        Log::Info("OpenURL: " + EscapeForLog(url));
 }
 
 void Application::Quit() { Engine::current().Quit(); }
