@@ -21,20 +21,6 @@ double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// A document's values as text: strings as they are, anything else as its JSON form.
-std::optional<std::map<std::string, std::string>> parseValues(const std::string& text, const std::string& what) {
-    nlohmann::json doc = engine::ParseJson(text, what);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    // A document may keep its values under "entries", as the phone kit's own answers do.
-    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
-    std::map<std::string, std::string> out;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.value().is_null()) continue;
-        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
-    }
-    return out;
-}
-
 bool plainSegmentChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.' || c == '~';
@@ -78,6 +64,20 @@ void DesktopCloudApp::FixDependenciesAsync(std::function<void()> done) {
 
 // ---- remote configuration
 
+std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseValues(const std::string& text,
+                                                                                   const std::string& what) {
+    nlohmann::json doc = engine::ParseJson(text, what);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // A document may keep its values under "entries", as the phone kit's own answers do.
+    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
+    std::map<std::string, std::string> out;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.value().is_null()) continue;
+        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+    }
+    return out;
+}
+
 DesktopRemoteConfig::DesktopRemoteConfig(engine::HttpClient& http, DesktopCloudOptions options)
     : http_(http), options_(std::move(options)) {
     auto text = engine::Files::ReadAllText(engine::Files::Combine(options_.dataFolder, kFileName));
@@ -87,7 +87,7 @@ DesktopRemoteConfig::DesktopRemoteConfig(engine::HttpClient& http, DesktopCloudO
         engine::Log::Error(std::string("RemoteConfig: \"") + kFileName + "\" is unreadable; it is fetched afresh");
         return;
     }
-    if (auto values = parseValues(doc["values"].dump(), kFileName)) fetched_ = std::move(*values);
+    if (auto values = ParseValues(doc["values"].dump(), kFileName)) fetched_ = std::move(*values);
     if (doc.contains("fetched_at") && doc["fetched_at"].is_number()) fetchedAt_ = doc["fetched_at"].get<double>();
 }
 
@@ -114,7 +114,7 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
         [this, life, done = std::move(done)](const engine::HttpResponse& r) {
             if (!life.lock()) return;
             std::optional<std::map<std::string, std::string>> values;
-            if (r.ok()) values = parseValues(r.body, "the remote-config answer");
+            if (r.ok()) values = ParseValues(r.body, "the remote-config answer");
             if (!values) {
                 engine::Log::Error("RemoteConfig: fetch failed (" +
                                    (!r.error.empty() ? engine::EscapeForLog(r.error)

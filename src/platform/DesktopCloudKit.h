@@ -3,8 +3,10 @@
 // over HTTP, storage objects downloaded from a base address, analytics and crash
 // records as files in the data folder. An empty address keeps its service offline.
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +50,10 @@ public:
     std::string GetString(const std::string& key) override;
 
     static constexpr const char* kFileName = "remote_config.json";
+    // The values of an answer (or of the kept copy's "values"): strings as they are, other
+    // values as their JSON text; none when it is no JSON object. `what` names it in a log line.
+    static std::optional<std::map<std::string, std::string>> ParseValues(const std::string& text,
+                                                                         const std::string& what);
     // An answer holds a handful of short values; a larger one is refused.
     static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
