@@ -4,10 +4,10 @@
 //   clear_20k_ms        clearing a play holding 20,000 freshly made effects (goal < 20 ms)
 //   live_effects_ratio  a crowded frame with 5,000 live effects / the same frame without (goal <= 1.5)
 //   static_bodies_ratio 9,900 idle static colliders + 100 moving bodies / the 100 alone (goal <= 1.5)
-// and the crowded frame's scaling from 50 to 3,200 viruses with the broadphase's share.
+// and the crowded frame's scaling from 50 to 3,200 viruses with the broadphase's share
+// (`linear_up_to`: the largest crowd before a virus costs a quarter more).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "BenchPlay.h"
@@ -219,8 +219,10 @@ void BM_CrowdScaling(benchmark::State& state) {
             label << "the broadphase's share stays (" << static_cast<int>(share[knee] * 100)
                   << "%): the working set outgrows the caches";
     }
+    // The sentence is the label; the size where the cost per virus stops being flat is a counter,
+    // so the JSON report carries both and standard output holds nothing else.
+    state.counters["linear_up_to"] = knee < 0 ? sizes[3] : sizes[knee - 1];
     state.SetLabel(label.str());
-    std::printf("crowd scaling: %s\n", label.str().c_str());
 }
 BENCHMARK(BM_CrowdScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 

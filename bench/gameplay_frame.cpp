@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchPlay.h"
-#include "content/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "data/StageDataHelper.h"
 
 namespace {
@@ -79,7 +79,7 @@ bool PlayStage(int stageId, double& simulated, double& wall) {
     const std::string dir = FreshDir("stage");
     auto eng = MakeGameplay(dir, 99);
     auto* gm = Quellora::GameManager::Instance();
-    engine::GameObject::Create("Bot")->AddComponent<Quellora::content::AutoplayBot>();
+    engine::GameObject::Create("Bot")->AddComponent<Quellora::autoplay::AutoplayBot>();
     Quellora::PlayerProfileHelper::Instance()->playerData->stage_id = stageId;
     const auto t0 = Clock::now();
     const double start = eng->time().time;

@@ -12,6 +12,7 @@ set(QUELLORA_LAYERS
     audio
     gameplay
     screens
+    autoplay
     boot
     content
     app)

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     for (size_t at = 0; at <= levels.size();) {
         const size_t comma = std::min(levels.find(',', at), levels.size());
         const std::string name = levels.substr(at, comma - at);
-        const content::PlayerSkill* skill = content::FindSkill(name);
+        const autoplay::PlayerSkill* skill = autoplay::FindSkill(name);
         if (!skill) {
             std::fprintf(stderr, "quellora-balance: unknown level '%s'\n", name.c_str());
             return 2;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <sstream>
 
 namespace Quellora::app {
@@ -53,6 +54,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (seedOption->count()) cl.seed = seed;
     result.options = cl;
     return result;
+}
+
+uint32_t RunSeed(const CommandLine& options) {
+    if (options.seed) return *options.seed;
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace Quellora::app

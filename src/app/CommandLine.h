@@ -25,5 +25,7 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+// The seed asked for, else a fresh one from the clock.
+uint32_t RunSeed(const CommandLine& options);
 
 }  // namespace Quellora::app

@@ -6,21 +6,22 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/BubbleBurst.h"
+#include "content/GameplayScene.h"
 #include "content/Layers.h"
-#include "content/NameTag.h"
 #include "content/Skeletons.h"
-#include "content/VirusFace.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ClipAnimation.h"
 #include "engine/render/Renderers.h"
-#include "gameplay/BlockerBubblePop.h"
-#include "gameplay/BloodBubble.h"
-#include "gameplay/Echo.h"
 #include "gameplay/Virus.h"
 #include "gameplay/VirusSkeletonAnimController.h"
+#include "gameplay/effects/BlockerBubblePop.h"
+#include "gameplay/effects/BloodBubble.h"
+#include "gameplay/effects/BubbleBurst.h"
+#include "gameplay/effects/Echo.h"
+#include "gameplay/effects/NameTag.h"
+#include "gameplay/effects/VirusFace.h"
 
 namespace Quellora::content {
 
@@ -113,7 +114,9 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         GameObject* nameGo = Child(root, "Name Picture", Vector3(0, radius + 0.35f, 0));
         auto* nameSprite = nameGo->AddComponent<engine::SpriteRenderer>();
         nameSprite->sortingOrder = 30;
-        nameGo->AddComponent<NameTag>()->baseY = radius + 0.35f;
+        auto* tag = nameGo->AddComponent<NameTag>();
+        tag->baseY = radius + 0.35f;
+        tag->screenTopY = kCameraHalfHeight;
         auto* nameAnim = nameGo->AddComponent<engine::ClipAnimation>();
         nameAnim->playAutomatically = false;
         // Pops up over the cut, floats a little and fades before the remains fall away with it.

@@ -5,9 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderers.h"
 #include "engine/time/Time.h"
-#include "gameplay/EchoEffect.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Virus.h"
+#include "gameplay/effects/EchoEffect.h"
 
 namespace Quellora {
 

@@ -10,11 +10,11 @@
 #include "engine/time/Time.h"
 #include "frame/AnimationHelper.h"
 #include "gameplay/Background.h"
-#include "gameplay/BloodBubble.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
+#include "gameplay/effects/BloodBubble.h"
 #include "profile/PlayerProfileHelper.h"
 
 namespace Quellora {

@@ -11,10 +11,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ClipAnimation.h"
 #include "frame/AnimationHelper.h"
-#include "gameplay/BlockerBubblePop.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Stage.h"
 #include "gameplay/VirusSkeletonAnimController.h"
+#include "gameplay/effects/BlockerBubblePop.h"
 
 namespace Quellora {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the scene tests that play the real gameplay scene: find, wait for
 // and swipe the viruses of a play.
+#include "autoplay/Autoplay.h"
 #include "common/GameplayWorld.h"
 #include "common/ScriptedTouch.h"
 #include "common/StageRows.h"
-#include "content/Autoplay.h"
 #include "gameplay/Stage.h"
 #include "gameplay/Virus.h"
 
@@ -40,8 +40,8 @@ inline Quellora::Virus* StartOneVirusStage(GameplayWorld& w, int kind) {
     return VirusAt(w.stage(), 0);
 }
 
-inline Quellora::content::AutoplayBot* AddBot(GameplayWorld&) {
-    return engine::GameObject::Create("Bot")->AddComponent<Quellora::content::AutoplayBot>();
+inline Quellora::autoplay::AutoplayBot* AddBot(GameplayWorld&) {
+    return engine::GameObject::Create("Bot")->AddComponent<Quellora::autoplay::AutoplayBot>();
 }
 
 // Runs until the play is over (the session leaves Playing).

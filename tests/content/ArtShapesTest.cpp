@@ -12,7 +12,6 @@
 #include "common/ScriptedTouch.h"
 #include "common/StageRows.h"
 #include "content/Art.h"
-#include "content/BubbleBurst.h"
 #include "content/Skeletons.h"
 #include "content/Templates.h"
 #include "engine/anim/Skeleton.h"
@@ -20,9 +19,10 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/SvgArt.h"
 #include "gameplay/Blade.h"
-#include "gameplay/BloodBubble.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
+#include "gameplay/effects/BloodBubble.h"
+#include "gameplay/effects/BubbleBurst.h"
 
 using namespace Quellora;
 using engine::Vector2;
@@ -217,7 +217,7 @@ TEST(ArtShapes, BloodBubblesBurstUpAndOutAndFadeInView) {
     EXPECT_GT(farthest, 0.4f) << "flung out";
     EXPECT_LT(farthest, 2.0f);
     EXPECT_GT(sumY / static_cast<float>(bubbles.size()), 0.1f) << "the burst rises on the whole";
-    EXPECT_FLOAT_EQ(content::BubbleBurst::AlphaAt(0), 1);
+    EXPECT_FLOAT_EQ(Quellora::BubbleBurst::AlphaAt(0), 1);
 }
 
 TEST(ArtShapes, EveryPictureTheSceneAsksForIsADrawingOfTheArt) {

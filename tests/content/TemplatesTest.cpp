@@ -9,11 +9,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ClipAnimation.h"
 #include "engine/render/Renderers.h"
-#include "gameplay/BlockerBubblePop.h"
-#include "gameplay/BloodBubble.h"
-#include "gameplay/Echo.h"
 #include "gameplay/Virus.h"
 #include "gameplay/VirusSkeletonAnimController.h"
+#include "gameplay/effects/BlockerBubblePop.h"
+#include "gameplay/effects/BloodBubble.h"
+#include "gameplay/effects/Echo.h"
 
 using namespace Quellora;
 using testing_support::GameplayWorld;

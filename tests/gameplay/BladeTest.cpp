@@ -6,8 +6,8 @@
 #include "common/PlayFixture.h"
 #include "common/ScriptedTouch.h"
 #include "engine/input/Input.h"
-#include "gameplay/BlockerBubblePop.h"
-#include "gameplay/EchoEffect.h"
+#include "gameplay/effects/BlockerBubblePop.h"
+#include "gameplay/effects/EchoEffect.h"
 
 using namespace Quellora;
 using testing_support::MoveTo;

@@ -6,8 +6,8 @@
 #include "data/SkinDataHelper.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "gameplay/Blade.h"
-#include "gameplay/EchoEffect.h"
 #include "gameplay/PlayerSkeletonAnimController.h"
+#include "gameplay/effects/EchoEffect.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;

@@ -9,8 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ClipAnimation.h"
-#include "gameplay/BlockerBubblePop.h"
 #include "gameplay/VirusSkeletonAnimController.h"
+#include "gameplay/effects/BlockerBubblePop.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;

@@ -18,7 +18,7 @@ balance::RunOptions FixtureRun(uint32_t seed, int workers, int runs, std::vector
     balance::RunOptions o;
     o.tables = {kFixtures + "stages.csv", kFixtures + "viruses.csv"};
     o.stages = {1, 2, 3};
-    for (auto& l : levels) o.levels.push_back(*content::FindSkill(l));
+    for (auto& l : levels) o.levels.push_back(*autoplay::FindSkill(l));
     o.runs = runs;
     o.seed = seed;
     o.workers = workers;

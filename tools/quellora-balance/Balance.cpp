@@ -122,7 +122,7 @@ uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run) {
     return static_cast<uint32_t>(x ^ (x >> 32));
 }
 
-PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
+PlayResult PlayOnce(const Tables& tables, int stageId, const autoplay::PlayerSkill& skill, uint32_t seed,
                     const std::string& dataDir) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
@@ -137,7 +137,7 @@ PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkil
         content::LoadBuiltinTables();
         engine::SceneManager::LoadScene(content::kGameplaySceneName);
         eng->Step(kFrame);
-        auto* bot = engine::GameObject::Create("Bot")->AddComponent<content::AutoplayBot>();
+        auto* bot = engine::GameObject::Create("Bot")->AddComponent<autoplay::AutoplayBot>();
         bot->SetSkill(skill, seed ^ 0x5bd1e995u);
         auto* gm = GameManager::Instance();
         auto* profile = PlayerProfileHelper::Instance();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 namespace Quellora::balance {
 
@@ -60,13 +60,13 @@ struct PlayResult {
 uint32_t PlaySeed(uint32_t seed, int stage, int levelIndex, int run);
 
 // One play of `stageId` at `skill`; `dataDir` is a scratch folder (emptied).
-PlayResult PlayOnce(const Tables& tables, int stageId, const content::PlayerSkill& skill, uint32_t seed,
+PlayResult PlayOnce(const Tables& tables, int stageId, const autoplay::PlayerSkill& skill, uint32_t seed,
                     const std::string& dataDir);
 
 struct RunOptions {
     Tables tables;
     std::vector<int> stages;
-    std::vector<content::PlayerSkill> levels;
+    std::vector<autoplay::PlayerSkill> levels;
     int runs = 20;
     uint32_t seed = 1;
     int workers = 1;

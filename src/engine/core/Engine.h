@@ -11,7 +11,9 @@
 //   2. Start of components that have not started
 //   3. fixed steps: FixedUpdate, modules' PhysicsStep, modules' AfterPhysicsStep
 //   4. Update, due routines and delayed calls, LateUpdate
-//   5. modules' Render, end-of-frame routines, deferred destruction, scene loads
+//   5. modules' Effects (trails, particles, layout), modules' Render, end-of-frame
+//      routines, deferred destruction, modules' EndFrame (the physics world's
+//      sweep of continuous triggers), scene loads
 #include <cstdint>
 #include <functional>
 #include <memory>

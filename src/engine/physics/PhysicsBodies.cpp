@@ -1,4 +1,5 @@
 // The world's solver bodies: made, set up, weighed and kept in step with their objects.
+#include "engine/physics/FreeBodyStep.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -116,31 +117,20 @@ void PhysicsWorld::Impl::updateFree(Body& body) {
     body.b->SetEnabled(!free);
 }
 
+static_assert(kMaxStepTranslation == b2_maxTranslation && kMaxStepRotation == b2_maxRotation,
+              "a free body's step caps as the solver does");
+
 void PhysicsWorld::Impl::integrateFree(Body& body, float h) {
     b2Body* b = body.b;
-    b2Vec2 v = b->GetLinearVelocity();
-    float w = b->GetAngularVelocity();
     const float mass = b->GetMass();
-    const float invMass = mass > 0 ? 1.0f / mass : 0.0f;
-    const float inertia = b->GetInertia();
-    const float invI = b->IsFixedRotation() || inertia <= 0 ? 0.0f : 1.0f / inertia;
-    const b2Vec2 gravity = world.GetGravity();
-    v += h * invMass * (b->GetGravityScale() * mass * gravity + body.force);
-    w += h * invI * body.torque;
-    v *= 1.0f / (1.0f + h * b->GetLinearDamping());
-    w *= 1.0f / (1.0f + h * b->GetAngularDamping());
-    const b2Vec2 translation = h * v;
-    if (b2Dot(translation, translation) > b2_maxTranslation * b2_maxTranslation)
-        v *= b2_maxTranslation / translation.Length();
-    const float rotation = h * w;
-    if (rotation * rotation > b2_maxRotation * b2_maxRotation) w *= b2_maxRotation / b2Abs(rotation);
-    b2Vec2 c = b->GetPosition();
-    float a = b->GetAngle();
-    c += h * v;
-    a += h * w;
-    b->SetLinearVelocity(v);
-    b->SetAngularVelocity(w);
-    b->SetTransform(c, a);
+    const float inertia = b->IsFixedRotation() ? 0.0f : b->GetInertia();
+    const FreeStepTerms terms =
+        MakeFreeStepTerms(h, mass, b->GetGravityScale(), b->GetLinearDamping(), inertia, b->GetAngularDamping());
+    FreeBodyState s{fromB2(b->GetPosition()), fromB2(b->GetLinearVelocity()), b->GetAngle(), b->GetAngularVelocity()};
+    StepFreeBody(s, h, fromB2(world.GetGravity()), terms, fromB2(body.force), body.torque);
+    b->SetLinearVelocity(toB2(s.velocity));
+    b->SetAngularVelocity(s.angularVelocity);
+    b->SetTransform(toB2(s.position), s.angle);
 }
 
 void PhysicsWorld::Impl::destroyBody(Body* body) {

@@ -1,0 +1,169 @@
+#include "app/WindowRun.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "app/WindowFlow.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/MenuPilot.h"
+#include "content/Art.h"
+#include "content/GameplayScene.h"
+#include "content/HouseAdsView.h"
+#include "content/LoadingContent.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/desktop/Desktop.h"
+#include "engine/io/Log.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/UiModule.h"
+
+namespace Quellora::app {
+
+namespace {
+double msSince(WindowRun::Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(WindowRun::Clock::now() - t).count();
+}
+
+// --art, else $QUELLORA_ART_DIR, else the drawings of the source tree.
+std::string ArtFolder(const CommandLine& options) {
+    if (!options.artDir.empty()) return options.artDir;
+    const char* env = std::getenv("QUELLORA_ART_DIR");
+    return env && *env ? env : QUELLORA_ART_DIR;
+}
+}  // namespace
+
+WindowRun::WindowRun(CommandLine options, Clock::time_point started)
+    : options_(std::move(options)), started_(started), last_(started) {}
+
+WindowRun::~WindowRun() = default;
+
+bool WindowRun::SetUp() {
+    engine::EngineOptions engineOptions;
+    engineOptions.headless = false;
+    engineOptions.seed = RunSeed(options_);
+    engine_ = std::make_unique<engine::Engine>(engineOptions);
+    engine::WindowOptions windowOptions;
+    windowOptions.software = options_.software;
+    std::string error;
+    window_ = engine::desktop::OpenWindow(*engine_, windowOptions, error);
+    if (!window_) {
+        std::fprintf(stderr, "quellora: %s; --headless plays without a window\n", error.c_str());
+        engine_.reset();
+        return false;
+    }
+    loadArt();
+    // The rating prompt's store page; its address comes from the operator's settings.
+    engine_->urlOpener = [](const std::string& url) { engine::desktop::OpenUrl(url); };
+
+    // The window opens on the loading scene, which reads the tables and hands over to the play.
+    content::SceneOptions scene;
+    scene.splash = true;
+    content::RegisterScenes(engine_->scenes(), scene);
+    engine::SceneManager::LoadScene(content::kLoadingSceneName);
+    wireScreens();
+    return true;
+}
+
+void WindowRun::loadArt() {
+    // Drawings are rasterised for the play area's pixels, so they stay sharp on high-DPI screens.
+    const std::string folder = ArtFolder(options_);
+    const auto artStart = Clock::now();
+    const int drawings = content::LoadArt(folder, window_->letterbox().PixelsPerUnit(5));
+    engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + folder + " in " +
+                      std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window_->rendererName());
+    auto& output = engine_->module<engine::RenderOutput>();
+    output.SetBackend(window_->MakeRenderBackend([](const std::string& key) { return content::ArtSprite(key); }));
+}
+
+void WindowRun::wireScreens() {
+    auto* flow = engine::GameObject::Create("Window Flow")->AddComponent<WindowFlow>();
+    engine::DontDestroyOnLoad(&flow->gameObject());
+    flow_ = flow;
+    content::HouseAdsView::Create();  // draws nothing unless the house ads are on
+    // The UI sees every press first; one it takes (a button) never reaches the blade.
+    auto& ui = engine_->module<engine::ui::UiModule>();
+    ui.SetPointersRouted(true);
+    window_->pointers().uiPointerFilter = [&ui](engine::Vector2 canvas, engine::TouchPhase phase) {
+        return ui.HandlePointer(phase, canvas);
+    };
+    engine_->module<engine::RenderOutput>().AddUiProvider([&ui](engine::ui::UiDrawList& list) {
+        const auto& items = ui.drawList();
+        list.insert(list.end(), items.begin(), items.end());
+    });
+    window_->onBack = [flowRef = flow_] {
+        if (auto* fl = flowRef.get()) fl->Back();
+    };
+}
+
+void WindowRun::startBotOnceLoaded() {
+    // The bot waits for the gameplay scene the loading scene hands over to.
+    if (playStarted_ || engine::SceneManager::GetActiveScene().name() != content::kGameplaySceneName) return;
+    playStarted_ = true;
+    if (!options_.autoplay) return;
+    // The bot plays the stages; the pilot presses on through the screens between them.
+    auto* bot = engine::GameObject::Create("Autoplay");
+    bot->AddComponent<autoplay::AutoplayBot>();
+    bot->AddComponent<autoplay::MenuPilot>();
+}
+
+FrameStatus WindowRun::Frame() {
+    if (!engine_ || engine_->quitRequested() || (options_.frames >= 0 && frames_ >= options_.frames))
+        return FrameStatus::Done;
+    window_->PumpEvents();
+    if (engine_->quitRequested()) return FrameStatus::Done;
+    const auto now = Clock::now();
+    if (window_->paused()) {
+        // The time spent hidden is no part of the play.
+        last_ = now;
+        return FrameStatus::Paused;
+    }
+    // A long stall (a dragged window) counts as one short frame, not a jump in the play.
+    const float dt = frames_ == 0 || options_.fast
+                         ? 1.0f / 60
+                         : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.1f);
+    last_ = now;
+    engine_->Step(dt);
+    startBotOnceLoaded();
+    ++frames_;
+#if defined(__GLIBC__)
+    // The first frames compile the software rasteriser's shaders and draw the first pictures;
+    // their scratch memory is freed by then but kept by the heap until trimmed.
+    if (frames_ == 2 || frames_ % 600 == 0) malloc_trim(0);
+#endif
+    if (frames_ == 1)
+        engine::Log::Info("Window: first frame drawn " + std::to_string(static_cast<int>(msSince(started_))) +
+                          " ms after start");
+    return FrameStatus::Ran;
+}
+
+int WindowRun::FramesPerSecond() const {
+    if (options_.fast) return 0;
+    const int target = engine::Application::targetFrameRate();
+    return target > 0 ? target : 60;
+}
+
+void WindowRun::WaitWhilePaused(int ms) {
+    if (!window_) return;
+    window_->WaitForEvents(ms);
+    last_ = Clock::now();
+}
+
+int WindowRun::Finish() {
+    if (!engine_) return 1;
+    // Closing the window already told every component; an interrupt or a frame limit tells them now.
+    if (!engine_->quitRequested()) engine::Application::Quit();
+    engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
+    flow_ = nullptr;
+    window_.reset();
+    engine_.reset();
+    return 0;
+}
+
+}  // namespace Quellora::app

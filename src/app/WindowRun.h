@@ -1,0 +1,57 @@
+#pragma once
+// The game in its window: the art drawn for the window's pixels, the loading
+// scene first, the UI routed ahead of the blade, the house ads' canvas, the
+// flow watch, and with --autoplay the scripted player once the play is up.
+#include <chrono>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/Run.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Engine;
+namespace desktop {
+class Window;
+}
+}  // namespace engine
+
+namespace Quellora::app {
+
+class WindowFlow;
+
+class WindowRun : public Run {
+public:
+    using Clock = std::chrono::steady_clock;
+    // `started`: when the program started, for the first frame's log line.
+    WindowRun(CommandLine options, Clock::time_point started);
+    ~WindowRun() override;
+
+    // Opens the window (false, with the reason on stderr, when there is no display).
+    bool SetUp() override;
+    // The window's events, then one frame of the real time since the last one.
+    FrameStatus Frame() override;
+    int FramesPerSecond() const override;
+    void WaitWhilePaused(int ms) override;
+    int Finish() override;
+
+    // None before SetUp() and after Finish().
+    engine::Engine* engine() { return engine_.get(); }
+    engine::desktop::Window* window() { return window_.get(); }
+
+private:
+    void loadArt();
+    void wireScreens();
+    void startBotOnceLoaded();
+
+    CommandLine options_;
+    Clock::time_point started_, last_;
+    // Declared before the window, so the window goes first.
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::desktop::Window> window_;
+    engine::Ref<WindowFlow> flow_;
+    long frames_ = 0;
+    bool playStarted_ = false;
+};
+
+}  // namespace Quellora::app

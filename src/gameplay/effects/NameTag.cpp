@@ -1,0 +1,89 @@
+#include "gameplay/effects/NameTag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ClipAnimation.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace Quellora {
+
+namespace {
+// The drawn size of a typical tag in world units; used while a tag has no picture.
+constexpr engine::Vector2 kTypicalSize{0.75f, 0.28f};
+// Room left between stacked tags (tags closer than their sizes, without it, are in each other's way).
+constexpr float kGap = 0.08f;
+// Every tag alive, in the order they woke (the scene's order), so a cut need not
+// search the whole scene for the tags it could land on.
+std::vector<NameTag*>& liveTags() {
+    static std::vector<NameTag*> tags;
+    return tags;
+}
+// The tags one placing looks at, kept between cuts so a cut allocates nothing.
+std::vector<const NameTag*>& scratch() {
+    static std::vector<const NameTag*> tags;
+    return tags;
+}
+}  // namespace
+
+void NameTag::Awake() { liveTags().push_back(this); }
+
+void NameTag::OnDestroy() { std::erase(liveTags(), this); }
+
+bool NameTag::showing() const {
+    if (!gameObject().activeInHierarchy()) return false;
+    auto* anim = GetComponent<engine::ClipAnimation>();
+    auto* sprite = GetComponent<engine::SpriteRenderer>();
+    return anim && anim->isPlaying() && sprite && sprite->enabled();
+}
+
+engine::Vector2 NameTag::footprint() const {
+    auto* sprite = GetComponent<engine::SpriteRenderer>();
+    const engine::Vector2 size = sprite ? sprite->size() : engine::Vector2{};
+    return size.x > 0 && size.y > 0 ? size : kTypicalSize;
+}
+
+void NameTag::place() {
+    offset_ = 0;
+    transform().setLocalPosition({0, baseY, 0});
+    const engine::Vector2 home = transform().position().xy();
+    const engine::Vector2 size = footprint();
+    // Near the top a stack upwards would float off the screen.
+    const float up = home.y + 2 * size.y + kRise < screenTopY ? 1.0f : -1.0f;
+    std::vector<const NameTag*>& tags = scratch();
+    tags.clear();
+    for (const NameTag* other : liveTags())
+        if (other != this && !other->isMarkedForDestroy() && !other->gameObject().isMarkedForDestroy() &&
+            other->showing())
+            tags.push_back(other);
+    // Each move clears one tag; as many tries as there are tags clears them all.
+    for (size_t tries = 0; tries <= tags.size(); ++tries) {
+        const float y = home.y + offset_;
+        const NameTag* inTheWay = nullptr;
+        for (const NameTag* other : tags) {
+            const engine::Vector2 at = other->transform().position().xy();
+            const engine::Vector2 theirs = other->footprint();
+            if (std::fabs(at.x - home.x) < (size.x + theirs.x) / 2 && std::fabs(at.y - y) < (size.y + theirs.y) / 2) {
+                inTheWay = other;
+                break;
+            }
+        }
+        if (!inTheWay) break;
+        const float theirY = inTheWay->transform().position().y;
+        offset_ = theirY + up * ((size.y + inTheWay->footprint().y) / 2 + kGap) - home.y;
+    }
+}
+
+void NameTag::Apply(float t) {
+    if (t == 0) place();
+    const float pop = std::min(t / 0.35f, 1.0f);
+    const float s = 0.4f + 0.6f * pop;
+    transform().setLocalScale({s, s, 1});
+    transform().setLocalPosition({0, baseY + offset_ + kRise * t, 0});
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->setAlpha(t < 0.6f ? 1 : (1 - t) / 0.4f);
+}
+
+}  // namespace Quellora
