@@ -20,6 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/Log.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/UiModule.h"
@@ -49,6 +50,16 @@ bool WindowRun::SetUp() {
     engineOptions.headless = false;
     engineOptions.seed = RunSeed(options_);
     engine_ = std::make_unique<engine::Engine>(engineOptions);
+    // Before anything is written there: a second game on the same folder saves over the first.
+    std::string why;
+    dataLock_ = std::make_unique<engine::DataFolderLock>(
+        engine::DataFolderLock::Acquire(engine_->options().persistentDataPath, why));
+    if (dataLock_->outcome() == engine::DataFolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr, "quellora: %s\n", why.c_str());
+        engine_.reset();
+        return false;
+    }
+    if (!dataLock_->held()) engine::Log::Error("Quellora: " + why + "; a second game could save over this one");
     engine::WindowOptions windowOptions;
     windowOptions.software = options_.software;
     std::string error;

@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,11 +11,9 @@
 #include "app/HeadlessRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
+#include "engine/core/QuitSignals.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
 
 // The built-in settings, with what the run changes in them, then the operator's file over them.
 bool installSettings(const Quellora::app::CommandLine& options) {
@@ -50,9 +47,9 @@ int main(int argc, char** argv) {
         run = std::make_unique<Quellora::app::HeadlessRun>(options);
     else
         run = std::make_unique<Quellora::app::WindowRun>(options, started);
-    // An interrupt during the set-up still ends the run through its Finish().
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // An interrupt or SIGTERM during the set-up still ends the run through its Finish(), as
+    // closing the window does; a second one ends a run that is stuck.
+    engine::QuitSignals::Install();
     if (!run->SetUp()) return 1;
-    return Quellora::app::RunDesktopLoop(*run, g_stop);
+    return Quellora::app::RunDesktopLoop(*run, engine::QuitSignals::Flag());
 }

@@ -30,4 +30,6 @@ void Install() {
 
 bool Requested() { return g_requested != 0; }
 
+const volatile std::sig_atomic_t& Flag() { return g_requested; }
+
 }  // namespace engine::QuitSignals
