@@ -123,8 +123,23 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) {
     return std::move(r.text);
 }
 
-bool Files::WriteAllText(const std::string& path, const std::string& text) {
+int Files::OpenTemporary(const std::string& path, std::string& temp, int& error) {
     static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    error = 0;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        error = injected(FileOp::Open, temp);
+        if (!error) {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd < 0) error = errno;
+        }
+        if (fd < 0 && error != EEXIST) break;
+    }
+    return fd;
+}
+
+bool Files::WriteAllText(const std::string& path, const std::string& text) {
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
@@ -134,19 +149,10 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(folder, ec);  // the folder may have gone while the game runs
 
-    // Same folder as the target, so the rename never crosses file systems. Made
-    // exclusively: a name that is already there (a leftover, a planted link) is skipped.
+    // Same folder as the target, so the rename never crosses file systems.
     std::string temp;
-    int fd = -1, err = 0;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        err = injected(FileOp::Open, temp);
-        if (!err) {
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (fd < 0) err = errno;
-        }
-        if (fd < 0 && err != EEXIST) break;
-    }
+    int err = 0;
+    int fd = OpenTemporary(path, temp, err);
     if (fd < 0) return fail(err);
 
     auto abandon = [&](int error) {

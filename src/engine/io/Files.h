@@ -29,6 +29,10 @@ public:
     // previous file or the new one, whole. Creates the folder when it is missing.
     // False (and a log line) on failure.
     static bool WriteAllText(const std::string& path, const std::string& text);
+    // A temporary file beside `path` ("<path>.tmp<pid>_<n>"), made exclusively: a name that
+    // is already there (a leftover, a planted link) is skipped, so nothing is written through
+    // a link. The open descriptor, or -1 with `error` set.
+    static int OpenTemporary(const std::string& path, std::string& temp, int& error);
     // Removes temporary files of `path` left by writes that were cut short.
     // Returns how many went.
     static int RemoveStaleTemporaries(const std::string& path);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -152,15 +151,10 @@ TextureRef Read(const std::string& file, const std::string& name, int width, int
 }
 
 bool Write(const std::string& file, const Texture& texture) {
-    static std::atomic<unsigned> writes{0};
     const std::string bytes = Encode(texture);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = file + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(writes++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    int error = 0;
+    const int fd = Files::OpenTemporary(file, temp, error);
     if (fd < 0) return false;
     bool ok = true;
     for (size_t done = 0; ok && done < bytes.size();) {

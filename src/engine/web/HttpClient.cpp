@@ -11,6 +11,7 @@
 
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/HttpTransport.h"
+#include "engine/io/Files.h"
 
 namespace engine {
 
@@ -145,7 +146,7 @@ HttpResponse HttpClient::runGet(const std::string& url, size_t maxBytes) {
     r.status = done.status;
     if (!done.completed)
         r.error = whyStopped(done, tooLarge, static_cast<long long>(maxBytes), stopping_);
-    else if (!done.bodyEnded)
+    else if (!done.bodyEnded && done.status >= 200 && done.status < 300)
         r.error = kCutShort;
     if (!r.error.empty()) r.body.clear();
     return r;
@@ -156,16 +157,11 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
     DownloadResult r;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // Unique and made afresh (never through a planted link); the pid in its name lets a
-    // later start tell one a kill left from one still being written.
-    static std::atomic<unsigned> counter{0};
+    // Made afresh, never through a planted link; its name lets a later start tell one a kill
+    // left from one still being written.
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    int openError = 0;
+    const int fd = Files::OpenTemporary(path, temp, openError);
     if (fd < 0) {
         r.error = "no temporary file could be made in " + folder.string();
         return r;
