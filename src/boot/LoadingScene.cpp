@@ -31,15 +31,24 @@ constexpr float kStartLoadAfter = 0.5f;
 // Lines of a downloaded table looked at in one step of its check.
 constexpr size_t kLinesPerCheckStep = 256;
 
-// A local copy to read: there, and no larger than a table can be (an older version
+// The line at `pos`, as the file reader splits lines: at "\n", "\r" or "\r\n".
+std::string nextLine(const std::string& text, size_t& pos) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::string line = text.substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size()) pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+    return line;
+}
+
+// A local copy to read: there, and no larger than its kind can be (an older version
 // kept whatever it was sent).
-bool usableLocalCopy(const std::string& path, const char* file) {
+bool usableLocalCopy(const std::string& path, const char* file, long long maxBytes) {
     if (!engine::Files::Exists(path)) return false;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size <= static_cast<uintmax_t>(LoadingScene::kMaxTableBytes)) return !ec;
-    engine::Log::Error("Loading: " + std::string(file) + " is larger than the " +
-                       std::to_string(LoadingScene::kMaxTableBytes) + " bytes a table may take; it is not read");
+    if (ec || size <= static_cast<uintmax_t>(maxBytes)) return !ec;
+    engine::Log::Error("Loading: " + std::string(file) + " is larger than the " + std::to_string(maxBytes) +
+                       " bytes it may take; it is not read");
     return false;
 }
 
@@ -47,7 +56,7 @@ bool usableLocalCopy(const std::string& path, const char* file) {
 // Whether there was a local copy.
 template <class Helper, class Owner, class Rows>
 bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const char* file, const char* what) {
-    const bool local = usableLocalCopy(path, file);
+    const bool local = usableLocalCopy(path, file, LoadingScene::kMaxTableBytes);
     helper->LoadData(local ? path : "");
     if (local && (helper->*rows).empty()) {
         engine::Log::Error("Loading: " + std::string(file) + " holds no " + what + "; the built-in table is used");
@@ -82,37 +91,38 @@ OnlineDownload::Check LoadingScene::UsableDownloadCheck(const std::string& objec
             return text && GamePlayTestingConfig::Decode(*text) != nullptr;
         };
     }
-    // The file read and split in the first step, then a few hundred lines a step under
-    // the header until one makes a row.
+    // The file read in the first step (a table is small), then split and parsed a few hundred
+    // lines a step under the header until one makes a row.
     struct State {
-        bool read = false;
-        std::vector<std::string> lines;
-        size_t header = std::string::npos, next = 0;
+        std::optional<std::string> text;
+        size_t pos = 0;
+        std::optional<std::string> header;
     };
     auto s = std::make_shared<State>();
     return [objectPath, path, s]() -> std::optional<bool> {
         if (objectPath != kStageObject && objectPath != kVirusObject) return false;
-        if (!s->read) {
-            s->read = true;
-            CSVManager reader;
-            const auto& lines = reader.ImportTable(path, objectPath);
-            if (!lines) return false;
-            s->lines = *lines;
-            while (s->next < s->lines.size() && CSVManager::IsBlankLine(CSVManager::CleanLine(s->lines[s->next])))
-                ++s->next;
-            if (s->next == s->lines.size()) return false;
-            s->header = s->next++;
+        if (!s->text) {
+            s->text = engine::Files::ReadAllText(path);
+            if (!s->text) return false;
+            // A UTF-8 byte-order mark is not part of the first line.
+            if (s->text->rfind("\xEF\xBB\xBF", 0) == 0) s->pos = 3;
             return std::nullopt;
         }
-        const size_t end = std::min(s->lines.size(), s->next + kLinesPerCheckStep);
-        std::vector<std::string> piece{s->lines[s->header]};
-        piece.insert(piece.end(), s->lines.begin() + static_cast<std::ptrdiff_t>(s->next),
-                     s->lines.begin() + static_cast<std::ptrdiff_t>(end));
-        s->next = end;
-        const bool rows = objectPath == kStageObject ? !StageDataHelper::ParseLines(piece).empty()
-                                                     : !VirusDataHelper::ParseLines(piece).empty();
+        std::vector<std::string> piece;
+        if (s->header) piece.push_back(*s->header);
+        for (size_t taken = 0; taken < kLinesPerCheckStep && s->pos < s->text->size(); ++taken) {
+            std::string line = nextLine(*s->text, s->pos);
+            if (!s->header) {
+                if (CSVManager::IsBlankLine(CSVManager::CleanLine(line))) continue;
+                s->header = line;
+            }
+            piece.push_back(std::move(line));
+        }
+        const bool rows =
+            piece.size() > 1 && (objectPath == kStageObject ? !StageDataHelper::ParseLines(piece).empty()
+                                                            : !VirusDataHelper::ParseLines(piece).empty());
         if (rows) return true;
-        if (s->next >= s->lines.size()) return false;
+        if (s->pos >= s->text->size()) return false;
         return std::nullopt;
     };
 }
@@ -195,7 +205,7 @@ void LoadingScene::readTables() {
     const bool virusLocal =
         loadTable(VirusDataHelper::Instance(), &VirusDataHelper::listVirusData, virus_data_path, kVirusFile, "virus");
     // The configuration's loader falls back to its built-in copy by itself.
-    const bool configLocal = usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile);
+    const bool configLocal = usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile, kMaxConfigBytes);
     GamePlayTestingConfig::Instance()->LoadData(configLocal ? gameplay_testing_config_path : "");
     engine::Log::Info(std::string("Loading: tables read from ") + (stageLocal ? kStageFile : "built-in stage_data") +
                       ", " + (virusLocal ? kVirusFile : "built-in virus_data") + ", " +
@@ -218,7 +228,7 @@ void LoadingScene::downloadFromCloudStorage(const std::string& cloud_url, const 
     OnlineDownload::Request request;
     request.objectPath = cloud_url;
     request.localPath = saved_file_name;
-    request.maxBytes = kMaxTableBytes;
+    request.maxBytes = cloud_url == kTestingConfigObject ? kMaxConfigBytes : kMaxTableBytes;
     request.check = [cloud_url](const std::string& staging) { return UsableDownloadCheck(cloud_url, staging); };
     auto& jobs = engine::Engine::current().module<engine::OffFrameJobs>();
     // Nothing of this scene is held: a download that ends after it still puts its file in place.

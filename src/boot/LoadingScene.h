@@ -60,8 +60,10 @@ public:
     static constexpr const char* kStageFile = "online_stage_data.csv";
     static constexpr const char* kVirusFile = "online_virus_data.csv";
     static constexpr const char* kTestingConfigFile = "gameplay_testing_config.json";
-    // The tables are a few kilobytes; a larger download or local copy is not one of ours.
+    // The tables are a few kilobytes, the testing configuration a line; a larger download or
+    // local copy is not one of ours (and the configuration is parsed in one piece).
     static constexpr long long kMaxTableBytes = 1 << 20;
+    static constexpr long long kMaxConfigBytes = 64 << 10;
 
     void Start() override;
     void Update() override;

@@ -243,6 +243,10 @@ TEST(LoadingScene, OnlineWithNothingDownloadedYetReadsTheBuiltInCopies) {
     EXPECT_EQ(run.scripted->downloads[1].objectPath, "virus_data.csv");
     EXPECT_EQ(run.scripted->downloads[2].objectPath, "gameplay_testing_config.json");
     for (const auto& d : run.scripted->downloads) EXPECT_EQ(d.localFile.rfind("file://", 0), 0u) << d.localFile;
+    // Each within what its kind can be: the tables a megabyte, the configuration 64 KB.
+    EXPECT_EQ(run.scripted->downloads[0].maxBytes, 1 << 20);
+    EXPECT_EQ(run.scripted->downloads[1].maxBytes, 1 << 20);
+    EXPECT_EQ(run.scripted->downloads[2].maxBytes, 64 << 10);
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
     EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
     ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
@@ -395,7 +399,7 @@ TEST(LoadingScene, ATableLargerThanATableCanBeIsNeitherDownloadedNorRead) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/online_stage_data.csv")));
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
     EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows()) << "the large local copy unread";
-    EXPECT_TRUE(run.log.contains("online_virus_data.csv is larger than the 1048576 bytes a table may take"));
+    EXPECT_TRUE(run.log.contains("online_virus_data.csv is larger than the 1048576 bytes it may take"));
 }
 
 TEST(LoadingScene, TheActivationLineGivesTheWallTimeOnTheLoadingScreen) {
@@ -422,4 +426,38 @@ TEST(LoadingScene, TheActivationLineGivesTheWallTimeOnTheLoadingScreen) {
     // Game time would say about 0.5 s; 30 frames and more of 30 ms went by.
     EXPECT_GE(reported, waited.count() - 60);
     EXPECT_GT(reported, 850);
+}
+
+// The check of a download answers as reading the whole table would, a few hundred lines a step.
+TEST(LoadingScene, TheDownloadCheckReadsATableAPieceAStep) {
+    const std::string viruses = HeadOf("virus_data", 2);
+    const std::string header = viruses.substr(0, viruses.find('\n') + 1);
+    std::string crlf;
+    for (char c : viruses) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        std::string name, object, text;
+        bool usable;
+        int minSteps;
+    };
+    const Case cases[] = {
+        {"a table", LoadingScene::kVirusObject, viruses, true, 2},
+        {"byte-order mark and CRLF", LoadingScene::kVirusObject, "\xEF\xBB\xBF" + crlf, true, 2},
+        {"rows after 2000 blank lines", LoadingScene::kVirusObject, std::string(2000, '\n') + viruses, true, 8},
+        {"a header and nothing else", LoadingScene::kVirusObject, header + std::string(2000, '\n'), false, 8},
+        {"stages", LoadingScene::kStageObject, HeadOf("stage_data", 1), true, 2},
+        {"empty", LoadingScene::kStageObject, "", false, 1},
+        {"a configuration", LoadingScene::kTestingConfigObject, kConfigJson, true, 1},
+        {"no configuration", LoadingScene::kTestingConfigObject, "<html>", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto check = LoadingScene::UsableDownloadCheck(c.object, dir.write("staged", c.text));
+        std::optional<bool> verdict;
+        int steps = 0;
+        while (!verdict && steps < 100) verdict = (++steps, check());
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(*verdict, c.usable);
+        EXPECT_GE(steps, c.minSteps);
+    }
 }
