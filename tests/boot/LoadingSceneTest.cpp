@@ -412,7 +412,8 @@ TEST(LoadingScene, TheActivationLineGivesTheWallTimeOnTheLoadingScreen) {
     std::chrono::milliseconds waited{0};
     for (int i = 0; i < 400 && !run.gameplayActive(); ++i) {
         run.eng().Step(kFrame);
-        if (run.scene && run.scene->isStartLoadingScene && shown == std::chrono::steady_clock::time_point{})
+        // The scene is gone once the play is up.
+        if (!run.gameplayActive() && run.scene->isStartLoadingScene && shown == std::chrono::steady_clock::time_point{})
             shown = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (shown != std::chrono::steady_clock::time_point{}) waited += std::chrono::milliseconds(30);
