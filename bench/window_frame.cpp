@@ -69,10 +69,15 @@ Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir
     posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("QUELLORA_DATA_DIR=", 0) != 0 && std::string(*e).rfind("QUELLORA_CACHE_DIR=", 0) != 0)
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        if (var.rfind("QUELLORA_DATA_DIR=", 0) != 0 && var.rfind("QUELLORA_CACHE_DIR=", 0) != 0 &&
+            var.rfind("XDG_STATE_HOME=", 0) != 0)
             env.push_back(*e);
+    }
     env.push_back("QUELLORA_DATA_DIR=" + dataDir);
+    // Its log file stays with its data, out of the player's own.
+    env.push_back("XDG_STATE_HOME=" + dataDir + "/state");
     if (!cacheDir.empty()) env.push_back("QUELLORA_CACHE_DIR=" + cacheDir);
     std::vector<char*> argv{const_cast<char*>(kGame.c_str())}, envp;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

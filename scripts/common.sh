@@ -6,12 +6,15 @@ BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
 # Debian packages, by what needs them. Add a package here with the code that first uses it.
 PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev  # the window and the sound device
-  libsdl2-ttf-dev librsvg2-dev libcairo2-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core  # text and SVG art
+  libsdl2-ttf-dev librsvg2-dev libcairo2-dev libfontconfig-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core  # text and SVG art
   libcurl4-openssl-dev libsdl2-image-dev)  # HTTP for the online services, PNG screenshots
 PACKAGES_tests=(libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick  # the window test: a virtual display, synthetic mouse, screenshots
-  libcpp-httplib-dev)  # a loopback HTTP server for the online services' tests
+  xvfb xauth xdotool imagemagick x11-utils openbox  # the window tests: a virtual display, synthetic mouse, screenshots, window properties, a window manager
+  libcpp-httplib-dev  # a loopback HTTP server for the online services' tests
+  groff-base)  # reading the man pages
 PACKAGES_bench=(libbenchmark-dev)
+PACKAGES_package=(dpkg-dev file)  # the package's library dependencies (dpkg-shlibdeps reads the binaries with file)
+PACKAGES_package_check=(lintian desktop-file-utils appstream)
 PACKAGES_style=(clang-format)
 PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds
 PACKAGES_sanitize=(clang libclang-rt-14-dev)

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "QuelloraVersion.h"
 #include "quellora-balance/Balance.h"
 
 namespace {
@@ -45,6 +46,8 @@ private:
 int main(int argc, char** argv) {
     using namespace Quellora;
     CLI::App app{"Plays every stage with scripted players of several skills and writes a balance report."};
+    app.name("quellora-balance");
+    app.set_version_flag("--version", std::string("quellora-balance ") + kVersion, "print the version and exit");
     balance::RunOptions opt;
     std::string levels = "novice,casual,expert";
     std::string out = "balance-report";
@@ -61,7 +64,12 @@ int main(int argc, char** argv) {
     app.add_option("-j,--jobs", opt.workers, "worker processes (default: half the cores)")->check(CLI::Range(1, 1024));
     app.add_option("--out", out, "report folder");
     app.add_flag("--no-plots", noPlots, "skip the PNG plots (no gnuplot needed)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and the version end here with 0; any mistake in the command line with 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     for (size_t at = 0; at <= levels.size();) {
         const size_t comma = std::min(levels.find(',', at), levels.size());

@@ -2,6 +2,7 @@
 // WAV files and prints their levels, so a change can be heard and measured.
 //   quellora-sounds OUT_DIR
 // Loops are written twice over, so a listener hears the join.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "QuelloraVersion.h"
 #include "content/Sounds.h"
 
 namespace {
@@ -34,12 +36,26 @@ void report(const std::string& name, const std::vector<float>& s, bool loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quellora-sounds OUT_DIR\n");
-        return 2;
+    CLI::App app{"Renders every sound of the game and each background track to WAV files and prints their levels."};
+    app.name("quellora-sounds");
+    app.set_version_flag("--version", std::string("quellora-sounds ") + Quellora::kVersion,
+                         "print the version and exit");
+    std::string out;
+    // Through the parser, so --help is help rather than the name of a folder to write into.
+    app.add_option("OUT_DIR", out, "folder for the WAV files (made when missing)")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and the version end here with 0; any mistake in the command line with 2.
+        return app.exit(e) == 0 ? 0 : 2;
     }
-    const std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = out;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "quellora-sounds: can't make %s (%s)\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
     using Clock = std::chrono::steady_clock;
     int failures = 0;
     for (const auto& d : Quellora::content::EffectDesigns()) {

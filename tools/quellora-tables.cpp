@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "QuelloraVersion.h"
 #include "data/TableChecker.h"
 #include "engine/io/Log.h"
 
@@ -21,6 +22,9 @@ const CLI::Validator kNotAnOption(
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks the stage and virus tables and the testing configuration as the game reads them."};
+    app.name("quellora-tables");
+    app.set_version_flag("--version", std::string("quellora-tables ") + Quellora::kVersion,
+                         "print the version and exit");
     app.require_subcommand(1);
     CLI::App* check = app.add_subcommand("check", "check the tables (the built-in ones unless given)");
     std::string stages, viruses, config;
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "QuelloraVersion.h"
+
 namespace Quellora::app {
 
 namespace {
@@ -17,6 +19,7 @@ const CLI::Validator kNotAnOption(
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"Quellora: opens the game window; --headless lets the scripted player play the stages without one."};
     app.name("quellora");
+    app.set_version_flag("--version", std::string("quellora ") + kVersion, "print the version and exit");
     CommandLine cl;
     uint32_t seed = 0;
     app.add_option("--stages", cl.stages, "stages to play, then quit (default: no end)")
@@ -46,7 +49,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         result.exitCode = app.exit(e, out, err);
-        // A help request is no error, but it starts nothing either.
+        // A help or version request is no error, but it starts nothing either.
         if (result.exitCode != 0) result.exitCode = 2;
         result.text = out.str() + err.str();
         return result;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "QuelloraVersion.h"
 #include "app/WindowFlow.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/MenuPilot.h"
@@ -20,8 +21,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/desktop/InstallLayout.h"
 #include "engine/io/DataFolderLock.h"
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/render/ArtFolder.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/UiModule.h"
 
@@ -32,11 +36,19 @@ double msSince(WindowRun::Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(WindowRun::Clock::now() - t).count();
 }
 
-// --art, else $QUELLORA_ART_DIR, else the drawings of the source tree.
+// --art, else $QUELLORA_ART_DIR, else the game's own, found from its binary; empty when none is.
 std::string ArtFolder(const CommandLine& options) {
     if (!options.artDir.empty()) return options.artDir;
     const char* env = std::getenv("QUELLORA_ART_DIR");
-    return env && *env ? env : QUELLORA_ART_DIR;
+    if (env && *env) return env;
+    return engine::desktop::FindDataPath(engine::desktop::ProgramFolder(), "art");
+}
+
+// The game's own icon, whatever art folder the run draws from; empty: none.
+std::string IconFile(const std::string& artFolder) {
+    std::string icon = engine::desktop::FindDataPath(engine::desktop::ProgramFolder(), "art/ui/app_icon.svg");
+    if (icon.empty() && engine::Files::Exists(artFolder + "/ui/app_icon.svg")) icon = artFolder + "/ui/app_icon.svg";
+    return icon;
 }
 }  // namespace
 
@@ -46,30 +58,55 @@ WindowRun::WindowRun(CommandLine options, Clock::time_point started)
 WindowRun::~WindowRun() = default;
 
 bool WindowRun::SetUp() {
+    // Before anything is written, the log file included: a second game on the same data folder
+    // would save over the first one's progress.
+    const std::string dataFolder = engine::Engine::DefaultDataFolder();
+    std::string lockProblem;
+    dataLock_ = std::make_unique<engine::DataFolderLock>(engine::DataFolderLock::Acquire(dataFolder, lockProblem));
+    if (dataLock_->outcome() == engine::DataFolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr, "quellora: %s\n", lockProblem.c_str());
+        return false;
+    }
+#if !defined(__EMSCRIPTEN__)
+    // Opened first, so that every line of the run is in it. A page has the console instead.
+    if (const std::string folder = engine::Log::DefaultFolder(); !folder.empty())
+        engine::Log::OpenFile(folder, std::string("quellora ") + kVersion + " started");
+#endif
+    if (!dataLock_->held()) engine::Log::Error("Quellora: " + lockProblem + "; a second game could save over this one");
+    // Checked before the window opens: without its drawings it would show empty pictures.
+    artFolder_ = ArtFolder(options_);
+    if (artFolder_.empty()) {
+        const std::string self = engine::desktop::ProgramFolder();
+        engine::Log::EndOnError("the game's art is neither in " + self + "/share/quellora/art nor in " + self +
+                                "/../share/quellora/art (--art DIR names a folder of drawings)");
+        return false;
+    }
+    if (const std::string problem = engine::ArtFolderProblem(artFolder_); !problem.empty()) {
+        engine::Log::EndOnError(problem);
+        return false;
+    }
     engine::EngineOptions engineOptions;
     engineOptions.headless = false;
     engineOptions.seed = RunSeed(options_);
+    engineOptions.persistentDataPath = dataFolder;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
-    // Before anything is written there: a second game on the same folder saves over the first.
-    std::string why;
-    dataLock_ = std::make_unique<engine::DataFolderLock>(
-        engine::DataFolderLock::Acquire(engine_->options().persistentDataPath, why));
-    if (dataLock_->outcome() == engine::DataFolderLock::Outcome::HeldElsewhere) {
-        std::fprintf(stderr, "quellora: %s\n", why.c_str());
-        engine_.reset();
-        return false;
-    }
-    if (!dataLock_->held()) engine::Log::Error("Quellora: " + why + "; a second game could save over this one");
     engine::WindowOptions windowOptions;
     windowOptions.software = options_.software;
+    windowOptions.remember = true;
     std::string error;
     window_ = engine::desktop::OpenWindow(*engine_, windowOptions, error);
     if (!window_) {
-        std::fprintf(stderr, "quellora: %s; --headless plays without a window\n", error.c_str());
+        engine::Log::EndOnError(error + "; --headless plays without a window");
         engine_.reset();
         return false;
     }
-    loadArt();
+    if (!loadArt()) {
+        window_.reset();
+        engine_.reset();
+        return false;
+    }
+    // After the art, so that a drawn icon is read back from the drawings' cache.
+    if (const std::string icon = IconFile(artFolder_); !icon.empty()) window_->SetIcon(icon);
     // The rating prompt's store page; its address comes from the operator's settings.
     engine_->urlOpener = [](const std::string& url) { engine::desktop::OpenUrl(url); };
 
@@ -82,15 +119,19 @@ bool WindowRun::SetUp() {
     return true;
 }
 
-void WindowRun::loadArt() {
+bool WindowRun::loadArt() {
     // Drawings are rasterised for the play area's pixels, so they stay sharp on high-DPI screens.
-    const std::string folder = ArtFolder(options_);
     const auto artStart = Clock::now();
-    const int drawings = content::LoadArt(folder, window_->letterbox().PixelsPerUnit(5));
-    engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + folder + " in " +
+    const int drawings = content::LoadArt(artFolder_, window_->letterbox().PixelsPerUnit(5));
+    if (drawings == 0) {
+        engine::Log::EndOnError("the art folder " + artFolder_ + " has no drawing the game can use");
+        return false;
+    }
+    engine::Log::Info("Window: " + std::to_string(drawings) + " drawings from " + artFolder_ + " in " +
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window_->rendererName());
     auto& output = engine_->module<engine::RenderOutput>();
     output.SetBackend(window_->MakeRenderBackend([](const std::string& key) { return content::ArtSprite(key); }));
+    return true;
 }
 
 void WindowRun::wireScreens() {

@@ -4,6 +4,7 @@
 // flow watch, and with --autoplay the scripted player once the play is up.
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/Run.h"
@@ -28,7 +29,8 @@ public:
     WindowRun(CommandLine options, Clock::time_point started);
     ~WindowRun() override;
 
-    // Opens the window (false, with the reason on stderr, when there is no display).
+    // Opens the log file, then the window (false, with the reason on stderr and in the log,
+    // when there is no display or no art).
     bool SetUp() override;
     // The window's events, then one frame of the real time since the last one.
     FrameStatus Frame() override;
@@ -41,11 +43,13 @@ public:
     engine::desktop::Window* window() { return window_.get(); }
 
 private:
-    void loadArt();
+    // False, with the reason told, when the folder gives no drawing at all.
+    bool loadArt();
     void wireScreens();
     void startBotOnceLoaded();
 
     CommandLine options_;
+    std::string artFolder_;
     Clock::time_point started_, last_;
     // Held for the whole run, let go last.
     std::unique_ptr<engine::DataFolderLock> dataLock_;

@@ -8,6 +8,7 @@ set -euo pipefail
 BIN="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+export XDG_STATE_HOME="$WORK/state"  # never the player's own log
 fail() { echo "modules: $*"; exit 1; }
 
 # Libraries the dynamic loader mapped in a run (LD_DEBUG=files names each as it is loaded).
@@ -53,17 +54,24 @@ QUELLORA_DATA_DIR="$WORK/data3" "$WORK/alone/quellora" --headless --frames 60 --
   fail "a headless run needed a module"
 check_missing() {  # module, log, status
   [ "$3" -eq 1 ] || fail "a missing $1 gave exit status $3"
-  [ "$(grep -c '^quellora: ' "$2")" -eq 1 ] || fail "a missing $1 was not told in one line: $(tail -n 3 "$2")"
-  tail -n 1 "$2" | grep -q "^quellora: can't load a module of the game: $WORK/alone/$1: " ||
-    fail "a missing $1 ended with: $(tail -n 1 "$2")"
+  local told
+  told="$(grep '^quellora: ' "$2" | grep -v '^quellora: the log is in ')"
+  [ "$(wc -l <<<"$told")" -eq 1 ] || fail "a missing $1 was not told in one line: $(tail -n 3 "$2")"
+  grep -q "^quellora: can't load a module of the game: $WORK/alone/$1: " <<<"$told" ||
+    fail "a missing $1 was told as: $told"
 }
 set +e
-DISPLAY=:0 QUELLORA_DATA_DIR="$WORK/data4" "$WORK/alone/quellora" --frames 1 >"$WORK/window.log" 2>&1
+# Given its art, so that the module is what it lacks.
+DISPLAY=:0 QUELLORA_DATA_DIR="$WORK/data4" "$WORK/alone/quellora" --art "$DIR/share/quellora/art" --frames 1 \
+  >"$WORK/window.log" 2>&1
 status=$?
 QUELLORA_DATA_DIR="$WORK/data5" "$WORK/alone/quellora" --headless --frames 120 --fast --settings "$WORK/online.json" \
   >"$WORK/web.out" 2>"$WORK/web.log"
 webstatus=$?
 set -e
 check_missing quellora-desktop.so "$WORK/window.log" "$status"
+# A window run has its log file by then, and ends by saying where it is.
+tail -n 1 "$WORK/window.log" | grep -qx "quellora: the log is in $XDG_STATE_HOME/quellora/quellora.log" ||
+  fail "the window run did not say where its log is: $(tail -n 1 "$WORK/window.log")"
 check_missing quellora-web.so "$WORK/web.log" "$webstatus"
 echo "modules: without its modules the binary plays headless and names what is missing"

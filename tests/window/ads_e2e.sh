@@ -21,7 +21,7 @@ cat >"$DATA/settings.json" <<JSON
  "house_ads_interstitial_close_seconds": $CLOSE_SECONDS, "house_ads_rewarded_video_seconds": 5}
 JSON
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
-QUELLORA_DATA_DIR="$DATA/save" "$BIN" --settings "$DATA/settings.json" --autoplay --seed 77 >"$LOG" 2>&1 &
+XDG_STATE_HOME="$DATA/state" QUELLORA_DATA_DIR="$DATA/save" "$BIN" --settings "$DATA/settings.json" --autoplay --seed 77 >"$LOG" 2>&1 &
 PID=$!
 
 NAME=ads_e2e

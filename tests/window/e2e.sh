@@ -5,11 +5,12 @@
 # to go on and to pause again, home, the settings (sound off), the shop (a skin rented through the house
 # rewarded video, watched to its end, then put on) and the endless mode. Every
 # screen reached is checked in the game's log and kept as a screenshot that must
-# not be blank. The house ads are the window's default; only the video is shortened. A second
+# not be blank. The house ads are the window's default; only the video is shortened.
+# The window has its icon, and the log file gets the run's lines with their times. A second
 # game started on the same data folder is turned away.
-# Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR ART_DIR
+# Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR [ART_DIR]   (no ART_DIR: the game finds its own)
 set -euo pipefail
-BIN="$1" OUT="$2" ART="$3"
+BIN="$1" OUT="$2" ART="${3:-}"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 800x1100x24" "$0" "$@"
 fi
@@ -20,8 +21,8 @@ trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
 VIDEO_SECONDS=3
 printf '{"house_ads_rewarded_video_seconds": %d, "house_ads_load_latency_seconds": 0.2}\n' "$VIDEO_SECONDS" \
   >"$DATA/settings.json"
-QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" "$BIN" --art "$ART" --seed 4242 \
-  --settings "$DATA/settings.json" >"$OUT/game.log" 2>&1 &
+XDG_STATE_HOME="$DATA/state" QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" \
+  "$BIN" ${ART:+--art "$ART"} --seed 4242 --settings "$DATA/settings.json" >"$OUT/game.log" 2>&1 &
 PID=$!
 LOG="$OUT/game.log"
 
@@ -40,6 +41,9 @@ screen() {  # name, seconds
 
 waitcount "first frame drawn" 1 30 || fail "no frame drawn"
 find_window
+# _NET_WM_ICON: width, height, then that many pixels; a 128 px icon is 16386 numbers.
+icon="$(xprop -id "$WID" -notype 32c _NET_WM_ICON | tr ',' '\n' | wc -l)"
+[ "$icon" -gt 16000 ] || fail "the window has no icon (_NET_WM_ICON: $icon numbers)"
 click() {  # canvas x y
   # shellcheck disable=SC2046
   xdotool mousemove --window "$WID" $(canvas_to_window "$1" "$2") mousedown 1
@@ -163,11 +167,13 @@ waitcount "Play: endless" 1 10 || fail "the endless mode did not start"
 shoot endless
 [ "$(count 'Play = button')" = "$buttons" ] || fail "a button sounded with the sound switched off"
 
-# A second game on the same data folder says so in one line and goes, writing nothing there.
-files() { (cd "$DATA/save" && find . -type f -printf '%p %s %T@\n' | sort); }
+# A second game on the same data folder says so in one line and goes, writing nothing of the
+# first one's (its saves, its log file).
+files() { (cd "$DATA" && find save state -type f -printf '%p %s %T@\n' | sort); }
 before="$(files)"
 set +e
-second="$(QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" timeout 20 "$BIN" --art "$ART" 2>&1 >/dev/null)"
+second="$(XDG_STATE_HOME="$DATA/state" QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" \
+  timeout 20 "$BIN" ${ART:+--art "$ART"} 2>&1 >/dev/null)"
 status=$?
 set -e
 [ "$status" = 1 ] || fail "a second game on the same folder ended with status $status"
@@ -180,4 +186,10 @@ kill -TERM "$PID"
 wait "$PID" || fail "the game exited with an error"
 grep -q "Time_Play" "$LOG" || fail "no play-time event at quit"
 grep -q "stopped after" "$LOG" || fail "no clean stop"
+# The same lines, each after its local time, in the log file under the XDG state folder.
+FILE="$DATA/state/quellora/quellora.log"
+[ -s "$FILE" ] || fail "no log file at $FILE"
+grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\.[0-9]{3} \[info\]  Screen: MainMenu$' "$FILE" ||
+  fail "the log file lacks the timed screen lines: $(head -n 3 "$FILE")"
+[ "$(grep -c 'Screen: ' "$FILE")" = "$(grep -c 'Screen: ' "$LOG")" ] || fail "the log file and stderr differ"
 echo "e2e: ok ($(ls "$OUT"/*.png | wc -l) screenshots in $OUT)"

@@ -33,10 +33,12 @@ size_t detail::NextModuleSlot() {
 using detail::guarded;
 using detail::kTimeTolerance;
 
+std::string Engine::DefaultDataFolder() {
+    return defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
+}
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
-    if (options_.persistentDataPath.empty())
-        options_.persistentDataPath =
-            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
+    if (options_.persistentDataPath.empty()) options_.persistentDataPath = DefaultDataFolder();
     if (options_.temporaryCachePath.empty())
         options_.temporaryCachePath =
             defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "quellora-cache");

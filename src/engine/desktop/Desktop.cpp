@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/desktop/HttpTransport.h"
+#include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
 #include "engine/io/LogEscape.h"
@@ -30,23 +30,23 @@ Module desktopModule{"quellora-desktop.so", {}, nullptr};
 Module webModule{"quellora-web.so", {}, nullptr};
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "quellora: %s\n", what.c_str());
+    Log::EndOnError(what);
     std::fflush(stderr);
     std::exit(1);
 }
 
-// Beside the running binary, never a search path: what is loaded is what was built with it.
+// Beside the running binary or in its installed tree's lib/quellora, never a search path:
+// what is loaded is what was built with it.
 void* open(Module& m) {
     std::call_once(m.once, [&m] {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) fail(std::string("can't find the game's own folder to load ") + m.file + " (" + ec.message() + ")");
-        const std::string path = (self.parent_path() / m.file).string();
+        const std::string self = ProgramFolder();
+        if (self.empty()) fail(std::string("can't find the game's own folder to load ") + m.file);
+        const std::string path = FindModulePath(self, m.file);
         m.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!m.handle) {
             const char* why = dlerror();
             fail(std::string("can't load a module of the game: ") + (why ? why : path.c_str()) +
-                 " (it is built with the game, beside its binary)");
+                 " (it is built with the game, beside its binary or in ../lib/quellora)");
         }
     });
     return m.handle;

@@ -36,6 +36,8 @@ public:
     virtual bool paused() const = 0;
     virtual void WaitForEvents(int ms) = 0;
     virtual void ToggleFullscreen() = 0;
+    // The icon the title bar and the task switcher show, from an SVG drawing.
+    virtual void SetIcon(const std::string& svgFile) = 0;
     virtual const std::string& rendererName() const = 0;
     virtual bool vsync() const = 0;
     virtual Letterbox letterbox() const = 0;

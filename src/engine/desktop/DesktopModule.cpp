@@ -27,6 +27,7 @@ public:
     bool paused() const override { return window_->paused(); }
     void WaitForEvents(int ms) override { window_->WaitForEvents(ms); }
     void ToggleFullscreen() override { window_->ToggleFullscreen(); }
+    void SetIcon(const std::string& svgFile) override { window_->SetIcon(svgFile); }
     const std::string& rendererName() const override { return window_->rendererName(); }
     bool vsync() const override { return window_->vsync(); }
     Letterbox letterbox() const override { return window_->letterbox(); }

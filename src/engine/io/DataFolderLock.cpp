@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/io/Files.h"
 #include "engine/io/LogEscape.h"
@@ -14,6 +15,9 @@ namespace engine {
 
 DataFolderLock DataFolderLock::Acquire(const std::string& folder, std::string& why) {
     const std::string path = Files::Combine(folder, kFileName);
+    // A first start has no folder yet.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     // Never through a link, never blocking: the file is only ever locked, never read or written.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {

@@ -16,7 +16,8 @@ public:
         Unavailable,
     };
 
-    // Tries once, without waiting. `why` gets one line for anything but Held.
+    // Tries once, without waiting (the folder is made when missing). `why` gets one line for
+    // anything but Held.
     static DataFolderLock Acquire(const std::string& folder, std::string& why);
     DataFolderLock(DataFolderLock&& other) noexcept;
     DataFolderLock& operator=(DataFolderLock&& other) noexcept;

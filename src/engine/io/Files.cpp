@@ -90,7 +90,7 @@ Files::ReadResult Files::Read(const std::string& path) {
     struct stat st {};
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
-        r.error = statted ? 0 : errno;
+        r.error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
         ::close(fd);
         r.status = ReadResult::Status::Failed;
         return r;

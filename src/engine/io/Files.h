@@ -13,7 +13,7 @@ public:
         enum class Status { Ok, Missing, Failed };
         Status status = Status::Missing;
         std::string text;
-        int error = 0;  // errno of a failed read; 0 for something that is no regular file
+        int error = 0;  // errno of a failed read; 0 for something else that is no regular file
         bool ok() const { return status == Status::Ok; }
         // Why it failed, in words.
         std::string why() const;

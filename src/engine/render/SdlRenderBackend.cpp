@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
@@ -36,24 +35,9 @@ constexpr int kTextKeepFrames = 120;
 uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 }  // namespace
 
-FontFiles FontFiles::Find() {
-    const char* dirs[][2] = {
-        {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
-         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
-        {"/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
-         "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-    };
-    std::error_code ec;
-    for (auto& d : dirs)
-        if (std::filesystem::exists(d[0], ec)) return {d[0], std::filesystem::exists(d[1], ec) ? d[1] : d[0]};
-    return {};
-}
-
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontFiles fonts)
     : renderer_(renderer), fonts_(std::move(fonts)), atlas_(kPageSize, kPadding) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
-    if (fonts_.regular.empty()) Log::Error("Text: no font found (install fonts-comfortaa or fonts-dejavu-core)");
     SDL_AddEventWatch(&SdlRenderBackend::watchResets, this);
     makeDisc();
 }
@@ -210,6 +194,8 @@ _TTF_Font* SdlRenderBackend::font(int pixelHeight, bool bold) {
     if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
     const std::string& file = bold ? fonts_.bold : fonts_.regular;
     TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelHeight);
+    // A family without a bold face gets its strokes thickened instead.
+    if (f && bold && fonts_.bold == fonts_.regular) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     fontCache_[key] = f;
     return f;
 }

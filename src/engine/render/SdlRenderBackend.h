@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/FontFiles.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
@@ -23,12 +24,6 @@ struct _TTF_Font;
 union SDL_Event;
 
 namespace engine {
-
-struct FontFiles {
-    std::string regular, bold;
-    // The first installed of the rounded faces, DejaVu when neither is there; empty when none is.
-    static FontFiles Find();
-};
 
 class SdlRenderBackend : public RenderBackend, public TextureSource {
 public:

@@ -31,6 +31,8 @@ TEST(DataFolderLock, OneGameAtATimeHoldsAFolder) {
     // The first one gone, however it ended, the folder is free again.
     EXPECT_TRUE(DataFolderLock::Acquire(dir.path(), why).held());
 
+    // A first start's folder is made for it.
+    EXPECT_TRUE(DataFolderLock::Acquire(dir.file("first/start"), why).held()) << why;
     // No folder to lock in: the game goes on without the lock rather than not at all.
     const std::string file = dir.write("not-a-folder", "");
     EXPECT_EQ(DataFolderLock::Acquire(file, why).outcome(), DataFolderLock::Outcome::Unavailable);
