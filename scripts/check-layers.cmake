@@ -1,10 +1,12 @@
 # Fails when an #include in src/ runs up the layer order of cmake/Layers.cmake,
-# reaches a folder by a relative path, or when a folder of src/ is not a layer.
-# A folder may include only itself and the layers before it, so no two folders
-# can include each other, directly or round a loop.
+# or, inside engine/, up the module order of cmake/EngineModules.cmake; when one
+# reaches a folder by a relative path; or when a folder of src/ is not a layer,
+# or one of src/engine/ not a module. A folder may include only itself and those
+# before it, so no two can include each other, directly or round a loop.
 #   cmake -P scripts/check-layers.cmake [-DSRC_DIR=<tree>]   (default: src/)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/EngineModules.cmake)
 if(NOT SRC_DIR)
   get_filename_component(SRC_DIR ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUTE)
 endif()
@@ -17,6 +19,14 @@ foreach(folder ${folders})
     list(APPEND problems "src/${folder}/: not a layer (give it its place in cmake/Layers.cmake)")
   endif()
 endforeach()
+if(IS_DIRECTORY ${SRC_DIR}/engine)
+  file(GLOB modules LIST_DIRECTORIES true RELATIVE ${SRC_DIR}/engine ${SRC_DIR}/engine/*)
+  foreach(module ${modules})
+    if(IS_DIRECTORY ${SRC_DIR}/engine/${module} AND NOT module IN_LIST QUELLORA_ENGINE_MODULES)
+      list(APPEND problems "src/engine/${module}/: not an engine module (give it its place in cmake/EngineModules.cmake)")
+    endif()
+  endforeach()
+endif()
 
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.h ${SRC_DIR}/*.hpp ${SRC_DIR}/*.cpp ${SRC_DIR}/*.cc)
 list(SORT sources)
@@ -28,6 +38,12 @@ foreach(source ${sources})
     continue()  # reported above, or a file at the top of src/
   endif()
   math(EXPR checked "${checked} + 1")
+  # Inside the engine, its module too (none for a file at the top of src/engine/).
+  set(from_module "")
+  if(from STREQUAL "engine" AND source MATCHES "^engine/([^/]+)/")
+    set(from_module ${CMAKE_MATCH_1})
+    list(FIND QUELLORA_ENGINE_MODULES ${from_module} from_module_rank)
+  endif()
   file(STRINGS ${SRC_DIR}/${source} lines)
   set(line_no 0)
   foreach(line IN LISTS lines)
@@ -47,6 +63,12 @@ foreach(source ${sources})
     list(FIND QUELLORA_LAYERS ${to} to_rank)
     if(to_rank GREATER from_rank)
       list(APPEND problems "src/${source}:${line_no}: ${from} includes \"${target}\", which runs up the layer order (${to} sits above ${from})")
+    elseif(from_module AND from_module_rank GREATER_EQUAL 0 AND target MATCHES "^engine/([^/]+)/")
+      set(to_module ${CMAKE_MATCH_1})
+      list(FIND QUELLORA_ENGINE_MODULES ${to_module} to_module_rank)
+      if(to_module_rank GREATER from_module_rank)
+        list(APPEND problems "src/${source}:${line_no}: engine module ${from_module} includes \"${target}\", which runs up the module order (${to_module} sits above ${from_module})")
+      endif()
     endif()
   endforeach()
 endforeach()
@@ -56,6 +78,9 @@ if(problems)
   list(JOIN problems "\n" report)
   message("${report}")
   list(JOIN QUELLORA_LAYERS " " order)
-  message(FATAL_ERROR "layers: ${count} problem(s) - the order, bottom to top: ${order}")
+  list(JOIN QUELLORA_ENGINE_MODULES " " modules_order)
+  message(FATAL_ERROR "layers: ${count} problem(s) - the order, bottom to top: ${order}; "
+                      "inside engine: ${modules_order}")
 endif()
-message(STATUS "layers ok: ${checked} files in src/ include only their own layer and those below it")
+message(STATUS "layers ok: ${checked} files in src/ include only their own layer and those below it, "
+               "and in engine/ their own module and those below it")

@@ -12,6 +12,7 @@
 #include "app/WindowRun.h"
 #include "data/Settings.h"
 #include "engine/core/QuitSignals.h"
+#include "engine/desktop/Desktop.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     }
     const Quellora::app::CommandLine& options = *parsed.options;
     if (!installSettings(options)) return 2;
+    // Before any engine starts: its modules open these backends only when first used.
+    engine::desktop::RegisterBackends();
 
     std::unique_ptr<Quellora::app::Run> run;
     if (options.headless)

@@ -7,8 +7,8 @@
 
 #include "data/GlobalConfigs.h"
 #include "data/GlobalGameplayConfig.h"
+#include "engine/core/Engine.h"
 #include "engine/io/Files.h"
-#include "engine/io/PreferenceStore.h"
 #include "services/AnalyticManager.h"
 
 namespace Quellora {
@@ -38,39 +38,39 @@ void PlayerProfileHelper::OnApplicationQuit() {
 }
 
 bool PlayerProfileHelper::isEnableSound() const {
-    return engine::PreferenceStore::current().GetInt(GlobalConfigs::KEY_SETTING_SOUND, 1) == 1;
+    return engine::Engine::current().preferences().GetInt(GlobalConfigs::KEY_SETTING_SOUND, 1) == 1;
 }
 
 void PlayerProfileHelper::setIsEnableSound(bool value) {
-    engine::PreferenceStore::current().SetInt(GlobalConfigs::KEY_SETTING_SOUND, value ? 1 : 0);
-    engine::PreferenceStore::current().Save();
+    engine::Engine::current().preferences().SetInt(GlobalConfigs::KEY_SETTING_SOUND, value ? 1 : 0);
+    engine::Engine::current().preferences().Save();
 }
 
 bool PlayerProfileHelper::isEnableMusic() const {
-    return engine::PreferenceStore::current().GetInt(GlobalConfigs::KEY_SETTING_MUSIC, 1) == 1;
+    return engine::Engine::current().preferences().GetInt(GlobalConfigs::KEY_SETTING_MUSIC, 1) == 1;
 }
 
 void PlayerProfileHelper::setIsEnableMusic(bool value) {
-    engine::PreferenceStore::current().SetInt(GlobalConfigs::KEY_SETTING_MUSIC, value ? 1 : 0);
-    engine::PreferenceStore::current().Save();
+    engine::Engine::current().preferences().SetInt(GlobalConfigs::KEY_SETTING_MUSIC, value ? 1 : 0);
+    engine::Engine::current().preferences().Save();
 }
 
 int PlayerProfileHelper::SavedCurrentPlayerStage() const {
-    return engine::PreferenceStore::current().GetInt(GlobalConfigs::KEY_PLAYER_STAGE, 0);
+    return engine::Engine::current().preferences().GetInt(GlobalConfigs::KEY_PLAYER_STAGE, 0);
 }
 
 void PlayerProfileHelper::setSavedCurrentPlayerStage(int value) {
-    engine::PreferenceStore::current().SetInt(GlobalConfigs::KEY_PLAYER_STAGE, value);
-    engine::PreferenceStore::current().Save();
+    engine::Engine::current().preferences().SetInt(GlobalConfigs::KEY_PLAYER_STAGE, value);
+    engine::Engine::current().preferences().Save();
 }
 
 int PlayerProfileHelper::CurrentSelectedSkin() const {
-    return engine::PreferenceStore::current().GetInt(GlobalConfigs::KEY_CURRENT_SELECTED_SKIN, 1);
+    return engine::Engine::current().preferences().GetInt(GlobalConfigs::KEY_CURRENT_SELECTED_SKIN, 1);
 }
 
 void PlayerProfileHelper::setCurrentSelectedSkin(int value) {
-    engine::PreferenceStore::current().SetInt(GlobalConfigs::KEY_CURRENT_SELECTED_SKIN, value);
-    engine::PreferenceStore::current().Save();
+    engine::Engine::current().preferences().SetInt(GlobalConfigs::KEY_CURRENT_SELECTED_SKIN, value);
+    engine::Engine::current().preferences().Save();
 }
 
 std::string PlayerProfileHelper::resolvedSavePath() {

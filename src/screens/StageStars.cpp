@@ -4,8 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/PreferenceStore.h"
 #include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
 
@@ -15,12 +15,12 @@ namespace {
 std::string key(int stageId) { return "stage_stars_" + std::to_string(stageId); }
 }  // namespace
 
-int BestStars(int stageId) { return std::clamp(engine::PreferenceStore::current().GetInt(key(stageId), 0), 0, 3); }
+int BestStars(int stageId) { return std::clamp(engine::Engine::current().preferences().GetInt(key(stageId), 0), 0, 3); }
 
 void RecordStars(int stageId, int stars) {
     stars = std::clamp(stars, 0, 3);
     if (stageId < 1 || stars <= BestStars(stageId)) return;
-    auto& prefs = engine::PreferenceStore::current();
+    auto& prefs = engine::Engine::current().preferences();
     prefs.SetInt(key(stageId), stars);
     prefs.Save();
 }

@@ -6,8 +6,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/LogEscape.h"
-#include "engine/web/Png.h"
-#include "engine/web/ScreenCapture.h"
+#include "engine/render/Png.h"
+#include "engine/render/ScreenCapture.h"
 #include "services/ServiceKits.h"
 
 namespace Quellora {

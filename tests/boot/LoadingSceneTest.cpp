@@ -210,7 +210,7 @@ TEST(LoadingScene, SplashFadesInAndOutThenTheLoadingScreenWaitsForTheLoadEvenWit
     for (; frame < 400 && activatedAt < 0; ++frame) {
         run.eng().Step(kFrame);
         if (!run.gameplayActive()) {
-            peak = std::max(peak, splash->alpha);
+            peak = std::max(peak, splash->alpha.get());
             if (loadingShownAt < 0 && run.scene->isStartLoadingScene) {
                 loadingShownAt = frame;
                 EXPECT_FLOAT_EQ(splash->alpha, 0);

@@ -50,8 +50,8 @@ struct AdsWorld : HouseAdSettings, screens_test::ScreensWorld {
     // A fast mouse stroke through a world point, across the play, routed as the window routes it.
     void StrokeThrough(Vector2 world) {
         const Vector2 screen = testing_support::ScreenOf(world);
-        const Vector2 canvas = ui.letterbox().ScreenToCanvas(screen);
-        auto at = [&](Vector2 c) { return ui.letterbox().CanvasToScreen(c); };
+        const Vector2 canvas = ui.ScreenToCanvas(screen);
+        auto at = [&](Vector2 c) { return ui.CanvasToScreen(c); };
         const Vector2 from = canvas + Vector2(-300, 0), to = canvas + Vector2(300, 0);
         router.Press(engine::PointerRouter::kMouse, at(from), from);
         Frame();

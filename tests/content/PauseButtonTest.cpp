@@ -50,7 +50,7 @@ struct PauseWorld {
         if (t) button = t->gameObject().GetComponent<engine::ui::RectTransform>()->rect().center();
     }
     Vector2 WorldOf(Vector2 canvas) const {
-        const Vector2 screen = ui.letterbox().CanvasToScreen(canvas);
+        const Vector2 screen = ui.CanvasToScreen(canvas);
         return engine::Camera::main()->ScreenToWorldPoint(engine::Vector3(screen.x, screen.y, 0)).xy();
     }
     void Step() {
@@ -62,7 +62,7 @@ struct PauseWorld {
     }
     // A mouse stroke in canvas pixels: down at `from`, `frames` moves to `to`, up.
     void Stroke(Vector2 from, Vector2 to, int frames) {
-        auto at = [&](Vector2 c) { return ui.letterbox().CanvasToScreen(c); };
+        auto at = [&](Vector2 c) { return ui.CanvasToScreen(c); };
         router.Press(engine::PointerRouter::kMouse, at(from), from);
         Step();
         for (int i = 1; i <= frames; ++i) {

@@ -80,12 +80,12 @@ TEST(PlayerProfileHelper, PreferencePropertiesUseTheirKeysAndFlush) {
     f.p->setIsEnableMusic(false);
     f.p->setSavedCurrentPlayerStage(4);
     f.p->setCurrentSelectedSkin(3);
-    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_setting_sound", -1), 0);
-    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_setting_music", -1), 0);
-    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_player_stage", -1), 4);
-    EXPECT_EQ(engine::PreferenceStore::current().GetInt("pref_key_selected_skin", -1), 3);
+    EXPECT_EQ(engine::Engine::current().preferences().GetInt("pref_key_setting_sound", -1), 0);
+    EXPECT_EQ(engine::Engine::current().preferences().GetInt("pref_key_setting_music", -1), 0);
+    EXPECT_EQ(engine::Engine::current().preferences().GetInt("pref_key_player_stage", -1), 4);
+    EXPECT_EQ(engine::Engine::current().preferences().GetInt("pref_key_selected_skin", -1), 3);
     // Only a stored 1 reads as on.
-    engine::PreferenceStore::current().SetInt("pref_key_setting_sound", 2);
+    engine::Engine::current().preferences().SetInt("pref_key_setting_sound", 2);
     EXPECT_FALSE(f.p->isEnableSound());
     f.p->setIsEnableSound(true);
     f.relaunch();

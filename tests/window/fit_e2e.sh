@@ -22,6 +22,9 @@ if [ -n "${FIT_WM:-}" ]; then
   openbox >/dev/null 2>&1 &
   WM=$!
   for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  # openbox names itself before it handles map requests: a window mapped in between is never
+  # managed, and SDL then waits for it to show forever.
+  sleep 1
 fi
 
 # The window's inside (X Y W H) and its frame (L R T B), once the game has placed it.

@@ -38,12 +38,12 @@ bool Skeleton::SetSkin(const std::string& name) {
     return true;
 }
 
-void Skeleton::ensurePose() const {
+void Skeleton::ensurePose() {
     if (!pendingPose_) return;
     AnimationState* state = pendingPose_;
     pendingPose_ = nullptr;
     state->pose();
-    if (afterPose_) afterPose_(const_cast<Skeleton&>(*this), slots_);
+    if (afterPose_) afterPose_(*this, slots_);
 }
 
 void Skeleton::SetToSetupPose() {
@@ -85,7 +85,7 @@ void Skeleton::UpdateWorldTransform() {
     computeWorld(flipX);
 }
 
-void Skeleton::computeWorld(bool flip) const {
+void Skeleton::computeWorld(bool flip) {
     worldStale_ = false;
     const float fx = flip ? -1.0f : 1.0f;
     for (auto& b : bones_) {
@@ -126,7 +126,7 @@ Slot* Skeleton::FindSlot(const std::string& name) {
     return &slots_[static_cast<size_t>(i)];
 }
 
-const Attachment* Skeleton::GetAttachment(int slot) const {
+const Attachment* Skeleton::GetAttachment(int slot) {
     if (slot < 0 || slot >= static_cast<int>(slots_.size())) return nullptr;
     ensurePose();
     const std::string& n = slots_[static_cast<size_t>(slot)].attachmentName;

@@ -47,11 +47,9 @@ public:
     // Brings every bone's world transform up to date now.
     void UpdateWorldTransform();
 
+    // Reading the bones or slots poses the skeleton first if an animation moved it
+    // since (and works out the bones' world transforms), so they are not const.
     std::vector<Bone>& bones() {
-        ensureWorld();
-        return bones_;
-    }
-    const std::vector<Bone>& bones() const {
         ensureWorld();
         return bones_;
     }
@@ -59,15 +57,11 @@ public:
         ensurePose();
         return slots_;
     }
-    const std::vector<Slot>& slots() const {
-        ensurePose();
-        return slots_;
-    }
     Bone* FindBone(const std::string& name);
     Slot* FindSlot(const std::string& name);
     // The attachment a slot shows in the current skin (falling back to the
     // default skin), or none.
-    const Attachment* GetAttachment(int slot) const;
+    const Attachment* GetAttachment(int slot);
 
     bool flipX = false;
     Color color = Color::White();
@@ -91,22 +85,22 @@ private:
         worldStale_ = true;
         worldFlipX_ = flipX;
     }
-    void ensureWorld() const {
+    void ensureWorld() {
         ensurePose();
         if (worldStale_) computeWorld(worldFlipX_);
     }
-    void computeWorld(bool flip) const;
+    void computeWorld(bool flip);
     // An animation state's last update, posed when the skeleton is first looked at.
-    void ensurePose() const;
+    void ensurePose();
     void resetBones();
     void resetSlots();
 
     std::shared_ptr<const SkeletonData> data_;
-    mutable std::vector<Bone> bones_;
-    mutable std::vector<Slot> slots_;
-    mutable bool worldStale_ = false;
-    mutable bool worldFlipX_ = false;
-    mutable AnimationState* pendingPose_ = nullptr;
+    std::vector<Bone> bones_;
+    std::vector<Slot> slots_;
+    bool worldStale_ = false;
+    bool worldFlipX_ = false;
+    AnimationState* pendingPose_ = nullptr;
     std::function<void(Skeleton&, std::vector<Slot>&)> afterPose_;
     const void* afterPoseOwner_ = nullptr;
     std::string skinName_;

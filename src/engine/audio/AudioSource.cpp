@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/desktop/Desktop.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -39,7 +38,7 @@ void AudioSource::Stop() {
 bool AudioSource::isPlaying() const { return module_ && module_->playing(*this); }
 
 AudioModule::AudioModule(Engine& engine) : engine_(engine) {
-    if (!engine.options().headless) backend_ = desktop::OpenAudio();
+    if (!engine.options().headless && deviceOpener_) backend_ = deviceOpener_(44100);
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
 }
 

@@ -61,6 +61,10 @@ public:
 
     // Swaps the device (tests, the app); playing sources are stopped first.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
+    // Opens the sound device a module starts with when not headless; the desktop
+    // loader puts its own in. None, or none opening: the null device.
+    using DeviceOpener = std::unique_ptr<AudioBackend> (*)(int frequency);
+    static void SetDeviceOpener(DeviceOpener open) { deviceOpener_ = open; }
     AudioBackend& backend() { return *backend_; }
     // The engine's real-time clock that delays and clip ends are counted on.
     double now() const;
@@ -93,6 +97,7 @@ private:
     std::vector<AudioSource*> active_;
     // Last, so its worker is joined before the rest goes.
     ClipRenderer renderer_;
+    static inline DeviceOpener deviceOpener_ = nullptr;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+template class BasicScheduler<Component>;
+
 Component::Component() = default;
 Component::~Component() = default;
 
@@ -15,9 +17,15 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     refreshActiveAndEnabled();
-    if (gameObject_) gameObject_->transform().noteWatchedChange();
+    if (gameObject_) gameObject_->transform().noteStructureChange();
     if (gameObject_) Engine::current().refreshEnabledState(*this);
 }
+
+bool Component::mayStartRoutine() const { return gameObject_->activeInHierarchy() && !isMarkedForDestroy(); }
+bool Component::keepsRoutines() const {
+    return !isMarkedForDestroy() && !gameObject_->isMarkedForDestroy() && gameObject_->activeInHierarchy();
+}
+bool Component::keepsInvokes() const { return !isMarkedForDestroy() && !gameObject_->isMarkedForDestroy(); }
 
 void Component::Update() { hasUpdate_ = false; }
 void Component::FixedUpdate() { hasFixedUpdate_ = false; }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Scheduler.h"
 
 namespace engine {
 
@@ -66,7 +67,14 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    friend class Scheduler;
+    friend class BasicScheduler<Component>;
+    // What the scheduler asks of a host: a routine starts only on an active component
+    // not being destroyed, and ends once it or its object is destroyed or goes inactive;
+    // a delayed call ends once either is destroyed.
+    bool mayStartRoutine() const;
+    bool keepsRoutines() const;
+    bool keepsInvokes() const;
+    void noteScheduled() { scheduled_ = true; }
     GameObject* gameObject_ = nullptr;
     // Ever hosted a routine or a delayed call: only those are looked for at teardown.
     bool scheduled_ = false;

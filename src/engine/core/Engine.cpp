@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Guarded.h"
 #include "engine/io/Files.h"
+#include "engine/io/Guarded.h"
 
 namespace engine {
 
@@ -37,16 +37,24 @@ std::string Engine::DefaultDataFolder() {
     return defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
 }
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
-    if (options_.persistentDataPath.empty()) options_.persistentDataPath = DefaultDataFolder();
-    if (options_.temporaryCachePath.empty())
-        options_.temporaryCachePath =
+namespace {
+EngineOptions resolved(EngineOptions options) {
+    if (options.persistentDataPath.empty()) options.persistentDataPath = Engine::DefaultDataFolder();
+    if (options.temporaryCachePath.empty())
+        options.temporaryCachePath =
             defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "quellora-cache");
+    return options;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(resolved(std::move(options))), random_(options_.seed), preferences_(options_.persistentDataPath) {
     std::error_code ec;
     std::filesystem::create_directories(options_.persistentDataPath, ec);
     std::filesystem::create_directories(options_.temporaryCachePath, ec);
     previous_ = g_current;
     g_current = this;
+    previousClock_ = detail::SetRunningClock(&time_);
     scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -58,6 +66,7 @@ Engine::~Engine() {
     moduleOrder_.clear();
     moduleSlots_.clear();
     modules_.clear();
+    detail::SetRunningClock(previousClock_);
     g_current = previous_;
 }
 
@@ -329,7 +338,7 @@ void Engine::destroy(Object* obj, float delay) {
         markDestroyed(*go);
     } else {
         obj->markedForDestroy_ = true;
-        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteWatchedChange();
+        if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) c->transform().noteStructureChange();
     }
     destroyQueue_.push_back(obj->lifeToken());
 }
@@ -343,7 +352,7 @@ void Engine::teardownComponent(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
     c.markedForDestroy_ = true;
-    c.transform().noteWatchedChange();
+    c.transform().noteStructureChange();
     if (c.enabledCallbackState_) {
         c.enabledCallbackState_ = false;
         guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
@@ -420,7 +429,7 @@ void Engine::processDestroysNow() {
         std::vector<Transform*> parents;
         for (GameObject* go : roots) {
             if (Transform* p = go->transform().parent(); p && !p->gameObject().tornDown_) {
-                if (const uint32_t n = go->transform().physicsBelow_) p->addPhysicsBelow(-static_cast<int64_t>(n));
+                ChangeJournal::Detached(go->transform(), *p);
                 go->transform().parent_ = nullptr;
                 go->transform().detached_ = true;
                 if (!p->pruneChildren_) {
@@ -431,7 +440,7 @@ void Engine::processDestroysNow() {
         }
         for (Transform* p : parents) {
             p->pruneChildren_ = false;
-            p->noteWatchedChange();
+            p->noteStructureChange();
             std::erase_if(p->children_, [](Transform* t) { return t->detached_; });
         }
         for (Component* c : deadList) {

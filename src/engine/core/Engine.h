@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
@@ -32,11 +33,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/io/Log.h"
+#include "engine/io/PreferenceStore.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
+
+// Routines and delayed calls belong to components.
+using Scheduler = BasicScheduler<Component>;
+extern template class BasicScheduler<Component>;
 
 namespace detail {
 // A small number per module type, handed out on first use: modules are asked for
@@ -83,6 +89,10 @@ public:
     // Routines and delayed calls (Component's StartRoutine, Invoke and the like).
     Scheduler& scheduler() { return scheduler_; }
     RandomSource& random() { return random_; }
+    // The player's settings, kept in the persistent data folder.
+    PreferenceStore& preferences() { return preferences_; }
+    // What systems that copy objects read to learn which of them changed.
+    ChangeJournal& journal() { return journal_; }
     SceneManager& scenes() { return *scenes_; }
     const EngineOptions& options() const { return options_; }
     bool inFrame() const { return inFrame_; }
@@ -173,6 +183,9 @@ private:
     detail::TimeState time_;
     Scheduler scheduler_{time_};
     RandomSource random_;
+    PreferenceStore preferences_;
+    // Before the scenes: their transforms tell it when they go.
+    ChangeJournal journal_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
@@ -193,6 +206,7 @@ private:
     std::vector<Component*> deadComponents_;
     bool deadOnList_[5] = {};
     Engine* previous_ = nullptr;
+    detail::TimeState* previousClock_ = nullptr;
 };
 
 // Deferred to the end of the frame (or `delay` seconds of game time later).

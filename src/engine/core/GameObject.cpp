@@ -18,14 +18,14 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.gameObject_ = this;
     components_.push_back(std::move(c));
-    transform_->noteWatchedChange();
+    transform_->noteStructureChange();
     Engine::current().componentAttached(ref);
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    transform_->noteWatchedChange();
+    transform_->noteStructureChange();
     const Transform* p = transform_->parent();
     refreshActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
 }
@@ -34,7 +34,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    transform_->noteWatchedChange();
+    transform_->noteStructureChange();
     for (auto& c : components_) c->refreshActiveAndEnabled();
     Engine& engine = Engine::current();
     // Index loop: a callback may add components.

@@ -68,7 +68,7 @@ public:
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) {
-        if (l != layer_) transform_->NoteChangeHere();
+        if (l != layer_) transform_->NoteChange();
         layer_ = l;
     }
 

@@ -8,52 +8,16 @@ namespace engine {
 
 const std::string& Transform::name() const { return owner_->name(); }
 
-Transform::~Transform() {
-    if (queuedAt_ != kNotQueued) queued_[queuedAt_] = nullptr;
-}
-
-void Transform::queue() {
-    queuedAt_ = queued_.size();
-    queued_.push_back(this);
-}
-
-void Transform::TakeQueued(std::vector<Transform*>& out) {
-    out.clear();
-    out.swap(queued_);
-    for (Transform* t : out)
-        if (t) t->queuedAt_ = kNotQueued;
-}
-
-void Transform::addPhysicsBelow(int64_t delta) {
-    for (Transform* t = this; t; t = t->parent_)
-        t->physicsBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->physicsBelow_) + delta);
-}
-
-void Transform::setPhysicsNode(void* node) {
-    if ((node != nullptr) != (physicsNode_ != nullptr)) addPhysicsBelow(node ? 1 : -1);
-    physicsNode_ = node;
-    // A new or gone record counts as a change the next sync must see.
-    changed();
-}
-
-void Transform::settleNow() const {
-    auto& self = const_cast<Transform&>(*this);
-    PoseSource* source = poseSource_;
-    self.poseSource_ = nullptr;
-    source->settle(self);
-    self.poseSource_ = source;
-}
+Transform::~Transform() { ChangeJournal::Destroyed(*this); }
 
 // Most levels neither turn nor scale (pivots, roots): the rotation and the scale
 // would hand the point back unchanged, so they are left out.
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    settle();
     const Vector3 v = (plain() ? p : localRotation_ * Vector3::Scale(localScale_, p)) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    settle();
     Vector3 v = parent_ ? parent_->InverseTransformPoint(w) : w;
     if (plain()) return v - localPosition_;
     v = localRotation_.Inverse() * (v - localPosition_);
@@ -61,16 +25,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const {
-    settle();
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 void Transform::setPosition(Vector3 w) {
-    settle();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
     changed();
-    wrote();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -89,7 +48,6 @@ void Transform::setEulerAngles(Vector3 e) {
 }
 
 Vector3 Transform::lossyScale() const {
-    settle();
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
@@ -139,16 +97,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
     changed();
-    if (parent_) parent_->noteWatchedChange();
-    if (parent) parent->noteWatchedChange();
+    if (parent_) parent_->noteStructureChange();
+    if (parent) parent->noteStructureChange();
+    ChangeJournal::Reparented(*this, parent_, parent);
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-        if (physicsBelow_) parent_->addPhysicsBelow(-static_cast<int64_t>(physicsBelow_));
     }
     parent_ = parent;
     if (parent_) {
-        if (physicsBelow_) parent_->addPhysicsBelow(physicsBelow_);
         parent_->children_.push_back(this);
         if (parent_->owner_->scene() != owner_->scene()) Scene::transfer(*owner_, *parent_->owner_->scene());
     }
@@ -162,7 +119,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         refreshTurned();
         refreshScaled();
     }
-    wrote();
     owner_->refreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 

@@ -1,49 +1,32 @@
 #pragma once
 // Position, rotation (Euler angles in degrees) and scale of a GameObject, with
-// its parent and children.
+// its parent and children. A system that keeps a copy of poses learns of their
+// changes through the engine's ChangeJournal.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 class GameObject;
-class Transform;
-
-// Keeps a transform's newest pose elsewhere and writes it in only when the
-// transform is read or written, so thousands of flying effects that nothing looks
-// at cost nothing per frame.
-class PoseSource {
-public:
-    virtual ~PoseSource() = default;
-    // Writes the pose in through the setters (which do not ask it again meanwhile);
-    // must not change the transform's source.
-    virtual void settle(Transform& t) = 0;
-    // Other code has just written the position or scale.
-    virtual void written(Transform& t) = 0;
-};
 
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     ~Transform() override;
-    Transform(const Transform&) = delete;  // parents and the physics point at it
+    Transform(const Transform&) = delete;  // parents and the journal's readers point at it
     Transform& operator=(const Transform&) = delete;
     const std::string& name() const override;
     GameObject& gameObject() const { return *owner_; }
 
-    Vector3 localPosition() const {
-        settle();
-        return localPosition_;
-    }
+    Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vector3 p) {
-        settle();
         localPosition_ = p;
         changed();
-        wrote();
     }
     Vector3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vector3 e) {
@@ -52,16 +35,11 @@ public:
         refreshTurned();
         changed();
     }
-    Vector3 localScale() const {
-        settle();
-        return localScale_;
-    }
+    Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) {
-        settle();
         localScale_ = s;
         refreshScaled();
         changed();
-        wrote();
     }
     Quaternion localRotation() const { return localRotation_; }
 
@@ -90,74 +68,26 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
-    // At most one; none by default.
-    void setPoseSource(PoseSource* source) { poseSource_ = source; }
-    PoseSource* poseSource() const { return poseSource_; }
-
-    // Counts changes to any transform's pose or parent, and to anything else the
-    // physics reads off objects (layers, collider settings): while it stands
-    // still, nothing the world mirrors has moved.
-    static uint64_t changeCount() { return changeCount_; }
-    static void NoteChange() { ++changeCount_; }
-    // A change to this object that the physics reads (a layer, a collider setting).
-    void NoteChangeHere() { changed(); }
-
-    // What the physics world mirrors of this object, opaque here. A change to a
-    // transform with any such object at or below it queues the transform, once,
-    // so the world's next sync visits what moved and nothing else.
-    void* physicsNode() const { return physicsNode_; }
-    void setPhysicsNode(void* node);
-    uint32_t physicsNodesBelow() const { return physicsBelow_; }  // this one included
-    bool queuedForPhysics() const { return queuedAt_ != kNotQueued; }
-    // The physics itself made the change and has seen it.
-    void leavePhysicsQueue() {
-        if (queuedAt_ == kNotQueued) return;
-        queued_[queuedAt_] = nullptr;
-        queuedAt_ = kNotQueued;
-    }
-    // Hands over the transforms queued since the last call (nulls where one was freed).
-    static void TakeQueued(std::vector<Transform*>& out);
-
-    // Watched objects (the UI marks what its layout reads) count every change to
-    // their pose, parent, children, activity and components, so a reader can tell
-    // that none of them changed since it last looked. A mark stays for the
-    // object's life: at worst a needless look.
-    void watchChanges() { watched_ = true; }
-    bool watched() const { return watched_; }
-    static uint64_t watchedChangeCount() { return watchedChanges_; }
-    void noteWatchedChange() {
-        if (watched_) ++watchedChanges_;
+    // A setting of this object that a system copies (its layer, a component's) changed:
+    // written down as a change of pose (ChangeJournal.h).
+    void NoteChange() { changed(); }
+    // Its children, activity or components changed, or it is being destroyed.
+    void noteStructureChange() {
+        if (follows_) ChangeJournal::Noted(*this, ChangeJournal::Kind::Structure);
     }
 
 private:
     friend class Engine;
+    friend class ChangeJournal;
     void changed() {
-        ++changeCount_;
-        noteWatchedChange();
-        if (physicsBelow_ && queuedAt_ == kNotQueued) queue();
-    }
-    void queue();
-    void settle() const {
-        if (poseSource_) settleNow();
-    }
-    void settleNow() const;
-    void wrote() {
-        if (poseSource_) poseSource_->written(*this);
+        if (follows_) ChangeJournal::Noted(*this, ChangeJournal::Kind::Pose);
     }
     bool plain() const { return !turned_ && !scaled_; }
     void refreshTurned() {
         turned_ = localRotation_.x != 0 || localRotation_.y != 0 || localRotation_.z != 0 || localRotation_.w != 1;
     }
     void refreshScaled() { scaled_ = localScale_.x != 1 || localScale_.y != 1 || localScale_.z != 1; }
-    void addPhysicsBelow(int64_t delta);  // this transform and its parents
-    static constexpr size_t kNotQueued = static_cast<size_t>(-1);
-    static inline uint64_t changeCount_ = 0;
-    static inline std::vector<Transform*> queued_;
-    static inline uint64_t watchedChanges_ = 0;
-    void* physicsNode_ = nullptr;
-    PoseSource* poseSource_ = nullptr;
-    uint32_t physicsBelow_ = 0;
-    size_t queuedAt_ = kNotQueued;
+    detail::Follows* follows_ = nullptr;  // none until a reader follows it or one below
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -168,9 +98,19 @@ private:
     // Teardown's marks: taken off its parent; has children to drop.
     bool detached_ = false;
     bool pruneChildren_ = false;
-    bool watched_ = false;
     // Kept by every write of the rotation and of the scale.
     bool turned_ = false, scaled_ = false;
 };
+
+// The journal's looks at a transform, inline: a reader may ask them of every object it writes.
+inline bool ChangeJournal::follows(Reader r, const Transform& t) const {
+    return t.follows_ && (t.follows_->here & (1u << r));
+}
+inline uint32_t ChangeJournal::followedBelow(Reader r, const Transform& t) const {
+    return t.follows_ ? t.follows_->below[r] : 0;
+}
+inline bool ChangeJournal::listed(Reader r, const Transform& t) const {
+    return t.follows_ && t.follows_->listedAt[r] != detail::Follows::kNotListed;
+}
 
 }  // namespace engine

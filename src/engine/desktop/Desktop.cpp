@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/desktop/HttpTransport.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
 #include "engine/io/LogEscape.h"
+#include "engine/render/Png.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/web/HttpClient.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine::desktop {
 
@@ -62,6 +64,12 @@ Fn* factory(Module& m, const char* symbol) {
 }
 
 }  // namespace
+
+void RegisterBackends() {
+    AudioModule::SetDeviceOpener(&OpenAudio);
+    Png::SetCodec({&EncodePng, &LoadPng});
+    HttpClient::SetTransportFactory(&MakeHttpTransport);
+}
 
 std::unique_ptr<Window> OpenWindow(Engine& engine, const WindowOptions& options, std::string& error) {
     static auto* const fn = factory<OpenWindowFn>(desktopModule, kOpenWindow);

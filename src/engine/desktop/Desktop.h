@@ -5,6 +5,10 @@
 // none of those libraries. Programs that link the backends in (tests, benchmarks)
 // use their own copies and open nothing. A module that is missing or broken ends
 // the program with one line on stderr and exit status 1.
+//
+// The lower modules never call here: RegisterBackends puts the sound device, the
+// PNG coder and the HTTP transport into the slots audio, render and web keep for
+// them. The window, the art and the browser are asked for here by the app.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,8 +19,8 @@
 #include "engine/core/Assets.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/RgbImage.h"
 #include "engine/render/SvgArt.h"
-#include "engine/web/RgbImage.h"
 #include "engine/window/SdlWindow.h"
 
 namespace engine {
@@ -27,6 +31,11 @@ class HttpTransport;
 class RenderBackend;
 
 namespace desktop {
+
+// Fills the backend slots of the lower modules (each still opens its module only
+// when first used). The app calls it at start; programs that link the backends in
+// have it done before main (LinkedBackends.cpp).
+void RegisterBackends();
 
 // The game window as the app's loop sees it (SdlWindow in the module).
 class Window {

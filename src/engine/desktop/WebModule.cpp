@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/desktop/HttpTransport.h"
 #include "engine/desktop/ModuleExports.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine {
 

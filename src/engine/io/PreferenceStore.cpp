@@ -12,9 +12,7 @@
 
 namespace engine {
 
-PreferenceStore::PreferenceStore(Engine& engine) : engine_(engine) {}
-
-std::string PreferenceStore::filePath() const { return Files::Combine(engine_.options().persistentDataPath, fileName); }
+std::string PreferenceStore::filePath() const { return Files::Combine(folder_, fileName); }
 
 void PreferenceStore::ensureLoaded() {
     if (loaded_) return;
@@ -105,7 +103,5 @@ bool PreferenceStore::Save() {
     // A text that is not valid UTF-8 is stored with replacement characters rather than thrown on.
     return Files::WriteAllText(filePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
-
-PreferenceStore& PreferenceStore::current() { return Engine::current().module<PreferenceStore>(); }
 
 }  // namespace engine

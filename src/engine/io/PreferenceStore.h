@@ -1,19 +1,16 @@
 #pragma once
 // Key-value preferences with int and text values, kept in a JSON file
-// ("prefs.json") in the persistent data folder. Each engine has its own store.
+// ("prefs.json") in a folder. Each engine keeps one in its persistent data
+// folder (Engine::preferences()). Read on first use.
 #include <map>
 #include <string>
 #include <variant>
 
-#include "engine/core/Engine.h"
-
 namespace engine {
 
-class PreferenceStore : public EngineModule {
+class PreferenceStore {
 public:
-    explicit PreferenceStore(Engine& engine);
-    // The running engine's store.
-    static PreferenceStore& current();
+    explicit PreferenceStore(std::string folder) : folder_(std::move(folder)) {}
 
     using Value = std::variant<int, std::string>;
     static inline const std::string fileName = "prefs.json";
@@ -32,7 +29,7 @@ public:
 
 private:
     void ensureLoaded();
-    Engine& engine_;
+    std::string folder_;
     bool loaded_ = false;
     bool saveBlocked_ = false;
     std::map<std::string, Value> values_;

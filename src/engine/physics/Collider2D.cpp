@@ -24,7 +24,7 @@ void Collider2D::OnDestroy() {
 // Settings the world reads at its next sync count as changes.
 void Collider2D::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
-    transform().NoteChangeHere();
+    transform().NoteChange();
 }
 void Collider2D::setOffset(Vector2 offset) {
     offset_ = offset;
@@ -32,15 +32,15 @@ void Collider2D::setOffset(Vector2 offset) {
 }
 void Collider2D::setDensity(float d) {
     density_ = std::max(d, 0.0f);
-    transform().NoteChangeHere();
+    transform().NoteChange();
 }
 void Collider2D::setFriction(float f) {
     friction_ = std::max(f, 0.0f);
-    transform().NoteChangeHere();
+    transform().NoteChange();
 }
 void Collider2D::setBounciness(float b) {
     bounciness_ = math::Clamp01(b);
-    transform().NoteChangeHere();
+    transform().NoteChange();
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

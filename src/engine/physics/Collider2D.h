@@ -58,7 +58,7 @@ protected:
     // What localShapes() gives has changed (a subclass's size setter calls this).
     void shapeChanged() {
         ++shapeVersion_;
-        transform().NoteChangeHere();
+        transform().NoteChange();
     }
 
 private:

@@ -9,28 +9,13 @@ namespace engine {
 
 namespace {
 
-// The running engine's world, found once per engine: every virus asks for it
-// in a tap's frame.
-Engine* lastEngine = nullptr;
-PhysicsWorld* lastWorld = nullptr;
-
+// The running engine's world.
 PhysicsWorld* currentWorld() {
     Engine* e = Engine::currentOrNull();
-    if (!e) return nullptr;
-    if (e != lastEngine || !lastWorld) {
-        lastWorld = &e->module<PhysicsWorld>();
-        lastEngine = e;
-    }
-    return lastWorld;
+    return e ? &e->module<PhysicsWorld>() : nullptr;
 }
 
 }  // namespace
-
-void PhysicsWorld::forgetCurrent(PhysicsWorld* world) {
-    if (lastWorld != world) return;
-    lastWorld = nullptr;
-    lastEngine = nullptr;
-}
 
 const std::vector<Collider2D*>& PhysicsWorld::Impl::pointHits(Vector2 point) {
     owner->Sync();

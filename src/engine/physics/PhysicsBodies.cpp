@@ -234,7 +234,7 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
     const float angle = body.b->GetAngle();
     if (bp == body.b2Pos && angle == body.b2Angle) return;  // the solver left it where it was
     Transform& t = body.transform();
-    const bool wasQueued = t.queuedForPhysics();
+    const bool wasQueued = journal.listed(reader, t);
     const Vector2 p = fromB2(bp);
     if (p != body.syncedPos) {
         t.setPosition(Vector3(p.x, p.y, body.syncedZ));
@@ -251,11 +251,11 @@ void PhysicsWorld::Impl::writeBack(Body& body) {
     // The solver's own move is seen: when the subtree holds nothing but this body
     // and the shapes that ride on it (a falling virus and its shield, a flying
     // bubble), the next sync would find nothing to do there.
-    if (!wasQueued && !attachPending && ridesAlone(body)) t.leavePhysicsQueue();
+    if (!wasQueued && !attachPending && ridesAlone(body)) journal.Unlist(reader, t);
 }
 
 bool PhysicsWorld::Impl::ridesAlone(Body& body) {
-    const uint32_t below = body.tf->physicsNodesBelow();
+    const uint32_t below = journal.followedBelow(reader, *body.tf);
     if (body.aloneLayout != layout || body.aloneBelow != below) {
         body.alone = findRidesAlone(body);
         body.aloneLayout = layout;
@@ -266,7 +266,7 @@ bool PhysicsWorld::Impl::ridesAlone(Body& body) {
 
 bool PhysicsWorld::Impl::findRidesAlone(const Body& body) const {
     const Transform& t = *body.tf;
-    auto* n = static_cast<Node*>(t.physicsNode());
+    const Node* n = findNode(t);
     if (!n || n->bodies.size() != 1) return false;
     // Every other object below with a record must hold only shapes of this body.
     uint32_t others = 0;
@@ -277,12 +277,12 @@ bool PhysicsWorld::Impl::findRidesAlone(const Body& body) const {
         for (size_t j = 0; j < i && !seen; ++j) seen = body.attached[j]->ct == ct;
         if (!seen) ++others;
     }
-    if (t.physicsNodesBelow() != 1 + others) return false;
+    if (journal.followedBelow(reader, t) != 1 + others) return false;
     // And each of those must be wholly this body's (no shape still looking for one).
     for (const Fixture* f : body.attached) {
         if (f->dirty || f->body != &body) return false;
         if (f->ct == &t) continue;
-        auto* cn = static_cast<Node*>(f->ct->physicsNode());
+        const Node* cn = findNode(*f->ct);
         if (!cn || !cn->bodies.empty()) return false;
         for (const Fixture* g : cn->fixtures)
             if (g->body != &body) return false;

@@ -1,6 +1,6 @@
 // Contacts: the solver reports begins and ends while it steps; they are delivered
 // to the components of both sides once it is unlocked.
-#include "engine/core/Guarded.h"
+#include "engine/io/Guarded.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {

@@ -13,7 +13,6 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
-    forgetCurrent(this);
     impl_->dropNodes();
     for (auto* rb : impl_->rbs.slots()) {
         if (!rb) continue;
@@ -33,7 +32,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     ++impl_->layout;
     impl_->attachPending = true;
-    rb.transform().NoteChangeHere();  // colliders below look for their body again
+    rb.transform().NoteChange();  // colliders below look for their body again
     if (!impl_->rbs.contains(&rb)) impl_->rbs.push(&rb);
     if (rb.body_) return;
     if (impl_->world.IsLocked())
@@ -46,7 +45,7 @@ void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
     ++impl_->rbGeneration;
     ++impl_->layout;
     impl_->attachPending = true;
-    rb.transform().NoteChangeHere();
+    rb.transform().NoteChange();
     impl_->rbs.erase(&rb);
     if (!impl_->pendingRbs.empty()) std::erase(impl_->pendingRbs, &rb);
     if (rb.body_) {
@@ -58,7 +57,7 @@ void PhysicsWorld::bodyDisabled(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::bodySettingsChanged(Rigidbody2D& rb) {
-    rb.transform().NoteChangeHere();
+    rb.transform().NoteChange();
     if (rb.body_) impl_->applySettings(*rb.body_);
 }
 
@@ -79,7 +78,6 @@ void PhysicsWorld::colliderEnabled(Collider2D& c) {
 void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Fixture* f = c.fixture_;
     if (!f) return;
-    Transform::NoteChange();
     ++impl_->shapesVersion;
     ++impl_->layout;
     Body* old = f->body;
@@ -88,7 +86,7 @@ void PhysicsWorld::colliderDisabled(Collider2D& c) {
     Impl::attach(*f, nullptr);
     impl_->releaseShared(old);
     impl_->dirtyFixtures.erase(f);
-    Impl::leaveNode(*f->ct, &Node::fixtures, f);
+    impl_->leaveNode(*f->ct, &Node::fixtures, f);
     c.fixture_ = nullptr;
     impl_->fixtures.erase(f);
     impl_->sweepHolders.erase(f);
@@ -102,7 +100,7 @@ void PhysicsWorld::Sync() {
     Impl& m = *impl_;
     if (m.world.IsLocked()) return;
     // Only what moved, switched or changed since the last sync is visited.
-    Transform::TakeQueued(m.queuedScratch);
+    m.journal.Take(m.reader, m.queuedScratch);
     for (Transform* t : m.queuedScratch)
         if (t) m.collect(*t);
     if (m.pendingRbs.empty() && m.dirtyFixtures.empty() && m.dirtyBodies.empty()) return;
@@ -137,7 +135,7 @@ void PhysicsWorld::Sync() {
         m.pushPose(*b);
     }
     // What the sync itself made (a collider's own static body) counts as seen.
-    Transform::TakeQueued(m.queuedScratch);
+    m.journal.Take(m.reader, m.queuedScratch);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -48,8 +48,6 @@ public:
     struct Impl;
 
 private:
-    // The static queries stop going straight to a world that is gone.
-    static void forgetCurrent(PhysicsWorld* world);
     friend class Rigidbody2D;
     friend class Collider2D;
     void bodyEnabled(Rigidbody2D& rb);

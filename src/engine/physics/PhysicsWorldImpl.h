@@ -7,8 +7,10 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/SlotList.h"
@@ -163,9 +165,10 @@ struct Fixture {
 };
 
 // What the world mirrors of one object: the bodies whose pose is its transform
-// and the colliders on it. The transform points here.
+// and the colliders on it. The world follows its transform in the engine's
+// change journal while it has one.
 struct Node {
-    const void* world = nullptr;  // the world's Impl
+    Transform* transform = nullptr;
     std::vector<Body*> bodies;
     std::vector<Fixture*> fixtures;
 };
@@ -186,7 +189,8 @@ using detail::recordOf;
 using detail::toB2;
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
-    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, -9.81f)) {
+    explicit Impl(Engine& e)
+        : engine(e), journal(e.journal()), reader(journal.Open({.keepsList = true})), world(b2Vec2(0, -9.81f)) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
         world.SetAllowSleeping(false);  // game code moves bodies and changes gravity freely
@@ -199,6 +203,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     };
 
     Engine& engine;
+    // Lists what moved or changed among the objects the world mirrors (and their parents).
+    ChangeJournal& journal;
+    ChangeJournal::Reader reader;
     b2World world;
     uint32_t masks[32];
     // Counts bodies switched on or off: colliders look for their body again.
@@ -271,45 +278,47 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b.massDirty = true;
         markBody(b);
     }
+    std::unordered_map<const Transform*, Node> nodes;
+    Node* findNode(const Transform& t) {
+        auto it = nodes.find(&t);
+        return it == nodes.end() ? nullptr : &it->second;
+    }
+    const Node* findNode(const Transform& t) const {
+        auto it = nodes.find(&t);
+        return it == nodes.end() ? nullptr : &it->second;
+    }
     Node& nodeOf(Transform& t) {
-        if (!t.physicsNode()) {
-            auto* n = new Node;
-            n->world = this;
-            t.setPhysicsNode(n);
+        auto [it, made] = nodes.try_emplace(&t);
+        if (made) {
+            it->second.transform = &t;
+            // Newly followed, it is visited by the next sync.
+            journal.Follow(reader, t);
         }
-        return *static_cast<Node*>(t.physicsNode());
+        return it->second;
     }
     template <class T>
-    static void leaveNode(Transform& t, std::vector<T*> Node::*list, T* item) {
-        auto* n = static_cast<Node*>(t.physicsNode());
-        if (!n) return;
-        std::erase(n->*list, item);
-        if (n->bodies.empty() && n->fixtures.empty()) {
-            t.setPhysicsNode(nullptr);
-            delete n;
+    void leaveNode(Transform& t, std::vector<T*> Node::*list, T* item) {
+        auto it = nodes.find(&t);
+        if (it == nodes.end()) return;
+        std::erase(it->second.*list, item);
+        if (it->second.bodies.empty() && it->second.fixtures.empty()) {
+            journal.Unfollow(reader, t);
+            nodes.erase(it);
         }
     }
     // Marks what a changed transform's subtree holds.
     void collect(Transform& t) {
-        if (!t.physicsNodesBelow()) return;
-        if (auto* n = static_cast<Node*>(t.physicsNode()); n && n->world == this) {
+        if (!journal.followedBelow(reader, t)) return;
+        if (Node* n = findNode(t)) {
             for (Body* b : n->bodies) markBody(*b);
             for (Fixture* f : n->fixtures) markFixture(*f);
         }
         for (Transform* c : t.children()) collect(*c);
     }
-    // The objects outlive the world: they must not point into it.
+    // The objects outlive the world: they must not count as followed by it.
     void dropNodes() {
-        auto drop = [](Transform* t) {
-            if (auto* n = static_cast<Node*>(t->physicsNode())) {
-                t->setPhysicsNode(nullptr);
-                delete n;
-            }
-        };
-        for (Body* b : bodies.slots())
-            if (b) drop(b->tf);
-        for (Fixture* f : fixtures.slots())
-            if (f) drop(f->ct);
+        for (auto& entry : nodes) journal.Unfollow(reader, *entry.second.transform);
+        nodes.clear();
     }
     ~Impl() override {
         for (Fixture* f : fixtures.slots()) delete f;

@@ -1,7 +1,8 @@
 #pragma once
 // Where the 9:16 play area sits inside a window of any shape, and the mappings
 // between window points, drawable pixels, the game's screen (the Screen and
-// touch coordinates), the world and the UI's reference canvas.
+// touch coordinates), the world and the UI's reference canvas (1080 x 1920,
+// origin top-left, y down).
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -18,6 +19,11 @@ struct Letterbox {
 
     // Centres the largest 9:16 area that fits; bars take the rest.
     static Letterbox Fit(int drawableWidth, int drawableHeight, float windowWidth, float windowHeight);
+    // A surface that is its own window and drawable: the screen the UI reads touches
+    // on, with the canvas fitted into it (bars on the sides that are too long).
+    static Letterbox Fit(int width, int height) {
+        return Fit(width, height, static_cast<float>(width), static_cast<float>(height));
+    }
 
     // Window point (origin top-left) to screen pixel (origin bottom-left of the play area).
     Vector2 WindowToScreen(Vector2 window) const;
@@ -35,6 +41,18 @@ struct Letterbox {
     Vector2 CanvasToDrawable(Vector2 canvas) const;
     Vector2 DrawableToCanvas(Vector2 drawable) const;
     Vector2 WindowToCanvas(Vector2 window) const;
+    // A point of the whole surface, y up from its bottom-left corner, to the canvas and back.
+    Vector2 SurfaceToCanvas(Vector2 surface) const {
+        return DrawableToCanvas({surface.x, static_cast<float>(drawableHeight) - surface.y});
+    }
+    Vector2 CanvasToSurface(Vector2 canvas) const {
+        const Vector2 d = CanvasToDrawable(canvas);
+        return {d.x, static_cast<float>(drawableHeight) - d.y};
+    }
+    // Inside the canvas, not on a bar.
+    static bool OnCanvas(Vector2 canvas) {
+        return canvas.x >= 0 && canvas.y >= 0 && canvas.x <= kCanvasWidth && canvas.y <= kCanvasHeight;
+    }
     // Drawable pixels per canvas pixel.
     float CanvasScale() const { return static_cast<float>(viewWidth) / kCanvasWidth; }
 };

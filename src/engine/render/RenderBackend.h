@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/UiDrawList.h"
-#include "engine/web/RgbImage.h"
+#include "engine/render/RgbImage.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 
@@ -36,12 +36,15 @@ public:
     // False when the UI list handed to DrawFrame is never looked at: the frame then
     // neither copies it nor asks the providers for theirs.
     virtual bool wantsDrawList() const { return true; }
+    // False when nothing is drawn: what only the picture needs can be left undone.
+    virtual bool drawsFrames() const { return true; }
 };
 
 class NullRenderBackend : public RenderBackend {
 public:
     void DrawFrame(const RendererModule&, const Camera*, const ui::UiDrawList&) override {}
     bool wantsDrawList() const override { return false; }
+    bool drawsFrames() const override { return false; }
 };
 
 class RenderOutput : public EngineModule {
@@ -53,6 +56,8 @@ public:
 
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
+    // This frame will be drawn (effects that keep their objects' poses elsewhere write them in first).
+    bool drawsFrames() const { return backend_->drawsFrames(); }
 
     void SetUiDrawList(ui::UiDrawList list) { uiList_ = std::move(list); }
     using UiProvider = std::function<void(ui::UiDrawList&)>;

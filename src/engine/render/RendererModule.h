@@ -30,6 +30,8 @@ public:
     std::vector<Renderer*> SortedForDrawing() const;
     // A distinct, reproducible seed for each particle system that asks.
     uint32_t NextParticleSeed();
+    // Each call a later one: what orders a sprite's colours in time.
+    uint64_t NextStamp() { return ++stamps_; }
 
 private:
     friend class Renderer;
@@ -43,6 +45,7 @@ private:
     // Trails and particle systems, with the kind each was added as, so removal works from ~Renderer.
     SlotList<Renderer, &Renderer::effectSlot_> effects_;
     uint32_t seedCounter_ = 0;
+    uint64_t stamps_ = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@ void Renderer::OnDisable() {
     if (module_) module_->remove(this);
 }
 
+uint64_t SpriteRenderer::NextStamp() { return Engine::current().module<RendererModule>().NextStamp(); }
+
 Vector2 SpriteRenderer::size() const {
     if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return {};
     return {static_cast<float>(sprite->texture->width) / sprite->pixelsPerUnit,

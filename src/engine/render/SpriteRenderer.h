@@ -66,8 +66,9 @@ public:
     }
     void releaseAlphaCap(const AlphaCap* cap);
 
-    // Orders colours, sources' answers and ceilings in time.
-    static uint64_t NextStamp() { return ++stamps_; }
+    // Orders colours, sources' answers and ceilings in time: the running engine's
+    // renderers count them (RendererModule::NextStamp).
+    static uint64_t NextStamp();
 
 private:
     Color color_ = Color::White();
@@ -77,7 +78,6 @@ private:
     const TintSource* tint_ = nullptr;
     const AlphaCap* cap_ = nullptr;
     uint32_t tintKey_ = 0, capKey_ = 0;
-    static inline uint64_t stamps_ = 0;
 };
 
 }  // namespace engine

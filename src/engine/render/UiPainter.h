@@ -4,7 +4,7 @@
 // radial fills, text runs.
 #include "engine/render/Letterbox.h"
 #include "engine/render/Painter.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 

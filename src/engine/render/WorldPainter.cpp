@@ -1,13 +1,13 @@
-// The world's renderers as triangles: sprites, skeleton meshes, trails, text, particles.
+// The world's renderers as triangles: sprites, meshes, trails, text, particles.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Painter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
@@ -49,28 +49,18 @@ void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src,
     out.Quad(corners, src.Picture(*sprite->texture), sr.color(), sr.flipX, sr.flipY);
 }
 
-void paintSkeleton(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {
-    auto* anim = mr.gameObject().GetComponent<SkeletonAnimation>();
-    Skeleton* sk = anim ? anim->skeleton() : nullptr;
-    if (!sk) return;
-    const Color tint = mul(sk->color, mr.material ? mr.material->color : Color::White());
+void paintMesh(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {
+    auto* mesh = mr.gameObject().GetComponent<MeshSource>();
+    if (!mesh) return;
+    thread_local std::vector<MeshQuad> quads;
+    quads.clear();
+    mesh->AppendMesh(mr.material ? mr.material->color : Color::White(), quads);
+    if (quads.empty()) return;
     const Frame2D f = view.frameOf(mr.transform());
-    const auto& bones = sk->bones();
-    const auto& slots = sk->slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const Attachment* att = sk->GetAttachment(static_cast<int>(i));
-        if (!att || att->width <= 0 || att->height <= 0) continue;
-        const Bone& bone = bones[static_cast<size_t>(slots[i].data->bone)];
-        const float rad = att->rotation * math::PI / 180.0f;
-        const float cs = std::cos(rad), sn = std::sin(rad), hw = att->width / 2, hh = att->height / 2;
-        auto corner = [&](float x, float y) {
-            const float ax = att->x + x * cs - y * sn, ay = att->y + x * sn + y * cs;
-            return f(bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY);
-        };
-        const Vector2 corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
-        const bool picture = att->sprite && att->sprite->texture;
-        out.Quad(corners, picture ? src.Picture(*att->sprite->texture) : src.Disc(),
-                 mul(mul(tint, slots[i].color), att->color));
+    for (const MeshQuad& q : quads) {
+        const Vector2 corners[4] = {f(q.corners[0].x, q.corners[0].y), f(q.corners[1].x, q.corners[1].y),
+                                    f(q.corners[2].x, q.corners[2].y), f(q.corners[3].x, q.corners[3].y)};
+        out.Quad(corners, q.sprite ? src.Picture(*q.sprite->texture) : src.Disc(), q.color);
     }
 }
 
@@ -154,7 +144,7 @@ void PaintWorld(const RendererModule& renderers, const Camera& camera, const Let
         if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
             paintSprite(*sr, view, source, out);
         else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
-            paintSkeleton(*mr, view, source, out);
+            paintMesh(*mr, view, source, out);
         else if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
             paintParticles(*ps, view, source, out);
         else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))

@@ -5,8 +5,8 @@ namespace engine {
 
 namespace detail {
 struct RoutineEntry;
-}
-class Scheduler;
+class SchedulerClock;
+}  // namespace detail
 
 // Weak handle to a running routine; empty once it finished or was stopped.
 class RoutineHandle {
@@ -17,7 +17,7 @@ public:
     explicit operator bool() const { return running(); }
 
 private:
-    friend class Scheduler;
+    friend class detail::SchedulerClock;
     std::weak_ptr<detail::RoutineEntry> entry_;
 };
 

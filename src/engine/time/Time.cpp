@@ -2,16 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/io/LogEscape.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 
 namespace {
-detail::TimeState& ts() { return Engine::current().time(); }
+detail::TimeState* g_clock = nullptr;
+detail::TimeState& ts() { return detail::RunningClock(); }
 }  // namespace
+
+detail::TimeState& detail::RunningClock() {
+    if (!g_clock) {
+        Log::Error("No engine is running");
+        std::abort();
+    }
+    return *g_clock;
+}
+
+detail::TimeState* detail::SetRunningClock(TimeState* clock) {
+    TimeState* before = g_clock;
+    g_clock = clock;
+    return before;
+}
 
 float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }
 float Time::unscaledDeltaTime() { return ts().unscaledDeltaTime; }
@@ -36,23 +51,5 @@ void Time::setTimeScale(float v) {
     ts().timeScale = std::max(v, 0.0f);
 }
 int Time::frameCount() { return ts().frameCount; }
-
-int Application::targetFrameRate() { return Engine::current().targetFrameRate; }
-void Application::setTargetFrameRate(int fps) { Engine::current().targetFrameRate = fps; }
-const std::string& Application::persistentDataPath() { return Engine::current().options().persistentDataPath; }
-const std::string& Application::temporaryCachePath() { return Engine::current().options().temporaryCachePath; }
-const std::string& Application::identifier() { return Engine::current().options().identifier; }
-
-void Application::OpenURL(const std::string& url) {
-    Engine& e = Engine::current();
-    e.openedUrls.push_back(url);
-    if (e.urlOpener)
-        e.urlOpener(url);
-    else
-        Log::Info("OpenURL: " + EscapeForLog(url));
-}
-
-void Application::Quit() { Engine::current().Quit(); }
-bool Application::isQuitting() { return Engine::current().quitRequested(); }
 
 }  // namespace engine

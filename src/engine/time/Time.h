@@ -18,6 +18,11 @@ struct TimeState {
     double fixedAccumulator = 0;
 };
 
+// The clock of the running engine, which puts its own in while it lives and
+// hands back the one it found when it goes.
+TimeState& RunningClock();
+TimeState* SetRunningClock(TimeState* clock);
+
 }  // namespace detail
 
 class Time {

@@ -38,7 +38,7 @@ ButtonState Button::state() const {
 }
 
 Image* Button::target() const {
-    if (auto* t = targetGraphic.get()) return t;
+    if (auto* t = targetGraphic->get()) return t;
     return GetComponent<Image>();
 }
 

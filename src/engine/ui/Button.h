@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/LayoutField.h"
 
 namespace engine::ui {
 
@@ -32,16 +33,16 @@ enum class ButtonState { Normal, Pressed, Disabled };
 
 class Button final : public Component {
 public:
-    bool interactable = true;
-    ButtonTransition transition = ButtonTransition::ColorTint;
+    LayoutField<bool> interactable{true};
+    LayoutField<ButtonTransition> transition{ButtonTransition::ColorTint};
     // Multiplied into the target image's colour.
-    Color normalColor = Color::White();
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    LayoutField<Color> normalColor{Color::White()};
+    LayoutField<Color> pressedColor{Color{0.78f, 0.78f, 0.78f, 1}};
+    LayoutField<Color> disabledColor{Color{0.78f, 0.78f, 0.78f, 0.5f}};
     // Sprite swap; an empty key keeps the image's own sprite.
-    std::string pressedSprite, disabledSprite;
+    LayoutField<std::string> pressedSprite, disabledSprite;
     // None: the image on the button's own object.
-    Ref<Image> targetGraphic;
+    LayoutField<Ref<Image>> targetGraphic;
     ButtonClickedEvent onClick;
 
     ~Button() override;

@@ -8,7 +8,7 @@ namespace engine::ui {
 
 class CanvasGroup final : public Component {
 public:
-    float alpha = 1;  // 0..1
+    LayoutField<float> alpha{1.0f};  // 0..1
     // Off: the buttons below show their disabled look and take no press.
     LayoutField<bool> interactable{true};
     // Off: presses go through this branch to whatever lies under it.

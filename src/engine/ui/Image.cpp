@@ -5,6 +5,10 @@
 
 namespace engine::ui {
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0 : std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    const float kept = std::isnan(amount) ? 0 : std::clamp(amount, 0.0f, 1.0f);
+    if (kept != fillAmount_) detail::NoteLayoutWrite();
+    fillAmount_ = kept;
+}
 
 }  // namespace engine::ui

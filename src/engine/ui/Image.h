@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/LayoutField.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -13,18 +13,19 @@ enum class ImageType { Simple, Sliced, Filled };
 
 struct SliceBorder {
     float left = 0, top = 0, right = 0, bottom = 0;  // canvas pixels
+    bool operator==(const SliceBorder&) const = default;
 };
 
 class Image final : public Component {
 public:
-    std::string sprite;  // art key; empty: a plain rectangle of `color`
-    Color color = Color::White();
-    ImageType type = ImageType::Simple;
+    LayoutField<std::string> sprite;  // art key; empty: a plain rectangle of `color`
+    LayoutField<Color> color{Color::White()};
+    LayoutField<ImageType> type{ImageType::Simple};
     // Sliced: corners keep their size, edges and centre stretch.
-    SliceBorder border;
+    LayoutField<SliceBorder> border;
     // Filled: which way the picture is revealed as the amount grows.
-    FillMethod fillMethod = FillMethod::Horizontal;
-    bool fillFromEnd = false;  // horizontal: from the right; radial: clockwise from the top
+    LayoutField<FillMethod> fillMethod{FillMethod::Horizontal};
+    LayoutField<bool> fillFromEnd{false};  // horizontal: from the right; radial: clockwise from the top
     // Takes presses (and so hides what lies under it from them).
     LayoutField<bool> raycastTarget{true};
 

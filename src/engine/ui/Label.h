@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/LayoutField.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -25,13 +25,13 @@ using RichTextLines = std::vector<std::vector<TextRun>>;
 
 class Label final : public Component {
 public:
-    std::string text;
-    Color color = Color::White();
-    float fontSize = 40;
-    bool bold = false;
-    TextAlign alignment = TextAlign::Center;
+    LayoutField<std::string> text;
+    LayoutField<Color> color{Color::White()};
+    LayoutField<float> fontSize{40.0f};
+    LayoutField<bool> bold{false};
+    LayoutField<TextAlign> alignment{TextAlign::Center};
     // Off: the markup is shown as plain text.
-    bool richText = true;
+    LayoutField<bool> richText{true};
     LayoutField<bool> raycastTarget{false};
 
     // The text split into lines and runs, starting from the label's own style.

@@ -21,7 +21,13 @@ float Unit(float v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-UiModule::UiModule(Engine& engine) : engine_(engine), measure_(&UiModule::EstimateTextWidth) {}
+UiModule::UiModule(Engine& engine)
+    : engine_(engine), reader_(engine.journal().Open({.structure = true})), measure_(&UiModule::EstimateTextWidth) {}
+
+void detail::NoteLayoutWrite() {
+    if (Engine* e = Engine::currentOrNull())
+        if (UiModule* ui = e->findModule<UiModule>()) ++ui->fieldWrites_;
+}
 
 UiModule::~UiModule() {
     for (auto* c : canvases_) c->module_ = nullptr;
@@ -61,7 +67,7 @@ float UiModule::EstimateTextWidth(std::string_view text, float size, bool bold) 
 
 Letterbox UiModule::letterbox() const {
     const auto* in = engine_.findModule<InputModule>();
-    return in ? Letterbox::For(in->screenWidth(), in->screenHeight()) : Letterbox::For(540, 960);
+    return in ? Letterbox::Fit(in->screenWidth(), in->screenHeight()) : Letterbox::Fit(540, 960);
 }
 
 void UiModule::BeginFrame() {
@@ -86,7 +92,7 @@ void UiModule::BeginFrame() {
         } else if (t.fingerId != trackedFinger_) {
             continue;
         }
-        const bool took = HandlePointer(t.phase, lb.ScreenToCanvas(t.position));
+        const bool took = HandlePointer(t.phase, lb.SurfaceToCanvas(t.position));
         if (t.phase == TouchPhase::Began) takenFinger_ = took ? t.fingerId : -1;
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             trackedFinger_ = -1;
@@ -97,12 +103,10 @@ void UiModule::BeginFrame() {
 
 void UiModule::Effects(float) { layout(drawListRead_); }
 
-const UiDrawList& UiModule::drawList() const {
+const UiDrawList& UiModule::drawList() {
     if (!drawListRead_) {
-        // Its first reader: the module is never const itself, only this view of it.
-        auto* self = const_cast<UiModule*>(this);
-        self->drawListRead_ = true;
-        self->layout(true);
+        drawListRead_ = true;
+        layout(true);
     }
     return drawList_;
 }
@@ -160,12 +164,12 @@ bool UiModule::HandlePointer(TouchPhase phase, Vector2 pos) {
 void UiModule::layout(bool draw) {
     // Without a draw list, a layout writes rectangles, button states and hit boxes
     // only: while nothing it read last time has changed (the objects it walked and
-    // their parents are watched, the elements' fields count their writes), every
-    // one of them already stands as a new layout would leave it.
-    const uint64_t watched = Transform::watchedChangeCount(), fields = detail::layoutFieldWrites;
-    if (!draw && !layoutDirty_ && watched == seenWatched_ && fields == seenFields_) return;
+    // their parents are followed in the change journal, the elements' fields count
+    // their writes), every one of them already stands as a new layout would leave it.
+    const uint64_t followed = engine_.journal().changes(reader_), fields = fieldWrites_;
+    if (!draw && !layoutDirty_ && followed == seenFollowed_ && fields == seenFields_) return;
     layoutDirty_ = false;
-    seenWatched_ = watched;
+    seenFollowed_ = followed;
     seenFields_ = fields;
     ++stamp_;
     hits_.clear();
@@ -174,17 +178,17 @@ void UiModule::layout(bool draw) {
     roots.clear();
     for (auto* c : canvases_) {
         // Whether it is a root, and active, follows its parents.
-        for (Transform* t = &c->transform(); t; t = t->parent()) t->watchChanges();
+        engine_.journal().Follow(reader_, c->transform());
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     Branch top;
-    top.parent = {0, 0, kCanvasWidth, kCanvasHeight};
+    top.parent = {0, 0, Letterbox::kCanvasWidth, Letterbox::kCanvasHeight};
     for (auto* c : roots) visit(c->gameObject(), top, nullptr, true, draw);
 }
 
 void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, bool isCanvas, bool draw) {
-    go.transform().watchChanges();
+    engine_.journal().Follow(reader_, go.transform());
     if (!go.activeInHierarchy()) return;
     // The kinds are all final: one look at each component's type finds the first of each.
     RectTransform* rt = nullptr;
@@ -259,7 +263,7 @@ void UiModule::visit(GameObject& go, const Branch& in, const float* placedX, boo
     // The walk runs no game code, so the tree holds still under it; by index all the same.
     const std::vector<Transform*>& children = go.transform().children();
     for (size_t k = 0; k < children.size(); ++k) {
-        children[k]->watchChanges();  // one switched on joins the layout
+        engine_.journal().Follow(reader_, *children[k]);  // one switched on joins the layout
         GameObject& cg = children[k]->gameObject();
         if (!cg.activeSelf()) continue;
         if (!row) {
@@ -309,10 +313,11 @@ void UiModule::drawImage(const Image& img, const Rect& r, const Branch& b) {
         item.fillAmount = img.fillAmount();
         item.fillFromEnd = img.fillFromEnd;
     } else if (img.type == ImageType::Sliced) {
-        item.sliceLeft = img.border.left;
-        item.sliceTop = img.border.top;
-        item.sliceRight = img.border.right;
-        item.sliceBottom = img.border.bottom;
+        const SliceBorder& border = img.border;
+        item.sliceLeft = border.left;
+        item.sliceTop = border.top;
+        item.sliceRight = border.right;
+        item.sliceBottom = border.bottom;
     }
     drawList_.push_back(std::move(item));
 }

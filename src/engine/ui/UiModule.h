@@ -14,9 +14,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Letterbox.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -56,9 +56,12 @@ public:
     // Back to front, as of the last Effects. Nothing is listed until something first
     // reads it (a headless run never does): that read builds it on the spot, and from
     // then on every frame's Effects does.
-    const UiDrawList& drawList() const;
-    // The canvas in the current screen (Screen::width() x Screen::height()).
+    const UiDrawList& drawList();
+    // The canvas fitted into the current screen (Screen::width() x Screen::height()),
+    // and a screen point (y up from its bottom-left corner) on it and back.
     Letterbox letterbox() const;
+    Vector2 ScreenToCanvas(Vector2 screen) const { return letterbox().SurfaceToCanvas(screen); }
+    Vector2 CanvasToScreen(Vector2 canvas) const { return letterbox().CanvasToSurface(canvas); }
     // Used to place runs of rich text; the text renderer can install its own.
     void setTextMeasure(TextMeasure measure);
     // A rough width for headless runs: half the size per character, a little more in bold.
@@ -95,7 +98,11 @@ private:
     void removeButton(Button* b);
     Button* buttonFor(const Image& img) const;
 
+    friend void detail::NoteLayoutWrite();
     Engine& engine_;
+    ChangeJournal::Reader reader_;
+    // Changing writes to the layout fields of this engine's elements.
+    uint64_t fieldWrites_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<Button*> buttons_;
     UiDrawList drawList_;
@@ -106,7 +113,7 @@ private:
     unsigned stamp_ = 0;
     // What the last layout saw: a canvas or button came or went since, and the change counts.
     bool layoutDirty_ = true;
-    uint64_t seenWatched_ = 0, seenFields_ = 0;
+    uint64_t seenFollowed_ = 0, seenFields_ = 0;
     // The press in progress.
     bool captured_ = false;
     Ref<Button> pressed_;

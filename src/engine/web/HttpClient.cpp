@@ -9,11 +9,22 @@
 #include <filesystem>
 #include <mutex>
 
-#include "engine/desktop/Desktop.h"
-#include "engine/desktop/HttpTransport.h"
 #include "engine/io/Files.h"
+#include "engine/web/HttpTransport.h"
 
 namespace engine {
+
+namespace {
+// A program without a network backend: each request fails with a reason.
+class NoTransport final : public HttpTransport {
+public:
+    HttpTransferResult Perform(const HttpTransfer&) override {
+        HttpTransferResult r;
+        r.error = "no HTTP transport in this program";
+        return r;
+    }
+};
+}  // namespace
 
 HttpClient::HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options)
     : mainThread_(std::move(mainThread)), options_(std::move(options)) {
@@ -56,7 +67,10 @@ size_t HttpClient::busy() const {
 
 void HttpClient::enqueue(Job job) {
     // The web module is opened by the first request, not by a client nobody asks anything of.
-    std::call_once(transportOnce_, [this] { transport_ = desktop::MakeHttpTransport(); });
+    std::call_once(transportOnce_, [this] {
+        if (transportFactory_) transport_ = transportFactory_();
+        if (!transport_) transport_ = std::make_unique<NoTransport>();
+    });
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() < options_.maxQueued) {

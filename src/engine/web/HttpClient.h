@@ -1,6 +1,6 @@
 #pragma once
-// HTTP GET and download-to-file over libcurl (in the web module, opened by the
-// first request). Transfers run on a small pool of worker threads; every
+// HTTP GET and download-to-file over the transport the platform puts in (libcurl
+// in the web module, opened by the first request). Transfers run on a small pool of worker threads; every
 // completion is delivered on the engine's main thread at the start of a frame.
 // Only http and https are spoken (redirects included), and https peers are
 // always verified.
@@ -79,6 +79,11 @@ public:
     // Requests queued or running (completions still to be delivered not counted).
     size_t busy() const;
 
+    // Makes the transport a client's first request opens; the desktop loader puts
+    // its own in. None: every request fails, saying so.
+    using TransportFactory = std::unique_ptr<HttpTransport> (*)();
+    static void SetTransportFactory(TransportFactory make) { transportFactory_ = make; }
+
 private:
     struct Job {
         std::string url, path;
@@ -105,6 +110,7 @@ private:
     size_t running_ = 0;
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
+    static inline TransportFactory transportFactory_ = nullptr;
 };
 
 }  // namespace engine

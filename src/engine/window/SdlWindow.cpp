@@ -75,7 +75,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    PreferenceStore* prefs = options.remember ? &engine.module<PreferenceStore>() : nullptr;
+    PreferenceStore* prefs = options.remember ? &engine.preferences() : nullptr;
     PlacementRequest place;
     place.displays = usableAreas();
     place.width = options.width;
@@ -147,7 +147,7 @@ void SdlWindow::noteNormalPlace() {
 void SdlWindow::savePlace() {
     if (!remember_) return;
     noteNormalPlace();
-    auto& prefs = engine_.module<PreferenceStore>();
+    auto& prefs = engine_.preferences();
     prefs.SetInt(kPlaceX, normalX_);
     prefs.SetInt(kPlaceY, normalY_);
     prefs.SetInt(kPlaceWidth, normalW_);

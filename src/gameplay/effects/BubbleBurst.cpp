@@ -10,12 +10,14 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/ChangeJournal.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/FreeBodyStep.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/effects/BloodBubble.h"
 
@@ -67,9 +69,9 @@ public:
         std::vector<BubbleBurst*> members;
     };
 
-    explicit BurstFlights(engine::Engine& engine) : engine_(engine) { latest_ = this; }
+    explicit BurstFlights(engine::Engine& engine)
+        : engine_(engine), journal_(engine.journal()), reader_(journal_.Open({.keepsList = true})) {}
     ~BurstFlights() override {
-        if (latest_ == this) latest_ = nullptr;
         for (Flight& f : list_) {
             f.owner->slot_ = kNoSlot;
             f.owner->flights_ = nullptr;
@@ -77,12 +79,6 @@ public:
     }
     BurstFlights(const BurstFlights&) = delete;
     BurstFlights& operator=(const BurstFlights&) = delete;
-
-    // The running engine's; looked up by type only when another engine made one since.
-    static BurstFlights& of(engine::Engine& engine) {
-        if (latest_ && &latest_->engine_ == &engine) return *latest_;
-        return engine.module<BurstFlights>();
-    }
 
     // Right after the world's own step, as the world moves its shapeless bodies.
     int order() const override { return 110; }
@@ -130,7 +126,29 @@ public:
         }
     };
 
+    // A flying bubble's object is followed in the change journal: game code that
+    // moves it is seen here, and its own writes are not.
+    void follow(BubbleBurst& b) { journal_.Follow(reader_, b.transform()); }
+    void unfollow(BubbleBurst& b) { journal_.Unfollow(reader_, b.transform()); }
+
+    // Game code moved these since the last look: a bubble moved to another place
+    // flies on from there, and what the passes left for its object is void.
+    void takeMoves() {
+        journal_.Take(reader_, moves_);
+        for (engine::Transform* t : moves_) {
+            BubbleBurst* b = t ? t->gameObject().GetComponent<BubbleBurst>() : nullptr;
+            if (!b || b->flights_ != this) continue;  // a parent of bubbles
+            Flight& f = at(*b);
+            Motion& m = motionOf(*b);
+            if (!f.placed) continue;
+            m.restart = t->localPosition() != b->lastLocal_;
+            if (m.restart) m.posPending = false;
+            refresh(f, m);
+        }
+    }
+
     void PhysicsStep(float h) override {
+        takeMoves();
         if (list_.empty() || h <= 0) return;
         const engine::Vector2 g = engine_.module<engine::PhysicsWorld>().gravity();
         // A burst's bubbles share their settings: the terms made of them are worked out
@@ -170,6 +188,7 @@ public:
     }
 
     void Effects(float dt) override {
+        takeMoves();
         done_.clear();
         // The stamp that orders this pass's opacities after the colours set before it.
         passStamp_ = engine::SpriteRenderer::NextStamp();
@@ -199,24 +218,52 @@ public:
         // Switching off calls back into the list; never while walking it.
         for (auto& ref : done_)
             if (BubbleBurst* b = ref.get()) b->finish();
+        // A frame that is drawn shows them where this pass left them; one that is not touches none.
+        if (const auto* out = engine_.findModule<engine::RenderOutput>(); out && out->drawsFrames())
+            for (const Flight& f : list_) settle(*f.owner, f.owner->transform());
     }
 
     // Writes what the passes left for its object: the place, then the size.
     void settle(BubbleBurst& b, engine::Transform& t) {
         Flight& f = at(b);
         Motion& m = motionOf(b);
+        bool wrote = false;
         if (m.posPending) {
             m.posPending = false;
             t.setPosition({m.shown.x, m.shown.y, m.z});
             b.lastLocal_ = t.localPosition();
+            wrote = true;
         }
-        if (f.cohort == kNoCohort) return;
-        const Cohort& c = cohorts_[f.cohort];
-        if (c.aged && f.scaleAt != c.agedAt) {
-            f.scaleAt = c.agedAt;
-            const float s = b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(c), 1.0f));
+        if (f.cohort != kNoCohort && scalePending(f)) {
+            f.scaleAt = cohorts_[f.cohort].agedAt;
+            const float s = scaleOf(b, f);
             t.setLocalScale({s, s, 1});
+            wrote = true;
         }
+        if (wrote) journal_.Unlist(reader_, t);
+    }
+    bool scalePending(const Flight& f) const {
+        const Cohort& c = cohorts_[f.cohort];
+        return c.aged && f.scaleAt != c.agedAt;
+    }
+    float scaleOf(const BubbleBurst& b, const Flight& f) const {
+        return b.baseScale_ * (1 + b.takenSwell_ * std::min(progress(cohorts_[f.cohort]), 1.0f));
+    }
+    // Where a look at its object would find it, were what the passes left written in
+    // (game code's own move since stands).
+    engine::Vector3 position(const BubbleBurst& b) const {
+        const Motion& m = motionOf(b);
+        const engine::Transform& t = b.transform();
+        const bool moved = journal_.listed(reader_, t) && t.localPosition() != b.lastLocal_;
+        if (!m.posPending || moved) return t.position();
+        // As written in: through its parents' space and back.
+        const engine::Vector3 w{m.shown.x, m.shown.y, m.z};
+        const engine::Transform* p = t.parent();
+        return p ? p->TransformPoint(p->InverseTransformPoint(w)) : w;
+    }
+    float scale(const BubbleBurst& b) const {
+        const Flight& f = at(b);
+        return f.cohort != kNoCohort && scalePending(f) ? scaleOf(b, f) : b.transform().localScale().x;
     }
     static float progress(const Cohort& c) { return c.life > 0 ? c.age / c.life : 1; }
     float age(const BubbleBurst& b) const {
@@ -356,8 +403,10 @@ private:
     }
 #endif
 
-    static inline BurstFlights* latest_ = nullptr;
     engine::Engine& engine_;
+    engine::ChangeJournal& journal_;
+    engine::ChangeJournal::Reader reader_;
+    std::vector<engine::Transform*> moves_;
     std::vector<Flight> list_;
     std::vector<Motion> motion_;  // by the same places as list_
     std::vector<engine::Ref<BubbleBurst>> done_;
@@ -377,7 +426,7 @@ float BubbleBurst::AlphaAt(float t) {
 }
 
 void BubbleBurst::OnEnable() {
-    BurstFlights& flights = BurstFlights::of(engine::Engine::current());
+    BurstFlights& flights = engine::Engine::current().module<BurstFlights>();
     flights.add(*this);
     BurstFlights::Flight& f = flights.at(*this);
     BurstFlights::Motion& m = flights.motionOf(*this);
@@ -394,7 +443,7 @@ void BubbleBurst::OnEnable() {
     }
     BurstFlights::refresh(f, m);
     if (started_) flights.takeLook(*this, f, m);
-    transform().setPoseSource(this);
+    if (m.flying) flights.follow(*this);
 }
 
 void BubbleBurst::OnDisable() {
@@ -403,7 +452,7 @@ void BubbleBurst::OnDisable() {
     BurstFlights::Flight& f = flights_->at(*this);
     BurstFlights::Motion& m = flights_->motionOf(*this);
     engine::Transform& t = transform();
-    if (t.poseSource() == this) t.setPoseSource(nullptr);
+    flights_->unfollow(*this);
     // An object on its way out is never looked at again: what the passes left is not written in.
     if (!gameObject().isMarkedForDestroy()) {
         if (m.moved) {
@@ -424,20 +473,6 @@ void BubbleBurst::Start() {
     if (flights_) flights_->takeLook(*this, flights_->at(*this), flights_->motionOf(*this));
 }
 
-void BubbleBurst::settle(engine::Transform& t) {
-    if (flights_) flights_->settle(*this, t);
-}
-
-void BubbleBurst::written(engine::Transform& t) {
-    if (!flights_) return;
-    BurstFlights::Flight& f = flights_->at(*this);
-    BurstFlights::Motion& m = flights_->motionOf(*this);
-    // Only a place other than the last one written moves the body.
-    if (!f.placed) return;
-    m.restart = t.localPosition() != lastLocal_;
-    BurstFlights::refresh(f, m);
-}
-
 bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
     // Held at full opacity for its first part: the sprite's own fade is left alone then.
     float a = 1;
@@ -448,6 +483,8 @@ bool BubbleBurst::capOf(uint32_t, float& out, uint64_t& stamp) const {
 }
 
 float BubbleBurst::age() const { return flights_ ? flights_->age(*this) : age_; }
+engine::Vector3 BubbleBurst::position() const { return flights_ ? flights_->position(*this) : transform().position(); }
+float BubbleBurst::scale() const { return flights_ ? flights_->scale(*this) : transform().localScale().x; }
 bool BubbleBurst::fliesItself() const { return flights_ && flights_->motionOf(*this).flying; }
 engine::Vector2 BubbleBurst::velocity() const { return flights_ ? flights_->motionOf(*this).vel : engine::Vector2{}; }
 

@@ -11,10 +11,13 @@
 // body without shapes (engine/physics/FreeBodyStep.h). Every burst of the
 // engine is kept in one packed list, stepped with the fixed steps and aged once
 // a frame after the late updates: thousands of them cost neither per-object
-// callbacks nor physics syncs. Its object's place and size and its sprite's opacity are those the
-// frame's pass reached, written in only when read or drawn, so a frame that
-// looks at none of them touches none of their objects. With its body switched
-// on, the world moves it and the burst only swells and fades.
+// callbacks nor physics syncs. The place and size the frame's pass reached are
+// written into its object only when the frame is drawn and when it stops flying
+// (its sprite's opacity is asked for when drawn), so a frame that is not drawn
+// touches none of their objects; in between, position() and scale() tell them.
+// Game code that moves its object is seen through the engine's change journal,
+// and the bubble flies on from there. With its body switched on, the world
+// moves it and the burst only swells and fades.
 #include <cstddef>
 
 #include "engine/core/Component.h"
@@ -28,7 +31,7 @@ namespace Quellora {
 class BloodBubble;
 class BurstFlights;
 
-class BubbleBurst : public engine::Component, public engine::PoseSource, public engine::AlphaCap {
+class BubbleBurst : public engine::Component, public engine::AlphaCap {
 public:
     // Both are taken when it starts.
     float life = 0.9f;   // seconds until it is gone
@@ -38,14 +41,15 @@ public:
     void Start() override;
     void OnDisable() override;
     float age() const;
+    // Where its object is, and its size, as the last pass left them (written in or not).
+    engine::Vector3 position() const;
+    float scale() const;
     // Flying on its own (its body switched off), and the velocity the body would have.
     bool fliesItself() const;
     engine::Vector2 velocity() const;
     // Opacity at `t` of the way through its life: full, then easing out to none.
     static float AlphaAt(float t);
 
-    void settle(engine::Transform& t) override;
-    void written(engine::Transform& t) override;
     bool capOf(uint32_t key, float& out, uint64_t& stamp) const override;
 
 private:

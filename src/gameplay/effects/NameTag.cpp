@@ -16,22 +16,26 @@ namespace {
 constexpr engine::Vector2 kTypicalSize{0.75f, 0.28f};
 // Room left between stacked tags (tags closer than their sizes, without it, are in each other's way).
 constexpr float kGap = 0.08f;
-// Every tag alive, in the order they woke (the scene's order), so a cut need not
-// search the whole scene for the tags it could land on.
-std::vector<NameTag*>& liveTags() {
-    static std::vector<NameTag*> tags;
-    return tags;
-}
-// The tags one placing looks at, kept between cuts so a cut allocates nothing.
-std::vector<const NameTag*>& scratch() {
-    static std::vector<const NameTag*> tags;
-    return tags;
-}
 }  // namespace
 
-void NameTag::Awake() { liveTags().push_back(this); }
+// An engine's tags alive, in the order they woke (the scene's order), so a cut need
+// not search the whole scene for the tags it could land on.
+class NameTags : public engine::EngineModule {
+public:
+    explicit NameTags(engine::Engine&) {}
+    std::vector<NameTag*> live;
+    // The tags one placing looks at, kept between cuts so a cut allocates nothing.
+    std::vector<const NameTag*> scratch;
+};
 
-void NameTag::OnDestroy() { std::erase(liveTags(), this); }
+void NameTag::Awake() {
+    tags_ = &engine::Engine::current().module<NameTags>();
+    tags_->live.push_back(this);
+}
+
+void NameTag::OnDestroy() {
+    if (tags_) std::erase(tags_->live, this);
+}
 
 bool NameTag::showing() const {
     if (!gameObject().activeInHierarchy()) return false;
@@ -53,9 +57,10 @@ void NameTag::place() {
     const engine::Vector2 size = footprint();
     // Near the top a stack upwards would float off the screen.
     const float up = home.y + 2 * size.y + kRise < screenTopY ? 1.0f : -1.0f;
-    std::vector<const NameTag*>& tags = scratch();
+    if (!tags_) return;
+    std::vector<const NameTag*>& tags = tags_->scratch;
     tags.clear();
-    for (const NameTag* other : liveTags())
+    for (const NameTag* other : tags_->live)
         if (other != this && !other->isMarkedForDestroy() && !other->gameObject().isMarkedForDestroy() &&
             other->showing())
             tags.push_back(other);

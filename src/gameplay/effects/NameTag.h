@@ -8,6 +8,8 @@
 
 namespace Quellora {
 
+class NameTags;
+
 class NameTag : public engine::Component {
 public:
     // Seconds of one showing, and how far the tag floats up in them.
@@ -33,6 +35,7 @@ public:
 private:
     void place();
     float offset_ = 0;
+    NameTags* tags_ = nullptr;  // its engine's, from Awake
 };
 
 }  // namespace Quellora

@@ -20,24 +20,26 @@ engine::EngineOptions optionsFor(const TempFolder& dir) {
     o.temporaryCachePath = dir.file("cache");
     return o;
 }
+// The running engine's store.
+PreferenceStore& prefs() { return engine::Engine::current().preferences(); }
 }  // namespace
 
 TEST(PreferenceStore, DefaultsKeysAndDeletion) {
     TempFolder dir;
     engine::Engine eng(optionsFor(dir));
-    EXPECT_EQ(PreferenceStore::current().GetInt("k", 7), 7);
-    EXPECT_FALSE(PreferenceStore::current().HasKey("k"));
-    PreferenceStore::current().SetInt("k", 3);
-    PreferenceStore::current().SetString("s", "hello");
-    EXPECT_TRUE(PreferenceStore::current().HasKey("k"));
-    EXPECT_EQ(PreferenceStore::current().GetInt("k", 7), 3);
-    EXPECT_EQ(PreferenceStore::current().GetString("s", "d"), "hello");
+    EXPECT_EQ(prefs().GetInt("k", 7), 7);
+    EXPECT_FALSE(prefs().HasKey("k"));
+    prefs().SetInt("k", 3);
+    prefs().SetString("s", "hello");
+    EXPECT_TRUE(prefs().HasKey("k"));
+    EXPECT_EQ(prefs().GetInt("k", 7), 3);
+    EXPECT_EQ(prefs().GetString("s", "d"), "hello");
     // A value of the other kind reads as the default.
-    EXPECT_EQ(PreferenceStore::current().GetInt("s", -1), -1);
-    EXPECT_EQ(PreferenceStore::current().GetString("k", "d"), "d");
-    PreferenceStore::current().DeleteKey("k");
-    EXPECT_FALSE(PreferenceStore::current().HasKey("k"));
-    EXPECT_EQ(PreferenceStore::current().GetInt("k", 7), 7);
+    EXPECT_EQ(prefs().GetInt("s", -1), -1);
+    EXPECT_EQ(prefs().GetString("k", "d"), "d");
+    prefs().DeleteKey("k");
+    EXPECT_FALSE(prefs().HasKey("k"));
+    EXPECT_EQ(prefs().GetInt("k", 7), 7);
     EXPECT_FALSE(engine::Files::Exists(dir.file("prefs.json")));  // nothing written before Save
 }
 
@@ -45,27 +47,27 @@ TEST(PreferenceStore, SaveWritesJsonThatTheNextRunReads) {
     TempFolder dir;
     {
         engine::Engine eng(optionsFor(dir));
-        PreferenceStore::current().SetInt("sound", 0);
-        PreferenceStore::current().SetString("name", "Ana");
-        ASSERT_TRUE(PreferenceStore::current().Save());
+        prefs().SetInt("sound", 0);
+        prefs().SetString("name", "Ana");
+        ASSERT_TRUE(prefs().Save());
     }
     const auto j = nlohmann::json::parse(TempFolder::read(dir.file("prefs.json")));
     EXPECT_EQ(j["sound"], 0);
     EXPECT_EQ(j["name"], "Ana");
     engine::Engine eng(optionsFor(dir));
-    EXPECT_EQ(PreferenceStore::current().GetInt("sound", 1), 0);
-    EXPECT_EQ(PreferenceStore::current().GetString("name", ""), "Ana");
+    EXPECT_EQ(prefs().GetInt("sound", 1), 0);
+    EXPECT_EQ(prefs().GetString("name", ""), "Ana");
 }
 
 TEST(PreferenceStore, EachEngineStartsFromItsOwnFolder) {
     TempFolder a, b;
     {
         engine::Engine eng(optionsFor(a));
-        PreferenceStore::current().SetInt("x", 5);
-        PreferenceStore::current().Save();
+        prefs().SetInt("x", 5);
+        prefs().Save();
     }
     engine::Engine eng(optionsFor(b));
-    EXPECT_FALSE(PreferenceStore::current().HasKey("x"));
+    EXPECT_FALSE(prefs().HasKey("x"));
 }
 
 TEST(PreferenceStore, BrokenFileIsKeptAsideAndDefaultsFollow) {
@@ -74,10 +76,10 @@ TEST(PreferenceStore, BrokenFileIsKeptAsideAndDefaultsFollow) {
     dir.write("prefs.json", broken);
     engine::Engine eng(optionsFor(dir));
     engine::LogCapture log;
-    EXPECT_EQ(PreferenceStore::current().GetInt("pref_key_selected_skin", 1), 1);
+    EXPECT_EQ(prefs().GetInt("pref_key_selected_skin", 1), 1);
     EXPECT_TRUE(log.contains("Preferences file is not readable"));
-    PreferenceStore::current().SetInt("pref_key_setting_sound", 0);
-    ASSERT_TRUE(PreferenceStore::current().Save());
+    prefs().SetInt("pref_key_setting_sound", 0);
+    ASSERT_TRUE(prefs().Save());
     std::vector<std::string> aside;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().filename().string().rfind("prefs.json.bad", 0) == 0) aside.push_back(e.path().string());
@@ -97,33 +99,33 @@ TEST(PreferenceStore, FileThatCannotBeReadIsNotSavedOver) {
     {
         engine::Engine eng(optionsFor(dir));
         engine::LogCapture log;
-        EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 1);
-        PreferenceStore::current().SetInt("sound", 0);
-        EXPECT_FALSE(PreferenceStore::current().Save());
+        EXPECT_EQ(prefs().GetInt("skin", 1), 1);
+        prefs().SetInt("sound", 0);
+        EXPECT_FALSE(prefs().Save());
         EXPECT_TRUE(log.contains("Cannot read the preferences file"));
     }
     engine::Files::faultHook = nullptr;
     EXPECT_EQ(TempFolder::read(path), before);
     engine::Engine eng(optionsFor(dir));
-    EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 5);
+    EXPECT_EQ(prefs().GetInt("skin", 1), 5);
 }
 
 TEST(PreferenceStore, InvalidUtf8InAValueKeepsTheOtherEntries) {
     TempFolder dir;
     dir.write("prefs.json", "{\"name\":\"A\xff\",\"skin\":5}");
     engine::Engine eng(optionsFor(dir));
-    EXPECT_EQ(PreferenceStore::current().GetInt("skin", 1), 5);
-    EXPECT_EQ(PreferenceStore::current().GetString("name", "").front(), 'A');
+    EXPECT_EQ(prefs().GetInt("skin", 1), 5);
+    EXPECT_EQ(prefs().GetString("name", "").front(), 'A');
 }
 
 TEST(PreferenceStore, SaveInterruptedBeforeRenameKeepsThePreviousFile) {
     TempFolder dir;
     engine::Engine eng(optionsFor(dir));
-    PreferenceStore::current().SetInt("x", 1);
-    ASSERT_TRUE(PreferenceStore::current().Save());
-    PreferenceStore::current().SetInt("x", 2);
+    prefs().SetInt("x", 1);
+    ASSERT_TRUE(prefs().Save());
+    prefs().SetInt("x", 2);
     engine::Files::beforeRenameHook = [](const std::string&) { return false; };
-    EXPECT_FALSE(PreferenceStore::current().Save());
+    EXPECT_FALSE(prefs().Save());
     engine::Files::beforeRenameHook = nullptr;
     EXPECT_EQ(nlohmann::json::parse(TempFolder::read(dir.file("prefs.json")))["x"], 1);
 }
@@ -131,10 +133,10 @@ TEST(PreferenceStore, SaveInterruptedBeforeRenameKeepsThePreviousFile) {
 TEST(PreferenceStore, TextThatIsNotUtf8IsSavedNotThrownOn) {
     TempFolder dir;
     engine::Engine eng(optionsFor(dir));
-    PreferenceStore::current().SetInt("x", 4);
-    PreferenceStore::current().SetString("name", std::string("A\xff\xfe"));
+    prefs().SetInt("x", 4);
+    prefs().SetString("name", std::string("A\xff\xfe"));
     bool saved = false;
-    EXPECT_NO_THROW(saved = PreferenceStore::current().Save());
+    EXPECT_NO_THROW(saved = prefs().Save());
     EXPECT_TRUE(saved);
     const auto j = nlohmann::json::parse(TempFolder::read(dir.file("prefs.json")));
     EXPECT_EQ(j["x"], 4);

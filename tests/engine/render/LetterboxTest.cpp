@@ -62,3 +62,20 @@ TEST(Letterbox, WorldAndCanvasMapThroughThePlayArea) {
     expectNear(b.WindowToCanvas({540, 480}), {540, 960});
     EXPECT_FLOAT_EQ(b.CanvasScale(), 0.5f);
 }
+
+TEST(Letterbox, ASurfaceTakesTouchesOnTheCanvasFittedIntoIt) {
+    // Surface points run up from the bottom-left corner; canvas points down from its top-left.
+    const Letterbox b = Letterbox::Fit(1000, 960);  // bars of 230 left and right
+    expectNear(b.SurfaceToCanvas({230, 960}), {0, 0});
+    expectNear(b.SurfaceToCanvas({770, 0}), {1080, 1920});
+    expectNear(b.CanvasToSurface({540, 480}), {500, 720});
+    for (Vector2 p : {Vector2(12, 34), Vector2(1079, 1), Vector2(540, 1919)})
+        expectNear(b.SurfaceToCanvas(b.CanvasToSurface(p)), p);
+    EXPECT_FALSE(Letterbox::OnCanvas(b.SurfaceToCanvas({100, 500}))) << "on the left bar";
+    EXPECT_TRUE(Letterbox::OnCanvas(b.SurfaceToCanvas({500, 500})));
+    // Tall, and dense: the canvas's corners land on the play area's.
+    const Letterbox tall = Letterbox::Fit(1080, 2400);
+    expectNear(tall.CanvasToSurface({0, 0}), {0, 2160});
+    expectNear(tall.CanvasToSurface({1080, 1920}), {1080, 240});
+    expectNear(Letterbox::Fit(2160, 3840).CanvasToSurface({1080, 1920}), {2160, 0});
+}

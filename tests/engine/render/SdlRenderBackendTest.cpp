@@ -10,8 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/SvgArt.h"
-#include "engine/web/ScreenCapture.h"
 
 using namespace engine;
 

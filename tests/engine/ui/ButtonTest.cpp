@@ -12,7 +12,7 @@ struct ButtonFixture : UiFixture {
     int clicks = 0;
     Button* button = MakeButton("ok", {100, 200}, {200, 100}, &clicks);
 
-    Vector2 Screen(Vector2 canvasPos) { return ui.letterbox().CanvasToScreen(canvasPos); }
+    Vector2 Screen(Vector2 canvasPos) { return ui.CanvasToScreen(canvasPos); }
 };
 
 }  // namespace
@@ -24,16 +24,16 @@ TEST_F(ButtonFixture, HitTestFollowsTheScaledCanvas) {
     for (Case c : {Case{540, 960}, Case{1000, 960}, Case{1080, 2400}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         input.setResolution(c.w, c.h);
-        const auto lb = Letterbox::For(c.w, c.h);
+        const auto lb = Letterbox::Fit(c.w, c.h);
         clicks = 0;
         // Just inside each corner, then just outside each edge.
         for (Vector2 p : {Vector2(101, 201), Vector2(299, 299)}) {
-            EXPECT_TRUE(ui.HandlePointer(TouchPhase::Began, lb.ScreenToCanvas(lb.CanvasToScreen(p))));
+            EXPECT_TRUE(ui.HandlePointer(TouchPhase::Began, lb.SurfaceToCanvas(lb.CanvasToSurface(p))));
             EXPECT_TRUE(ui.HandlePointer(TouchPhase::Ended, p));
         }
         EXPECT_EQ(clicks, 2);
         for (Vector2 p : {Vector2(99, 250), Vector2(301, 250), Vector2(200, 199), Vector2(200, 301)})
-            EXPECT_FALSE(ui.HandlePointer(TouchPhase::Began, lb.ScreenToCanvas(lb.CanvasToScreen(p))));
+            EXPECT_FALSE(ui.HandlePointer(TouchPhase::Began, lb.SurfaceToCanvas(lb.CanvasToSurface(p))));
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(UiFixture, GroupsFadeDownTheTreeAndInactiveElementsVanish) {
     inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
     auto* star = inner->AddComponent<Image>();
     star->sprite = "star";
-    star->color.a = 0.8f;
+    star->color = Color{1, 1, 1, 0.8f};
     auto* text = Element("text", {0, 0}, {100, 100}, inner)->AddComponent<Label>();
     text->text = "hi";
     eng.Step(kFrame);

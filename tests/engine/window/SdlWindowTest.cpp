@@ -56,7 +56,7 @@ TEST_F(SdlWindowPlace, FirstWindowFitsTheDisplayAndNothingIsKeptUnlessAsked) {
         ASSERT_TRUE(w);
         EXPECT_EQ(rectOf(*w), std::make_tuple((1024 - 432) / 2, 0, 432, 768));
     }
-    EXPECT_FALSE(e->module<PreferenceStore>().HasKey("window_width"));
+    EXPECT_FALSE(e->preferences().HasKey("window_width"));
 }
 
 TEST_F(SdlWindowPlace, SizePlaceAndFullScreenComeBackTheNextRun) {
@@ -83,7 +83,7 @@ TEST_F(SdlWindowPlace, SizePlaceAndFullScreenComeBackTheNextRun) {
     }
     {
         auto e = engine();
-        auto& prefs = e->module<PreferenceStore>();
+        auto& prefs = e->preferences();
         EXPECT_EQ(prefs.GetInt("window_fullscreen", -1), 0);
         // A place the display no longer has: the window comes back onto it, shrunk to fit.
         prefs.SetInt("window_x", 5000);

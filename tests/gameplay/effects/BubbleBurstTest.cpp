@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "common/GameplayWorld.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderBackend.h"
 #include "gameplay/effects/BloodBubble.h"
 
 using namespace Quellora;
@@ -64,7 +66,7 @@ TEST(BubbleBurst, FliesExactlyAsItsBodyWouldWithoutOne) {
         for (int frame = 1; frame <= 50; ++frame) {
             w.Step();
             ASSERT_TRUE(burst->fliesItself());
-            const engine::Vector3 p = go->transform().position(), q = twin->transform().position();
+            const engine::Vector3 p = burst->position(), q = twin->transform().position();
             ASSERT_EQ(p.x, q.x) << frame;
             ASSERT_EQ(p.y, q.y) << frame;
             ASSERT_EQ(burst->velocity().x, rb->velocity().x) << frame;
@@ -75,7 +77,7 @@ TEST(BubbleBurst, FliesExactlyAsItsBodyWouldWithoutOne) {
                 twin->transform().setPosition({-1, 2, 1});
             }
         }
-        EXPECT_GT(engine::Vector2::Distance(go->transform().position().xy(), {-1, 2}), 0.01f) << "it moved";
+        EXPECT_GT(engine::Vector2::Distance(burst->position().xy(), {-1, 2}), 0.01f) << "it moved";
         engine::Destroy(go);
         engine::Destroy(twin);
         w.Step();
@@ -108,7 +110,8 @@ TEST(BubbleBurst, ABurstFliesBubbleForBubbleAsTheirBodiesWould) {
         for (int frame = 1; frame <= 40; ++frame) {
             w.Step();
             for (size_t i = 0; i < bubbles.size(); ++i) {
-                const engine::Vector3 p = bubbles[i]->transform().position(), q = twins[i]->transform().position();
+                const engine::Vector3 p = bubbles[i]->GetComponent<BubbleBurst>()->position();
+                const engine::Vector3 q = twins[i]->transform().position();
                 ASSERT_EQ(p.x, q.x) << "bubble " << i << " in frame " << frame;
                 ASSERT_EQ(p.y, q.y) << "bubble " << i << " in frame " << frame;
                 const auto* rb = twins[i]->GetComponent<engine::Rigidbody2D>();
@@ -125,6 +128,28 @@ TEST(BubbleBurst, ABurstFliesBubbleForBubbleAsTheirBodiesWould) {
     }
 }
 
+// Only a frame that is drawn writes the place and size the passes reached into
+// the bubble's object; frames that are not leave it where it started.
+TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenTheFrameIsDrawn) {
+    struct Drawn : engine::RenderBackend {
+        void DrawFrame(const engine::RendererModule&, const engine::Camera*, const engine::ui::UiDrawList&) override {}
+    };
+    GameplayWorld w;
+    engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate());
+    go->transform().setPosition({0.5f, 0.25f, 1});
+    go->GetComponent<BloodBubble>()->SetUp(0, {1, 1});
+    auto* burst = go->GetComponent<Quellora::BubbleBurst>();
+    w.Step(5);
+    EXPECT_EQ(go->transform().position(), engine::Vector3(0.5f, 0.25f, 1));
+    EXPECT_EQ(go->transform().localScale().x, 1);
+    EXPECT_GT(engine::Vector2::Distance(burst->position().xy(), {0.5f, 0.25f}), 0.01f) << "it flies";
+    EXPECT_GT(burst->scale(), 1) << "and swells";
+    w.eng().module<engine::RenderOutput>().SetBackend(std::make_unique<Drawn>());
+    w.Step();
+    EXPECT_EQ(go->transform().position(), burst->position());
+    EXPECT_EQ(go->transform().localScale().x, burst->scale());
+}
+
 // Its life ends in view: it swells, fades, and is switched off with its sprite.
 TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
     GameplayWorld w;
@@ -137,7 +162,7 @@ TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
     while (burst->enabled() && frames < 200) {
         w.Step();
         ++frames;
-        const float s = go->transform().localScale().x;
+        const float s = burst->scale();
         EXPECT_GE(s, lastScale) << frames;
         lastScale = s;
         EXPECT_LE(sr->color().a, Quellora::BubbleBurst::AlphaAt(burst->age() / burst->life) + 1e-6f) << frames;

@@ -1,4 +1,4 @@
-#include "engine/web/ScreenCapture.h"
+#include "engine/render/ScreenCapture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"

@@ -1,4 +1,4 @@
-#include "engine/web/ScreenCapture.h"
+#include "engine/render/ScreenCapture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

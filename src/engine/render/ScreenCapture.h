@@ -2,7 +2,7 @@
 // The frame last drawn, read back from the render backend.
 #include <optional>
 
-#include "engine/web/RgbImage.h"
+#include "engine/render/RgbImage.h"
 
 namespace engine {
 

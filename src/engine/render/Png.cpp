@@ -1,8 +1,7 @@
-#include "engine/web/Png.h"
+#include "engine/render/Png.h"
 
 #include <filesystem>
 
-#include "engine/desktop/Desktop.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
@@ -13,6 +12,10 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
         Log::Error("Png: no picture to write to \"" + path + "\"");
         return false;
     }
+    if (!codec_.encode) {
+        Log::Error("Png: \"" + path + "\" could not be written: no PNG coder in this program");
+        return false;
+    }
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -20,7 +23,7 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
         return false;
     }
     std::string bytes, why;
-    if (!desktop::EncodePng(image, bytes, why)) {
+    if (!codec_.encode(image, bytes, why)) {
         Log::Error("Png: \"" + path + "\" could not be encoded: " + why);
         return false;
     }
@@ -32,6 +35,9 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
     return true;
 }
 
-std::optional<RgbImage> Png::Read(const std::string& path) { return desktop::LoadPng(path); }
+std::optional<RgbImage> Png::Read(const std::string& path) {
+    if (!codec_.load) return std::nullopt;
+    return codec_.load(path);
+}
 
 }  // namespace engine

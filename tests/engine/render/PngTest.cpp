@@ -1,4 +1,4 @@
-#include "engine/web/Png.h"
+#include "engine/render/Png.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
