@@ -69,6 +69,8 @@ inline std::unique_ptr<engine::Engine> MakeGameplay(const std::string& dir, uint
     engine::EngineOptions o;
     o.seed = seed;
     o.persistentDataPath = dir + "/data";
+    // A simulated play's save is nobody's, as in the balance tool and the headless run.
+    o.dataStorage = engine::DataStorage::Memory;
     o.temporaryCachePath = dir + "/cache";
     auto eng = std::make_unique<engine::Engine>(o);
     Quellora::content::RegisterScenes(eng->scenes());

@@ -4,10 +4,13 @@
 //
 // Goals: ratio_vs_box2d (the crowded frame over bare Box2D, per simulated
 // second) at most 1.5; sim_speed (simulated seconds per wall second over the
-// three longest stages, played by the scripted player) at least 2,000.
+// three longest stages, played by the scripted player) at least 2,000;
+// sim_save_ratio (the 30-stage headless run's speed as built over its speed with
+// saving switched off entirely, the two side by side) at least 0.9.
 #include <benchmark/benchmark.h>
 
 #include "BenchPlay.h"
+#include "app/HeadlessRun.h"
 #include "autoplay/Autoplay.h"
 #include "data/StageDataHelper.h"
 
@@ -116,6 +119,43 @@ void BM_ScriptedStages(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_ScriptedStages)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The 30-stage headless run (`quellora --headless --stages 30 --seed 12345 --fast`);
+// its simulated seconds per wall second.
+double HeadlessRunSpeed(bool saving) {
+    Quellora::app::CommandLine options;
+    options.stages = 30;
+    options.seed = 12345;
+    options.fast = true;
+    options.saving = saving;
+    Quellora::app::HeadlessRun run(options);
+    if (!run.SetUp()) return 0;
+    const auto t0 = Clock::now();
+    while (run.Frame() == Quellora::app::FrameStatus::Ran) {
+    }
+    const double wall = Seconds(t0, Clock::now());
+    const double simulated = run.engine()->time().unscaledTime;
+    run.Finish();
+    return wall > 0 ? simulated / wall : 0;
+}
+
+void BM_HeadlessRunSaving(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    std::vector<double> ratios, built, unsaved;
+    for (auto _ : state) {
+        // Side by side, in turn, so a busy moment of the machine falls on both.
+        const bool builtFirst = ratios.size() % 2 == 0;
+        const double a = HeadlessRunSpeed(builtFirst), b = HeadlessRunSpeed(!builtFirst);
+        const double withSaves = builtFirst ? a : b, without = builtFirst ? b : a;
+        built.push_back(withSaves);
+        unsaved.push_back(without);
+        ratios.push_back(without > 0 ? withSaves / without : 0);
+    }
+    state.counters["sim_save_ratio"] = Median(ratios);
+    state.counters["headless_sim_speed"] = Median(built);
+    state.counters["unsaved_sim_speed"] = Median(unsaved);
+}
+BENCHMARK(BM_HeadlessRunSaving)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@ if ! command -v clang-format >/dev/null; then
   echo "style check failed: clang-format is not installed (apt-get install clang-format)" >&2
   exit 1
 fi
-mapfile -t files < <(find src tests bench tools packaging -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t files < <(find src server tests bench tools packaging -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0

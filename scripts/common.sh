@@ -7,16 +7,19 @@ BUILD="${QUELLORA_BUILD_DIR:-$ROOT/build}"
 PACKAGES_build=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev  # the window and the sound device
   libsdl2-ttf-dev librsvg2-dev libcairo2-dev libfontconfig-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core  # text and SVG art
-  libcurl4-openssl-dev libsdl2-image-dev)  # HTTP for the online services, PNG screenshots
+  libcurl4-openssl-dev libsdl2-image-dev  # HTTP for the online services, PNG screenshots
+  nettle-dev)  # SHA-256 of the tables a report or a replay was made with
 PACKAGES_tests=(libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick x11-utils openbox  # the window tests: a virtual display, synthetic mouse, screenshots, window properties, a window manager
   libcpp-httplib-dev  # a loopback HTTP server for the online services' tests
-  groff-base)  # reading the man pages
+  groff-base  # reading the man pages
+  postgresql)  # quellora-server's tests start a PostgreSQL server of their own
+PACKAGES_server=(libsqlite3-dev libpq-dev libloc-dev libloc-database)  # quellora-server's stores and country lookup
 PACKAGES_bench=(libbenchmark-dev)
 PACKAGES_package=(dpkg-dev file)  # the package's library dependencies (dpkg-shlibdeps reads the binaries with file)
 PACKAGES_package_check=(lintian desktop-file-utils appstream)
 PACKAGES_style=(clang-format)
-PACKAGES_tools=(gnuplot-nox sox)  # plots; measuring the rendered sounds
+PACKAGES_tools=(sox)  # measuring the rendered sounds
 PACKAGES_sanitize=(clang libclang-rt-14-dev)
 PACKAGES_fuzz=(clang libclang-rt-14-dev libfuzzer-14-dev)
 

@@ -6,13 +6,13 @@
 #   The JSON targets take inputs up to 1 MB and start from a deeply nested document as well.
 export QUELLORA_BUILD_DIR="${QUELLORA_FUZZ_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build-fuzz}"
 source "$(dirname "$0")/common.sh"
-install_missing build fuzz
+install_missing build server fuzz
 
 seconds="${1:-30}"
 shift || true
 names=("$@")
-json_targets=(testing_config save_file prefs_file remote_config country_lookup settings_file art_manifest)
-[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table table_checker art_cache "${json_targets[@]}")
+json_targets=(testing_config save_file prefs_file remote_config country_lookup settings_file art_manifest event_batch)
+[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table table_checker art_cache replay_file "${json_targets[@]}")
 
 CC=clang CXX=clang++ build -DQUELLORA_FUZZ=ON -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF -DQUELLORA_WERROR=ON
 

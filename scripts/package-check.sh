@@ -5,7 +5,7 @@
 # source and build trees out of its reach: --version on every binary, three stages headless,
 # and the window end-to-end test.
 source "$(dirname "$0")/common.sh"
-install_missing build tests package package_check
+install_missing build server tests package package_check
 DEB="$("$ROOT/scripts/package.sh" | tail -n 1)"
 VERSION="$(sed -n 's/^project(Quellora VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
 WORK="$(mktemp -d)"

@@ -2,7 +2,7 @@
 # Builds the Debian package of the game and its designer tools into build/:
 # quellora_<version>_<arch>.deb. Install it with: sudo apt install ./build/quellora_*.deb
 source "$(dirname "$0")/common.sh"
-install_missing build package
+install_missing build server package
 # Packing needs no test libraries; a build folder that already has the tests keeps them.
 tests=OFF
 grep -qs '^QUELLORA_TESTS:BOOL=ON' "$BUILD/CMakeCache.txt" && tests=ON

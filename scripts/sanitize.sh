@@ -4,7 +4,7 @@
 #   scripts/sanitize.sh            (SEED=N picks the headless run's seed)
 export QUELLORA_BUILD_DIR="${QUELLORA_ASAN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build-asan}"
 source "$(dirname "$0")/common.sh"
-install_missing build tests style sanitize
+install_missing build server tests style sanitize
 
 # -O1 keeps the build and the run short enough for CI; no recovery, so every report is a failure.
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -38,8 +38,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--art", cl.artDir, "folder of the SVG drawings (default: the game's own)")
         ->type_name("DIR")
         ->check(kNotAnOption);
+    app.add_option("--data-dir", cl.dataDir,
+                   "headless: keep the run's data (downloaded tables, unsent events) in DIR, not a throw-away folder")
+        ->type_name("DIR");
     app.add_option("--settings", cl.settingsFile,
                    "a JSON file of settings laid over the built-in ones (service addresses, switches)")
+        ->type_name("FILE")
+        ->check(kNotAnOption);
+
+    app.add_option("--record", cl.recordFile, "write a replay of the whole run to FILE when it ends")
+        ->type_name("FILE")
+        ->check(kNotAnOption);
+    app.add_option("--replay", cl.replayFile,
+                   "play a replay again, in the window (or with --headless without one), and say whether it came "
+                   "to the same results")
         ->type_name("FILE")
         ->check(kNotAnOption);
 

@@ -16,6 +16,10 @@ struct CommandLine {
     bool software = false;         // draw with SDL's software renderer
     std::string artDir;            // empty: the built-in default
     std::string settingsFile;      // an operator's settings laid over the built-in ones; empty: none
+    std::string recordFile;        // the run's replay is written here when it ends; empty: none
+    std::string replayFile;        // a replay to play instead of a new run; empty: none
+    bool saving = true;            // false: a headless run saves nothing at all (to measure what saving costs)
+    std::string dataDir;           // headless: keep the run's data here; empty: a throw-away folder
 };
 
 struct ParsedCommandLine {

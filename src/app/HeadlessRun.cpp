@@ -4,9 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "app/Replays.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/DemoDirector.h"
 #include "content/GameplayScene.h"
+#include "content/LoadingContent.h"
+#include "content/ReplayRecorder.h"
+#include "data/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,18 +28,43 @@ bool HeadlessRun::SetUp() {
     engine::EngineOptions engineOptions;
     engineOptions.seed = RunSeed(options_);
     // A fresh folder per run: two runs with one seed must not share progress.
-    dataFolder_ = engine::Files::MakePrivateFolder("quellora-demo-" + std::to_string(engineOptions.seed) + "-");
+    keepData_ = !options_.dataDir.empty();
+    if (keepData_) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        dataFolder_ = options_.dataDir;
+    } else {
+        dataFolder_ = engine::Files::MakePrivateFolder("quellora-demo-" + std::to_string(engineOptions.seed) + "-");
+    }
     if (dataFolder_.empty()) return false;
     engineOptions.persistentDataPath = dataFolder_;
+    // Nobody keeps this run's save: it stays in memory, and the run's speed never waits on the disk.
+    engineOptions.dataStorage = options_.saving ? engine::DataStorage::Memory : engine::DataStorage::Off;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
+    if (!options_.recordFile.empty()) {
+        content::ReplayHeader header = content::ReplayRecorder::HeaderNow("headless");
+        header.level = "perfect";
+        header.stages = options_.stages;
+        engine_->module<content::ReplayRecorder>().Begin(std::move(header));
+    }
     engine::Log::Info("Quellora: headless run with the scripted player (Ctrl-C stops it)");
     content::RegisterScenes(engine_->scenes());
+    if (Settings::Current().onlineDataEnabled()) {
+        // The play starts once the loading scene has handed over (Frame).
+        engine::SceneManager::LoadScene(content::kLoadingSceneName);
+        return true;
+    }
     engine::SceneManager::LoadScene(content::kGameplaySceneName);
     content::LoadBuiltinTables();
+    startPlay();
+    return true;
+}
+
+void HeadlessRun::startPlay() {
+    playStarted_ = true;
     auto* director = engine::GameObject::Create("Demo")->AddComponent<autoplay::DemoDirector>();
     director->stagesToPlay = options_.stages;
     engine::GameObject::Create("Autoplay")->AddComponent<autoplay::AutoplayBot>();
-    return true;
 }
 
 FrameStatus HeadlessRun::Frame() {
@@ -43,6 +72,7 @@ FrameStatus HeadlessRun::Frame() {
         return FrameStatus::Done;
     engine_->Step(1.0f / 60);
     ++frames_;
+    if (!playStarted_ && engine::SceneManager::GetActiveScene().name() == content::kGameplaySceneName) startPlay();
     return FrameStatus::Ran;
 }
 
@@ -50,11 +80,13 @@ int HeadlessRun::Finish() {
     if (!engine_) return 1;
     if (!engine_->quitRequested()) engine::Application::Quit();
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
+    int status = 0;
+    if (!options_.recordFile.empty() && !WriteReplay(*engine_, options_.recordFile)) status = 1;
     engine_.reset();
     std::error_code ec;
-    std::filesystem::remove_all(dataFolder_, ec);
+    if (!keepData_) std::filesystem::remove_all(dataFolder_, ec);
     dataFolder_.clear();
-    return 0;
+    return status;
 }
 
 }  // namespace Quellora::app

@@ -1,7 +1,8 @@
 #pragma once
 // The game without a window: the scripted player plays the stages, the
 // director reports each result, and the progress goes to a throw-away folder,
-// never to the player's save.
+// never to the player's save. With online data switched on it starts, as the
+// window does, with the loading scene and its downloads.
 #include <memory>
 #include <string>
 
@@ -30,8 +31,12 @@ public:
     engine::Engine* engine() { return engine_.get(); }
 
 private:
+    void startPlay();
+
     CommandLine options_;
     std::string dataFolder_;
+    bool keepData_ = false;
+    bool playStarted_ = false;
     std::unique_ptr<engine::Engine> engine_;
     long frames_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "QuelloraVersion.h"
+#include "app/Replays.h"
 #include "app/WindowFlow.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/MenuPilot.h"
@@ -16,6 +17,7 @@
 #include "content/GameplayScene.h"
 #include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
+#include "content/ReplayRecorder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -36,14 +38,6 @@ double msSince(WindowRun::Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(WindowRun::Clock::now() - t).count();
 }
 
-// --art, else $QUELLORA_ART_DIR, else the game's own, found from its binary; empty when none is.
-std::string ArtFolder(const CommandLine& options) {
-    if (!options.artDir.empty()) return options.artDir;
-    const char* env = std::getenv("QUELLORA_ART_DIR");
-    if (env && *env) return env;
-    return engine::desktop::FindDataPath(engine::desktop::ProgramFolder(), "art");
-}
-
 // The game's own icon, whatever art folder the run draws from; empty: none.
 std::string IconFile(const std::string& artFolder) {
     std::string icon = engine::desktop::FindDataPath(engine::desktop::ProgramFolder(), "art/ui/app_icon.svg");
@@ -51,6 +45,13 @@ std::string IconFile(const std::string& artFolder) {
     return icon;
 }
 }  // namespace
+
+std::string ArtFolder(const CommandLine& options) {
+    if (!options.artDir.empty()) return options.artDir;
+    const char* env = std::getenv("QUELLORA_ART_DIR");
+    if (env && *env) return env;
+    return engine::desktop::FindDataPath(engine::desktop::ProgramFolder(), "art");
+}
 
 WindowRun::WindowRun(CommandLine options, Clock::time_point started)
     : options_(std::move(options)), started_(started), last_(started) {}
@@ -116,7 +117,20 @@ bool WindowRun::SetUp() {
     content::RegisterScenes(engine_->scenes(), scene);
     engine::SceneManager::LoadScene(content::kLoadingSceneName);
     wireScreens();
+    startRecording();
     return true;
+}
+
+void WindowRun::startRecording() {
+    // Every play in the window is recorded; the last few are kept in the data folder.
+    recorder_ = &engine_->module<content::ReplayRecorder>();
+    content::ReplayHeader header = content::ReplayRecorder::HeaderNow("window");
+    header.level = options_.autoplay ? "perfect" : "human";
+    recorder_->Begin(std::move(header));
+    recorder_->onResult = [this](const content::ReplayResult& r) { KeepPlayReplay(*engine_, r.stage, r.won); };
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
+    paused_ = window_->paused();
 }
 
 bool WindowRun::loadArt() {
@@ -142,14 +156,16 @@ void WindowRun::wireScreens() {
     // The UI sees every press first; one it takes (a button) never reaches the blade.
     auto& ui = engine_->module<engine::ui::UiModule>();
     ui.SetPointersRouted(true);
-    window_->pointers().uiPointerFilter = [&ui](engine::Vector2 canvas, engine::TouchPhase phase) {
+    window_->pointers().uiPointerFilter = [this, &ui](engine::Vector2 canvas, engine::TouchPhase phase) {
+        if (recorder_) recorder_->Pointer(phase, canvas);
         return ui.HandlePointer(phase, canvas);
     };
     engine_->module<engine::RenderOutput>().AddUiProvider([&ui](engine::ui::UiDrawList& list) {
         const auto& items = ui.drawList();
         list.insert(list.end(), items.begin(), items.end());
     });
-    window_->onBack = [flowRef = flow_] {
+    window_->onBack = [this, flowRef = flow_] {
+        if (recorder_) recorder_->Key("back");
         if (auto* fl = flowRef.get()) fl->Back();
     };
 }
@@ -170,6 +186,7 @@ FrameStatus WindowRun::Frame() {
         return FrameStatus::Done;
     window_->PumpEvents();
     if (engine_->quitRequested()) return FrameStatus::Done;
+    noteWindowChanges();
     const auto now = Clock::now();
     if (window_->paused()) {
         // The time spent hidden is no part of the play.
@@ -195,6 +212,19 @@ FrameStatus WindowRun::Frame() {
     return FrameStatus::Ran;
 }
 
+void WindowRun::noteWindowChanges() {
+    if (!recorder_) return;
+    if (engine::Screen::width() != screenWidth_ || engine::Screen::height() != screenHeight_) {
+        screenWidth_ = engine::Screen::width();
+        screenHeight_ = engine::Screen::height();
+        recorder_->Resize(screenWidth_, screenHeight_);
+    }
+    if (window_->paused() != paused_) {
+        paused_ = window_->paused();
+        recorder_->Key(paused_ ? "pause" : "resume");
+    }
+}
+
 int WindowRun::FramesPerSecond() const {
     if (options_.fast) return 0;
     const int target = engine::Application::targetFrameRate();
@@ -212,10 +242,12 @@ int WindowRun::Finish() {
     // Closing the window already told every component; an interrupt or a frame limit tells them now.
     if (!engine_->quitRequested()) engine::Application::Quit();
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
+    const bool recorded = options_.recordFile.empty() || WriteReplay(*engine_, options_.recordFile);
+    recorder_ = nullptr;
     flow_ = nullptr;
     window_.reset();
     engine_.reset();
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace Quellora::app

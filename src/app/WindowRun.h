@@ -18,9 +18,16 @@ class Window;
 }
 }  // namespace engine
 
+namespace Quellora::content {
+class ReplayRecorder;
+}
+
 namespace Quellora::app {
 
 class WindowFlow;
+
+// --art, else $QUELLORA_ART_DIR, else the game's own, found from its binary; empty when none is.
+std::string ArtFolder(const CommandLine& options);
 
 class WindowRun : public Run {
 public:
@@ -47,6 +54,9 @@ private:
     bool loadArt();
     void wireScreens();
     void startBotOnceLoaded();
+    void startRecording();
+    // What the recorder must know that the input module does not see: size and focus.
+    void noteWindowChanges();
 
     CommandLine options_;
     std::string artFolder_;
@@ -59,6 +69,9 @@ private:
     engine::Ref<WindowFlow> flow_;
     long frames_ = 0;
     bool playStarted_ = false;
+    content::ReplayRecorder* recorder_ = nullptr;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace Quellora::app

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopLoop.h"
 #include "app/HeadlessRun.h"
+#include "app/ReplayRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
 #include "engine/core/QuitSignals.h"
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     engine::desktop::RegisterBackends();
 
     std::unique_ptr<Quellora::app::Run> run;
-    if (options.headless)
+    if (!options.replayFile.empty())
+        run = std::make_unique<Quellora::app::ReplayRun>(options);
+    else if (options.headless)
         run = std::make_unique<Quellora::app::HeadlessRun>(options);
     else
         run = std::make_unique<Quellora::app::WindowRun>(options, started);

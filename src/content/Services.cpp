@@ -1,5 +1,7 @@
 #include "content/Services.h"
 
+#include <cctype>
+
 #include "boot/CloudServicesHelper.h"
 #include "boot/CrashReportingBootstrap.h"
 #include "boot/GeoCountry.h"
@@ -25,6 +27,24 @@ std::weak_ptr<platform::HouseAdNetwork>& houseAds() {
     return network;
 }
 
+// The remote-config address with the device's id, so the service can answer for the device's
+// cohort; a plain web folder ignores the query.
+std::string remoteConfigUrlFor(const std::string& url, const std::string& deviceId) {
+    if (url.empty() || deviceId.empty()) return url;
+    std::string escaped;
+    for (unsigned char c : deviceId) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+            escaped += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "device_id=" + escaped;
+}
+
 ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& queue) {
     const Settings& settings = Settings::Current();
     const std::string& data = engine::Application::persistentDataPath();
@@ -32,8 +52,11 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.mainThread = queue;
     kits.http = std::make_shared<engine::HttpClient>(queue, settings.httpOptions());
     kits.cloudApp = std::make_shared<platform::DesktopCloudApp>(queue, data);
+    kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
     kits.remoteConfig = std::make_shared<platform::DesktopRemoteConfig>(
-        *kits.http, platform::DesktopCloudOptions{data, settings.remoteConfigUrl(), settings.storageBaseUrl()});
+        *kits.http, platform::DesktopCloudOptions{
+                        data, remoteConfigUrlFor(settings.remoteConfigUrl(), kits.device->UniqueIdentifier()),
+                        settings.storageBaseUrl()});
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
     auto push = std::make_shared<platform::DesktopPushMessaging>(data);
@@ -46,10 +69,13 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
-    kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
     if (settings.houseAdsEnabled()) {
-        auto house = std::make_shared<platform::HouseAdNetwork>(settings.houseAdOptions());
+        platform::HouseAdOptions options = settings.houseAdOptions();
+        // Fills and failures follow the run's seed, so a replay of the run sees the same ads.
+        options.seed = engine::Engine::current().options().seed ^ 0x9e3779b9u;
+        if (!options.seed) options.seed = 1;
+        auto house = std::make_shared<platform::HouseAdNetwork>(options);
         // Ads wait while the game does (a window in the background, a stepped test).
         house->FollowEngineClock(engine::Engine::current());
         houseAds() = house;

@@ -61,6 +61,7 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
         const auto text = engine::Files::ReadAllText(fileName);
         if (auto cfg = text ? Decode(*text) : nullptr) {
             gameTestingConfigs = std::move(cfg);
+            loadedFrom = fileName;
             return;
         }
         // An empty or broken download: the built-in configuration takes over.
@@ -69,6 +70,7 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
     }
     const auto builtin = engine::Resources::LoadText(resourceFileName);
     gameTestingConfigs = builtin ? Decode(*builtin) : nullptr;
+    loadedFrom.clear();
     if (!gameTestingConfigs) engine::Log::Error("Built-in testing configuration unreadable");
 }
 

@@ -12,6 +12,8 @@ namespace Quellora {
 class GamePlayTestingConfig : public CustomUtils::SingletonBehavior<GamePlayTestingConfig> {
 public:
     std::shared_ptr<GameTestingConfigs> gameTestingConfigs;
+    // The file of the configuration in force ("": the built-in one).
+    std::string loadedFrom;
 
     void Awake() override;
     // Loads the built-in configuration before the first frame.

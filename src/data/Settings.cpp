@@ -71,6 +71,20 @@ Settings Settings::Parse(const std::string& jsonText, const std::string& sourceN
     return FromObject(doc, sourceName);
 }
 
+std::string Settings::ToJson(const std::string& prefix) const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, v] : values_) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        if (v.kind == Value::Kind::Text)
+            out[key] = v.text;
+        else if (v.kind == Value::Kind::Flag)
+            out[key] = v.flag;
+        else
+            out[key] = v.number;
+    }
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 Settings Settings::FromObject(const nlohmann::json& doc, const std::string& sourceName) {
     Settings out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {

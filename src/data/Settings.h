@@ -36,6 +36,9 @@ public:
     bool GetBool(const std::string& key, bool fallback = false) const;
     double GetNumber(const std::string& key, double fallback = 0) const;
     bool Has(const std::string& key) const { return values_.count(key) != 0; }
+    // The values whose keys start with `prefix`, as the JSON text of an object
+    // (what Parse reads back).
+    std::string ToJson(const std::string& prefix) const;
 
     // Named values read across the game.
     const std::string& storeBaseUrl() const { return GetString("store_base_url"); }

@@ -10,6 +10,7 @@ namespace Quellora {
 void StageDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void StageDataHelper::LoadData(const std::string& fileName) {
+    loadedFrom.push_back(fileName);
     if (const auto& lines = _csvManager.ImportTable(fileName, resourceFileName)) {
         auto rows = ParseLines(*lines);
         listData.insert(listData.end(), rows.begin(), rows.end());

@@ -18,6 +18,8 @@ public:
     void Awake() override;
     // Empty: the built-in table; otherwise the path of a downloaded copy. Appends.
     void LoadData(const std::string& fileName);
+    // Each load's file, in order ("" for the built-in table): what a replay must find again.
+    std::vector<std::string> loadedFrom;
     // The first row with that number; past the last row, the last row; else none.
     StageDataRef GetStageData(int stage_id);
 

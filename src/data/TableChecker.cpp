@@ -29,6 +29,7 @@ bool TableIssue::OnLine(int n) const {
 namespace {
 
 using table_check::Checker;
+using table_check::ExportFacts;
 using table_check::shown;
 using table_check::Table;
 
@@ -242,7 +243,7 @@ void checkRowCount(Checker& c, const std::string& source, size_t walked, size_t 
 std::map<int, float> checkViruses(Checker& c, const Table& t) {
     std::map<int, float> scores;
     std::map<int, int> firstLine;
-    const size_t trailingEmpty = checkExport(c, t);
+    const ExportFacts exported = checkExport(c, t);
     const auto rows = VirusDataHelper::ParseLines(t.lines);
     std::vector<const TableColumn<VirusData>*> plan;
     bool hasFixed = false;
@@ -253,10 +254,12 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
             hasFixed = std::find(hdr.names.begin(), hdr.names.end(), VirusTableSchema::kFixedSpeed) != hdr.names.end();
         }
         const size_t index = k++;
-        checkFieldCount(c, t.source, line, hdr, fields.size());
-        const size_t n = std::min(fields.size(), plan.size());
-        for (size_t j = 0; j < n; ++j)
-            if (plan[j]) checkCell(c, t.source, line, *plan[j], fields[j]);
+        if (!exported.brokenLines.count(line)) {
+            checkFieldCount(c, t.source, line, hdr, fields.size());
+            const size_t n = std::min(fields.size(), plan.size());
+            for (size_t j = 0; j < n; ++j)
+                if (plan[j]) checkCell(c, t.source, line, *plan[j], fields[j]);
+        }
         if (index >= rows.size()) return;
         const VirusData& row = *rows[index];
         if (row.fixedSpeed == 0 && row.multipleStageSpeed <= 0 && hasFixed)
@@ -275,7 +278,7 @@ std::map<int, float> checkViruses(Checker& c, const Table& t) {
         return scores;
     }
     checkRowCount(c, t.source, k, rows.size());
-    checkHeader(c, t.source, h, ColumnNames(VirusTableSchema::Columns()), false, trailingEmpty);
+    checkHeader(c, t.source, h, ColumnNames(VirusTableSchema::Columns()), false, exported.trailingEmpty);
     return scores;
 }
 
@@ -298,7 +301,7 @@ void checkGaps(Checker& c, const std::string& source, const std::map<int, int>& 
 void checkStages(Checker& c, const Table& t, const std::optional<std::map<int, float>>& virusScores,
                  const std::string& virusSource) {
     std::map<int, int> firstLine;
-    const size_t trailingEmpty = checkExport(c, t);
+    const ExportFacts exported = checkExport(c, t);
     const auto loaded = StageDataHelper::ParseLines(t.lines);
     struct Column {
         const TableColumn<StageData>* named = nullptr;
@@ -316,9 +319,10 @@ void checkStages(Checker& c, const Table& t, const std::optional<std::map<int, f
                 plan.push_back(col);
             }
         const size_t index = rows++;
-        checkFieldCount(c, t.source, line, hdr, fields.size());
+        const bool split = exported.brokenLines.count(line) > 0;
+        if (!split) checkFieldCount(c, t.source, line, hdr, fields.size());
         const StageData* row = index < loaded.size() ? loaded[index].get() : nullptr;
-        const size_t n = std::min(fields.size(), plan.size());
+        const size_t n = split ? 0 : std::min(fields.size(), plan.size());
         size_t virusColumn = 0;
         for (size_t j = 0; j < n; ++j) {
             const Column& col = plan[j];
@@ -383,7 +387,7 @@ void checkStages(Checker& c, const Table& t, const std::optional<std::map<int, f
         return;
     }
     checkRowCount(c, t.source, rows, loaded.size());
-    checkHeader(c, t.source, h, ColumnNames(StageTableSchema::Columns()), true, trailingEmpty);
+    checkHeader(c, t.source, h, ColumnNames(StageTableSchema::Columns()), true, exported.trailingEmpty);
     // A number missing from the middle gives no row when the player reaches it.
     checkGaps(c, t.source, firstLine);
 }

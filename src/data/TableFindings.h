@@ -2,6 +2,7 @@
 // Shared by the table checker's parts: a table as stored, and the collector
 // that merges findings of one cause. Not for use outside the checker.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,8 +64,15 @@ private:
     std::map<std::pair<std::string, std::string>, size_t> index_;
 };
 
-// Reports each export mistake once, with the lines it shows on. Returns the
-// number of trailing empty header names, which the header check then passes over.
-size_t checkExport(Checker& c, const Table& t);
+struct ExportFacts {
+    // Empty names at the end of the header, which the header check passes over.
+    size_t trailingEmpty = 0;
+    // Lines whose cells the export broke (a quoted comma shifts them, a formula
+    // stands for a value): judging those cells would only repeat its finding.
+    std::set<int> brokenLines;
+};
+
+// Reports each export mistake once, with the lines it shows on.
+ExportFacts checkExport(Checker& c, const Table& t);
 
 }  // namespace Quellora::table_check

@@ -12,6 +12,7 @@ namespace Quellora {
 void VirusDataHelper::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void VirusDataHelper::LoadData(const std::string& fileName) {
+    loadedFrom.push_back(fileName);
     if (const auto& lines = _csvManager.ImportTable(fileName, resourceFileName)) {
         auto rows = ParseLines(*lines);
         listVirusData.insert(listVirusData.end(), rows.begin(), rows.end());

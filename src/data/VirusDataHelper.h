@@ -31,6 +31,8 @@ public:
     void Awake() override;
     // Empty: the built-in table; otherwise the path of a downloaded copy. Appends.
     void LoadData(const std::string& fileName);
+    // Each load's file, in order ("" for the built-in table): what a replay must find again.
+    std::vector<std::string> loadedFrom;
     VirusDataRef GetVirus(int id);
     engine::TemplateRef getVirusTemplate(int id);
     engine::SpriteRef GetVirusNameSprite(int id);

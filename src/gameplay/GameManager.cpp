@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/FunnelEvents.h"
 #include "data/GlobalConfigs.h"
 #include "data/StageDataHelper.h"
 #include "engine/core/Application.h"
@@ -54,12 +55,19 @@ void GameManager::lookUpSceneReferences() {
     if (!playerObject) playerObject = engine::FindObjectOfType<PlayerObject>();
 }
 
+namespace {
+const char* modeName(GameMode mode) { return mode == GameMode::Endless ? "endless" : "normal"; }
+}  // namespace
+
 void GameManager::StartGame() {
     selectedGameMode = GameMode::Normal;
     lookUpSceneReferences();
-    StageDataRef row = StageDataHelper::Instance()->GetStageData(PlayerProfileHelper::Instance()->GetStageId());
+    const int stageId = PlayerProfileHelper::Instance()->GetStageId();
+    StageDataRef row = StageDataHelper::Instance()->GetStageData(stageId);
     if (row) startPlay("StartGame", row, &Stage::StartStage);
     GameManagerState = GameState::Playing;
+    AnalyticManager::Instance()->LogFunnelEvent(
+        FunnelEvents::kStageStart, {{"stage", stageId}, {"mode", std::string(modeName(selectedGameMode))}});
 }
 
 void GameManager::StartGameEndlessMode() {
@@ -67,6 +75,15 @@ void GameManager::StartGameEndlessMode() {
     lookUpSceneReferences();
     startPlay("StartGameEndlessMode", nullptr, &Stage::StartEndlessMode);
     GameManagerState = GameState::Playing;
+    AnalyticManager::Instance()->LogFunnelEvent(
+        FunnelEvents::kStageStart,
+        {{"stage", PlayerProfileHelper::Instance()->GetStageId()}, {"mode", std::string(modeName(selectedGameMode))}});
+}
+
+void GameManager::OnApplicationQuit() {
+    const bool inPlay = GameManagerState == GameState::Playing || GameManagerState == GameState::Pause;
+    AnalyticManager::Instance()->LogFunnelEvent(
+        FunnelEvents::kQuit, {{"stage", PlayerProfileHelper::Instance()->GetStageId()}, {"in_play", inPlay ? 1 : 0}});
 }
 
 void GameManager::startPlay(const char* caller, StageDataRef row, void (Stage::*start)(StageDataRef, PlayerObject*)) {
@@ -104,6 +121,14 @@ void GameManager::BackToMainMenuEvent() {
 void GameManager::SubmitCompleteStage(bool isWin) {
     GameManagerState = GameState::CompleteStage;
     auto* profile = PlayerProfileHelper::Instance();
+    AnalyticManager::Instance()->LogFunnelEvent(FunnelEvents::kStageEnd,
+                                                {{"stage", profile->GetStageId()},
+                                                 {"mode", std::string(modeName(selectedGameMode))},
+                                                 {"result", std::string(isWin ? "win" : "lose")},
+                                                 {"score", static_cast<int>(profile->CurrentStageScore)},
+                                                 {"stars", isWin ? profile->EarnedStar : 0},
+                                                 {"temperature", profile->CurrentStagePlayerTemp},
+                                                 {"cause", isWin || !stage ? std::string() : stage->lossCause}});
     if (selectedGameMode == GameMode::Endless || isWin) {
         const int s = profile->GetStageId();
         if (!isCallScheduleShowAds && s > GlobalConfigs::StageToShowInsterstital) scheduleToShowAds();

@@ -29,6 +29,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The funnel's last word: the stage the player stops at.
+    void OnApplicationQuit() override;
 
     // Starts the stage numbered by the profile's stage_id.
     void StartGame();

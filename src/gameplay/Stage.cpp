@@ -42,6 +42,7 @@ void Stage::ClearOldData() {
 
 void Stage::StartStage(StageDataRef data, PlayerObject* player) {
     selectedGameMode = GameMode::Normal;
+    lossCause.clear();
     playerObject = player;
     if (gameBackground) gameBackground->UpdateBackgroundSprite();
     ClearOldData();
@@ -68,6 +69,7 @@ void Stage::StartStage(StageDataRef data, PlayerObject* player) {
 
 void Stage::StartEndlessMode(StageDataRef /*data*/, PlayerObject* player) {
     selectedGameMode = GameMode::Endless;
+    lossCause.clear();
     playerObject = player;
     if (gameBackground) gameBackground->UpdateBackgroundSprite();
     ClearOldData();
@@ -109,6 +111,7 @@ void Stage::Update() {
     if (PlayerProfileHelper::Instance()->CurrentStagePlayerTemp >= GlobalGameplayConfig::DeathStageTemp &&
         state == StageStatus::Playing) {
         state = StageStatus::Lose;
+        lossCause = "fever";
         GameManager::Instance()->SubmitCompleteStage(false);
     }
 }
@@ -313,6 +316,7 @@ void Stage::selfCheckStageStatus() {
     const bool feverReached = profile->CurrentStagePlayerTemp >= GlobalGameplayConfig::DeathStageTemp;
     if (feverReached) {
         state = StageStatus::Lose;
+        lossCause = "fever";
         profile->EarnedStar = 0;
         GameManager::Instance()->SubmitCompleteStage(false);
         return;
@@ -325,6 +329,7 @@ void Stage::selfCheckStageStatus() {
         EarnStar = 1;
     } else if (score < static_cast<float>(stageData->point_pass_level)) {
         state = StageStatus::Lose;
+        lossCause = "score";
         profile->EarnedStar = 0;
         GameManager::Instance()->SubmitCompleteStage(false);
         return;
@@ -337,6 +342,7 @@ void Stage::selfCheckStageStatus() {
 void Stage::ForceGameOver() {
     if (state != StageStatus::Playing) return;
     state = StageStatus::Lose;
+    lossCause = "game_over_virus";
     GameManager::Instance()->SubmitCompleteStage(false);
 }
 

@@ -51,6 +51,8 @@ public:
     // Names of the viruses of this play that are done with.
     std::vector<std::string> listKilledVirusName;
     int EarnStar = 0;
+    // Why the last play was lost, for the funnel: "fever", "score" or "game_over_virus".
+    std::string lossCause;
     engine::Ref<Background> gameBackground;
     engine::Ref<PlayerObject> playerObject;
     TutorialStatus tutorialStatus = TutorialStatus::None;

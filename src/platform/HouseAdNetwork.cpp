@@ -122,11 +122,14 @@ public:
     void BeginFrame() override {
         auto core = core_.lock();
         if (!core) return;
-        {
-            std::lock_guard lock(core->mutex);
-            core->engineNow = engine_.time().unscaledTime;
-        }
+        std::unique_lock lock(core->mutex);
+        core->engineNow = engine_.time().unscaledTime;
+        if (!core->dueLocked()) return;
         core->wake.notify_all();
+        // What falls due now is done before the frame takes its posted events, so an ad's
+        // events land in the same frame every run (and every replay of it).
+        core->settled.wait_for(lock, std::chrono::milliseconds(500),
+                               [&] { return core->stopping || (!core->running && !core->dueLocked()); });
     }
     std::weak_ptr<HouseAdNetwork::Core> core_;
 

@@ -1,13 +1,7 @@
 #include "platform/JsonLinesFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "engine/io/Files.h"
@@ -26,16 +20,6 @@ std::string utcNow() {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return text;
 }
-
-bool writeAll(int fd, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 bool JsonLinesFile::Append(nlohmann::json record) {
@@ -48,20 +32,11 @@ bool JsonLinesFile::Append(nlohmann::json record) {
         return false;
     };
     if (line.size() > maxBytes_ / 4 * 3) return fail("the line alone is larger than the file may grow");
-    // No link followed, no pipe waited on: only a regular file of our own is added to.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) return fail(errno == ELOOP ? "it is a link" : std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("not a regular file");
-    }
-    if (static_cast<size_t>(st.st_size) + line.size() > maxBytes_) {
-        ::close(fd);
-        return trimAndAppend(line) || fail("it could not be cut down to its bound");
-    }
-    const bool ok = writeAll(fd, line);
-    return ::close(fd) == 0 && ok ? true : fail(std::strerror(errno));
+    // A link, a pipe or a folder at the name is not ours to add to.
+    const std::optional<uintmax_t> size = engine::Files::RegularFileSize(path_);
+    if (!size) return fail("not a regular file");
+    if (*size + line.size() > maxBytes_) return trimAndAppend(line) || fail("it could not be cut down to its bound");
+    return engine::Files::AppendText(path_, line) || fail("not a regular file, or no room");
 }
 
 bool JsonLinesFile::trimAndAppend(const std::string& line) {

@@ -26,6 +26,7 @@ void AnalyticManager::Awake() {
     social = kits.social;
     attribution = kits.attribution;
     productAnalytics = kits.productAnalytics;
+    serviceAnalytics = kits.serviceAnalytics;
     if (kits.device && deviceIdentitySink) deviceIdentitySink(kits.device->UniqueIdentifier(), kits.device->Model());
 }
 
@@ -64,6 +65,13 @@ void AnalyticManager::LogEvent(const std::string& eventName, const AnalyticParam
     send(AnalyticEvent{eventName, param, true});
 }
 
+void AnalyticManager::LogFunnelEvent(const std::string& eventName, const AnalyticParams& param) {
+    if (!serviceAnalytics) return;
+    platform::ParameterMap params;
+    for (const auto& [key, value] : param) params.emplace_back(key, ToParam(value));
+    serviceAnalytics->Log(eventName, params);
+}
+
 void AnalyticManager::send(const AnalyticEvent& e) {
     engine::Log::Info("[Analytics] " + DescribeEvent(e));
     // Kept to the recent past: an endless session must not grow the record forever.
@@ -82,6 +90,7 @@ void AnalyticManager::send(const AnalyticEvent& e) {
     }
     if (isUsingSocialEvents && social) social->LogAppEvent(e.name, std::nullopt, params);
     if (isUsingEngineAnalytics && productAnalytics) productAnalytics->CustomEvent(e.name, params);
+    if (serviceAnalytics) serviceAnalytics->Log(e.name, params);
 }
 
 std::string DescribeEvent(const AnalyticEvent& e) {

@@ -14,6 +14,7 @@
 #include "frame/SingletonBehavior.h"
 #include "platform/CloudKit.h"
 #include "platform/DeviceInfo.h"
+#include "platform/ServiceAnalytics.h"
 #include "platform/SocialKit.h"
 
 namespace Quellora {
@@ -54,6 +55,7 @@ public:
     std::shared_ptr<platform::SocialKit> social;
     std::shared_ptr<platform::AttributionKit> attribution;
     std::shared_ptr<platform::ProductAnalytics> productAnalytics;
+    std::shared_ptr<platform::ServiceAnalytics> serviceAnalytics;
 
     // Where the device's identifier and model go when the manager is made (the profile, wired in content/).
     using DeviceIdentitySink = std::function<void(const std::string& id, const std::string& model)>;
@@ -67,6 +69,9 @@ public:
     // Without parameters: the back-ends get no dictionary (the cloud one an empty array).
     void LogEvent(const std::string& eventName);
     void LogEvent(const std::string& eventName, const AnalyticParams& param);
+    // What a funnel needs beside the table's events (names in data/FunnelEvents.h): to the
+    // game's service only, so the other back-ends and the log see what they always saw.
+    void LogFunnelEvent(const std::string& eventName, const AnalyticParams& param);
 
     // Every event logged in this run, oldest first.
     const std::vector<AnalyticEvent>& sentEvents() const { return sent_; }

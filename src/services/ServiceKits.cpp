@@ -1,5 +1,7 @@
 #include "services/ServiceKits.h"
 
+#include <vector>
+
 namespace Quellora {
 
 namespace {
@@ -16,5 +18,12 @@ const ServiceKits& ServiceKits::Current() {
 }
 
 void ServiceKits::Install(ServiceKits kits) { installed() = std::move(kits); }
+
+void ServiceKits::ForgetAfterFork() {
+    // Kept, never freed: this process has no use for them and cannot end them.
+    static auto* abandoned = new std::vector<ServiceKits>;
+    abandoned->push_back(std::move(installed()));
+    installed() = ServiceKits{};
+}
 
 }  // namespace Quellora

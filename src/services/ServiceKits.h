@@ -8,6 +8,7 @@
 #include "platform/AdNetwork.h"
 #include "platform/CloudKit.h"
 #include "platform/DeviceInfo.h"
+#include "platform/ServiceAnalytics.h"
 #include "platform/ShareSheet.h"
 #include "platform/SocialKit.h"
 
@@ -30,10 +31,15 @@ struct ServiceKits {
     std::shared_ptr<platform::ProductAnalytics> productAnalytics;
     std::shared_ptr<platform::DeviceInfo> device;
     std::shared_ptr<platform::ShareSheet> shareSheet;
+    // The game's own service: every event, and the funnel's; empty, they go nowhere else.
+    std::shared_ptr<platform::ServiceAnalytics> serviceAnalytics;
 
     // Main thread only. Managers read the kits when they start.
     static const ServiceKits& Current();
     static void Install(ServiceKits kits);
+    // In a process made by fork: lets go of the parent's kits without ending them. Their
+    // threads stayed in the parent, and ending them here would wait for those forever.
+    static void ForgetAfterFork();
 };
 
 // Installs kits for a scope (a test) and puts the earlier ones back after it.

@@ -14,7 +14,11 @@ namespace testing_support {
 struct EngineInTempFolder {
     TempFolder dir;
     std::unique_ptr<engine::Engine> eng;
-    explicit EngineInTempFolder(uint32_t seed = 12345) { start(seed); }
+    engine::DataStorage storage = engine::DataStorage::Durable;
+    explicit EngineInTempFolder(uint32_t seed = 12345, engine::DataStorage kept = engine::DataStorage::Durable)
+        : storage(kept) {
+        start(seed);
+    }
     // Ends the current engine (as quitting the app would) and starts another on the same folder.
     void restart(uint32_t seed = 12345) {
         eng.reset();
@@ -27,6 +31,7 @@ private:
         o.persistentDataPath = dir.path();
         o.temporaryCachePath = dir.file("cache");
         o.seed = seed;
+        o.dataStorage = storage;
         eng = std::make_unique<engine::Engine>(o);
     }
 };

@@ -4,12 +4,17 @@
 
 #include <climits>
 #include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "common/PlayFixture.h"
+#include "common/TempFolder.h"
 #include "data/GlobalGameplayConfig.h"
 #include "engine/time/Time.h"
+#include "platform/ServiceAnalytics.h"
+#include "services/AnalyticManager.h"
 
 using namespace Quellora;
 using testing_support::PlayFixture;
@@ -481,5 +486,63 @@ TEST(Stage, StageNumbersBelowOneFallAtTheFirstStagesSpeed) {
     for (int id : {0, -5, INT_MIN}) {
         stage->StartStage(f.AddStage(id, 0, 10, 20, 30, {{1, 3}}), nullptr);
         EXPECT_EQ(stage->speedCurrentStage, first) << "stage " << id;
+    }
+}
+
+TEST(Stage, TheFunnelHearsHowEachPlayEndedAndWhyALossWasOne) {
+    struct Case {
+        const char* how;
+        const char* result;
+        const char* cause;
+    };
+    for (const Case c : {Case{"fever", "lose", "fever"}, Case{"score", "lose", "score"},
+                         Case{"game over", "lose", "game_over_virus"}, Case{"win", "win", ""}}) {
+        SCOPED_TRACE(c.how);
+        PlayFixture f;
+        testing_support::TempFolder outbox;
+        std::mutex mutex;
+        std::vector<nlohmann::json> sent;
+        platform::EventOutboxOptions options;
+        options.folder = outbox.path();
+        auto service = std::make_shared<platform::ServiceAnalytics>(
+            options,
+            [&](const std::string& body, std::function<void(int)> done) {
+                const nlohmann::json batch = nlohmann::json::parse(body);
+                std::lock_guard lock(mutex);
+                for (const auto& e : batch["events"]) sent.push_back(e);
+                done(200);
+            },
+            platform::ServiceEventContext{"d", "s", {}, {}, {}});
+        AnalyticManager::Instance()->serviceAnalytics = service;
+        f.AddVirus(1, 10, 0, kLight);
+        auto row = f.AddStage(2, std::string(c.how) == "score" ? 15 : 5, 10, 20, 30, {{1, 1}});
+        Stage* stage = StartedStage(f, row, 2);
+        f.gm().GameManagerState = GameState::Playing;
+        const std::string how = c.how;
+        if (how == "fever") {
+            f.profile().CurrentStagePlayerTemp = 39;
+            f.Step();
+        } else if (how == "game over") {
+            stage->ForceGameOver();
+        } else {
+            auto viruses = SpawnNow(*stage, 1);
+            ASSERT_EQ(viruses.size(), 1u);
+            if (how == "win")
+                viruses[0]->ProcessCut({0, 0}, false);
+            else
+                stage->SubmitCollideDestroyer(viruses[0]);
+        }
+        ASSERT_TRUE(service->outbox().WaitUntilSent(10));
+        AnalyticManager::Instance()->serviceAnalytics.reset();
+        std::lock_guard lock(mutex);
+        // A win also sends the table's "level_up"; the funnel's end comes once.
+        std::vector<nlohmann::json> ends;
+        for (const auto& e : sent)
+            if (e["name"] == "funnel_stage_end") ends.push_back(e["params"]);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0]["result"], c.result);
+        EXPECT_EQ(ends[0]["cause"], c.cause);
+        EXPECT_EQ(ends[0]["stage"], 2);
+        EXPECT_EQ(ends[0]["mode"], "normal");
     }
 }

@@ -174,6 +174,19 @@ TEST(PlayerProfileHelper, StageIdIsSavedAndLoaded) {
     EXPECT_EQ(f.p->GetStageId(), 9);
 }
 
+TEST(PlayerProfileHelper, ASimulationKeepsTheProfileAndPreferencesInMemory) {
+    EngineInTempFolder env(1, engine::DataStorage::Memory);
+    auto* p = PlayerProfileHelper::Instance();
+    env.eng->Step(1.0f / 60);
+    p->SetStageId(7);
+    p->setIsEnableMusic(false);
+    p->LoadProfile();
+    EXPECT_EQ(p->GetStageId(), 7);  // read back from memory
+    EXPECT_FALSE(p->isEnableMusic());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(env.dir.path()))
+        EXPECT_TRUE(e.is_directory()) << e.path() << " reached the disk";
+}
+
 TEST(PlayerProfileHelper, EmptySaveFileLoadsAsNewProfile) {
     Profile f;
     f.env.dir.write("player_profile.sav", "");

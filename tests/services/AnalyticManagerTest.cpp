@@ -10,6 +10,9 @@
 #include "platform/ScriptedSocialKit.h"
 #include "services/ServiceKits.h"
 
+#include <mutex>
+#include <nlohmann/json.hpp>
+
 using namespace Quellora;
 
 namespace {
@@ -30,8 +33,12 @@ struct AnalyticsBench {
         std::make_shared<platform::ScriptedProductAnalytics>();
     std::unique_ptr<ScopedServiceKits> kits;
     AnalyticManager* am = nullptr;
+    // What the game's own service was sent (when the bench gives it one).
+    std::shared_ptr<platform::ServiceAnalytics> service;
+    std::vector<nlohmann::json> toService;
+    std::mutex toServiceMutex;
 
-    explicit AnalyticsBench(const std::function<void(AnalyticManager&)>& setup = {}) {
+    explicit AnalyticsBench(const std::function<void(AnalyticManager&)>& setup = {}, bool withService = false) {
         engine::Log::SetEchoToStderr(false);
         ServiceKits k;
         k.cloudAnalytics = cloud;
@@ -39,6 +46,20 @@ struct AnalyticsBench {
         k.attribution = attribution;
         k.productAnalytics = product;
         k.device = std::make_shared<FixedDevice>();
+        if (withService) {
+            platform::EventOutboxOptions o;
+            o.folder = env.dir.file("outbox");
+            service = std::make_shared<platform::ServiceAnalytics>(
+                o,
+                [this](const std::string& body, std::function<void(int)> done) {
+                    const nlohmann::json batch = nlohmann::json::parse(body);
+                    std::lock_guard lock(toServiceMutex);
+                    for (const auto& e : batch["events"]) toService.push_back(e);
+                    done(200);
+                },
+                platform::ServiceEventContext{"0123abcd", "s1", {}, {}, {}});
+            k.serviceAnalytics = service;
+        }
         kits = std::make_unique<ScopedServiceKits>(std::move(k));
         am = AnalyticManager::Instance();
         if (setup) setup(*am);
@@ -131,4 +152,25 @@ TEST(AnalyticManager, TheForegroundStartsTheSocialKitEvenWithItsSwitchOff) {
     off.social->FinishInit();
     EXPECT_EQ(off.social->activations, 1);
     EXPECT_TRUE(off.social->events.empty());
+}
+
+TEST(AnalyticManager, TheGamesServiceGetsEveryEventAndTheFunnelsWhichNothingElseSees) {
+    engine::LogCapture log;
+    AnalyticsBench b({}, true);
+    b.am->LogEvent(AnalyticManager::Event_level_up, {{"value", AnalyticValue(4)}});
+    b.am->LogFunnelEvent("funnel_stage_end", {{"stage", AnalyticValue(5)},
+                                              {"result", AnalyticValue(std::string("lose"))},
+                                              {"temperature", AnalyticValue(39.0f)}});
+    ASSERT_TRUE(b.service->outbox().WaitUntilSent(10));
+    std::lock_guard lock(b.toServiceMutex);
+    ASSERT_EQ(b.toService.size(), 2u);
+    EXPECT_EQ(b.toService[0]["name"], "level_up");
+    EXPECT_EQ(b.toService[0]["params"], nlohmann::json({{"value", 4}}));
+    EXPECT_EQ(b.toService[0]["device_id"], "0123abcd");
+    EXPECT_EQ(b.toService[1]["name"], "funnel_stage_end");
+    EXPECT_EQ(b.toService[1]["params"]["temperature"], 39.0);
+    // The table's event reached the engine back-end as ever; the funnel's did not, nor the log.
+    ASSERT_EQ(b.product->events.size(), 1u);
+    EXPECT_EQ(b.product->events[0].name, "level_up");
+    EXPECT_FALSE(log.contains("funnel_stage_end"));
 }

@@ -47,6 +47,10 @@ TEST(SpreadsheetExport, RealExportsNameTheirCauseOnceAndFirst) {
         {"viruses_quoted_text.csv", false, "Quote all text cells"},
         {"stages_semicolon.csv", true, "separated by semicolons"},
         {"viruses_semicolon.csv", false, "separated by semicolons"},
+        {"viruses_thousands.csv", false, "untick \"Thousands separator\""},
+        {"stages_formulas.csv", true, "turn off \"Save cell formulas\""},
+        {"viruses_quote_marks.csv", false, "take the quote marks out of the cell"},
+        {"viruses_cp1252.csv", false, "choose \"Unicode (UTF-8)\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -60,9 +64,18 @@ TEST(SpreadsheetExport, RealExportsNameTheirCauseOnceAndFirst) {
         EXPECT_EQ(mentions(mine, c.cause), 1u) << report(all);
         EXPECT_EQ(std::count_if(mine.begin(), mine.end(), [](auto& i) { return i.level == IssueLevel::Export; }), 1)
             << report(all);
-        // A screen, not a scroll: the whole report of both tables stays short.
-        EXPECT_LE(all.size(), 8u) << report(all);
+        // A screen, not a scroll: each file's report stays short.
+        const std::string text = FormatReport(all);
+        EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 8) << text;
     }
+}
+
+TEST(SpreadsheetExport, DefaultExportsPass) {
+    // An accented name in UTF-8, saved with the export's defaults, reads as the game expects.
+    TableCheckInput in;
+    in.virusesPath = kFixtures + "viruses_accented.csv";
+    const auto issues = CheckTables(in);
+    EXPECT_FALSE(TablesNeedWork(issues)) << report(issues);
 }
 
 TEST(SpreadsheetExport, OtherExportMistakesAreRecognised) {
@@ -88,6 +101,17 @@ TEST(SpreadsheetExport, OtherExportMistakesAreRecognised) {
         {"UTF-16", std::string("\xFF\xFEi\0d\0\n\0", 8), "UTF-16", IssueLevel::Export, "byte-order mark"},
         {"trailing empty columns", kVirusHeader + ",,\n" + "1,Sniffle,0.25,10,1,0,1,free_fall,none,,\n",
          "ends with 2 empty column(s)", IssueLevel::Note, "unknown column"},
+        // "1,250" is a decimal where the export writes decimal commas, a grouped number elsewhere.
+        {"grouped number beside a decimal comma", kVirusHeader + "\n1,Sniffle,\"0,5\",\"1,250\",1,0,1,free_fall,none\n",
+         "decimal comma", IssueLevel::Export, "thousands separator"},
+        {"grouped number with decimals", kVirusHeader + "\n1,Sniffle,0.25,\"12,500.5\",1,0,1,free_fall,none\n",
+         "thousands separator (\"12,500.5\")", IssueLevel::Export, "decimal comma"},
+        {"a formula without a comma", kVirusHeader + "\n1,Sniffle,0.25,=D1*2,1,0,1,free_fall,none\n",
+         "Save cell formulas", IssueLevel::Export, "not a number"},
+        {"quote marks with every text cell quoted", "\"id\",\"name\",\"damage\"\n1,\"The \"\"Cough\"\"\",0.3\n",
+         "Quote all text cells", IssueLevel::Export, "holds a comma"},
+        {"Latin-1 bytes", kVirusHeader + "\n1,Fi\xE8vre,0.25,10,1,0,1,free_fall,none\n", "byte 0xE8 in \"Fièvre\"",
+         IssueLevel::Export, "unknown column"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -98,15 +98,6 @@ screen Gameplay
 shoot gameplay
 
 # Swipes across the whole play at heights a falling virus passes, until one is cut.
-swipe() {  # y as a fraction of the height
-  local y=$(( HEIGHT * $1 / 100 )) x
-  xdotool mousemove --window "$WID" 5 "$y" mousedown 1
-  for x in $(seq 5 24 $((WIDTH - 5))); do
-    xdotool mousemove --window "$WID" "$x" "$y"
-    sleep 0.012
-  done
-  xdotool mouseup 1
-}
 cut=0
 for _ in $(seq 1 60); do
   for y in 30 45 60 38 52; do

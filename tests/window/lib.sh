@@ -24,3 +24,14 @@ canvas_to_window() {
     s = w / 1080; if (h / 1920 < s) s = h / 1920
     printf "%d %d\n", (w - 1080 * s) / 2 + x * s, (h - 1920 * s) / 2 + y * s }'
 }
+# Swipes across the whole window at a height: y as a percentage of the height, then the step
+# between points and the pause at each (defaults: 24 pixels, 12 ms).
+swipe() {
+  local y=$(( HEIGHT * $1 / 100 )) step="${2:-24}" pause="${3:-0.012}" x
+  xdotool mousemove --window "$WID" 5 "$y" mousedown 1
+  for x in $(seq 5 "$step" $((WIDTH - 5))); do
+    xdotool mousemove --window "$WID" "$x" "$y"
+    sleep "$pause"
+  done
+  xdotool mouseup 1
+}

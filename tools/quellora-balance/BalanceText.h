@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/io/ReportFiles.h"
+
 namespace Quellora::balance {
 
 inline std::string Fmt(double v, int decimals = 3) {
@@ -14,27 +16,6 @@ inline std::string Fmt(double v, int decimals = 3) {
 
 inline std::string Percent(double v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 
-inline std::string HtmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+using engine::HtmlEscape;
 
 }  // namespace Quellora::balance

@@ -52,6 +52,10 @@ Engine::Engine(EngineOptions options)
     std::error_code ec;
     std::filesystem::create_directories(options_.persistentDataPath, ec);
     std::filesystem::create_directories(options_.temporaryCachePath, ec);
+    if (options_.dataStorage != DataStorage::Durable)
+        dataOverlay_ = Files::OverlayFolder(options_.persistentDataPath, options_.dataStorage == DataStorage::Memory
+                                                                             ? Files::Overlay::Memory
+                                                                             : Files::Overlay::Discard);
     previous_ = g_current;
     g_current = this;
     previousClock_ = detail::SetRunningClock(&time_);

@@ -55,11 +55,19 @@ size_t ModuleSlot() {
 }
 }  // namespace detail
 
+// Where the files of the data folder (save, preferences, ...) go.
+enum class DataStorage {
+    Durable,  // the disk, each write synced: the player's own data
+    Memory,   // this engine's memory: simulations and throw-away runs, whose files are nobody's
+    Off,      // nowhere: measures what saving costs
+};
+
 struct EngineOptions {
     bool headless = true;
     uint32_t seed = 12345;
     // Empty: $QUELLORA_DATA_DIR, else the user's data folder.
     std::string persistentDataPath;
+    DataStorage dataStorage = DataStorage::Durable;
     std::string temporaryCachePath;
     std::string identifier = "com.quellora.game";
 };
@@ -207,6 +215,7 @@ private:
     bool deadOnList_[5] = {};
     Engine* previous_ = nullptr;
     detail::TimeState* previousClock_ = nullptr;
+    std::shared_ptr<void> dataOverlay_;  // the data folder held in memory, unless durable
 };
 
 // Deferred to the end of the frame (or `delay` seconds of game time later).

@@ -67,13 +67,17 @@ void InputModule::setResolution(int width, int height) {
     height_ = height;
 }
 
-void InputModule::BeginTouch(int fingerId, Vector2 p) { queue_.push_back({Kind::Begin, fingerId, p}); }
-void InputModule::MoveTouch(int fingerId, Vector2 p) { queue_.push_back({Kind::Move, fingerId, p}); }
-void InputModule::EndTouch(int fingerId) { queue_.push_back({Kind::End, fingerId, {}}); }
-void InputModule::CancelTouch(int fingerId) { queue_.push_back({Kind::Cancel, fingerId, {}}); }
-void InputModule::MouseDown(int button, Vector2 p) { queue_.push_back({Kind::MouseDown, button, p}); }
-void InputModule::MouseMove(Vector2 p) { queue_.push_back({Kind::MouseMove, 0, p}); }
-void InputModule::MouseUp(int button, Vector2 p) { queue_.push_back({Kind::MouseUp, button, p}); }
+void InputModule::Queue(const InputEvent& e) {
+    if (onQueued) onQueued(e);
+    queue_.push_back(e);
+}
+void InputModule::BeginTouch(int fingerId, Vector2 p) { Queue({Kind::Begin, fingerId, p}); }
+void InputModule::MoveTouch(int fingerId, Vector2 p) { Queue({Kind::Move, fingerId, p}); }
+void InputModule::EndTouch(int fingerId) { Queue({Kind::End, fingerId, {}}); }
+void InputModule::CancelTouch(int fingerId) { Queue({Kind::Cancel, fingerId, {}}); }
+void InputModule::MouseDown(int button, Vector2 p) { Queue({Kind::MouseDown, button, p}); }
+void InputModule::MouseMove(Vector2 p) { Queue({Kind::MouseMove, 0, p}); }
+void InputModule::MouseUp(int button, Vector2 p) { Queue({Kind::MouseUp, button, p}); }
 
 bool InputModule::mouseDown(int button) const { return validButton(button) && buttons_[button].down; }
 bool InputModule::mouseHeld(int button) const { return validButton(button) && buttons_[button].held; }

@@ -2,6 +2,7 @@
 // Touches, mouse and screen size. The platform layer (or a test) feeds events
 // into InputModule; they take effect at the start of the next frame, so every
 // component sees the same input for the whole frame.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -38,6 +39,14 @@ public:
     static void SetResolution(int width, int height);
 };
 
+// One event as the platform (or a test, or a replay) hands it in.
+struct InputEvent {
+    enum class Kind { Begin, Move, End, Cancel, MouseDown, MouseMove, MouseUp };
+    Kind kind = Kind::Begin;
+    int id = 0;  // finger or button
+    Vector2 pos{};
+};
+
 class InputModule : public EngineModule {
 public:
     static constexpr int kMouseButtons = 3;
@@ -54,6 +63,9 @@ public:
     void MouseDown(int button, Vector2 screenPos);
     void MouseMove(Vector2 screenPos);
     void MouseUp(int button, Vector2 screenPos);
+    void Queue(const InputEvent& e);
+    // Told of every event as it is handed in, before it takes effect (a replay's recorder).
+    std::function<void(const InputEvent&)> onQueued;
 
     // This frame's state.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -67,12 +79,8 @@ public:
     void setResolution(int width, int height);
 
 private:
-    enum class Kind { Begin, Move, End, Cancel, MouseDown, MouseMove, MouseUp };
-    struct Event {
-        Kind kind;
-        int id;  // finger or button
-        Vector2 pos;
-    };
+    using Kind = InputEvent::Kind;
+    using Event = InputEvent;
     struct ButtonState {
         bool down = false, held = false, up = false;
     };

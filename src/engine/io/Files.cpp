@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/io/FileOverlay.h"
 #include "engine/io/Log.h"
 #include "engine/io/LogEscape.h"
 
@@ -75,6 +76,12 @@ std::string Files::ReadResult::why() const { return error ? describe(error) : "n
 
 Files::ReadResult Files::Read(const std::string& path) {
     ReadResult r;
+    if (const overlay::Entry e = overlay::Find(path); e.known) {
+        r.status = e.text ? ReadResult::Status::Ok : ReadResult::Status::Missing;
+        r.text = e.text.value_or("");
+        r.error = e.text ? 0 : ENOENT;
+        return r;
+    }
     int err = injected(FileOp::Open, path);
     int fd = -1;
     if (!err) {
@@ -140,6 +147,7 @@ int Files::OpenTemporary(const std::string& path, std::string& temp, int& error)
 }
 
 bool Files::WriteAllText(const std::string& path, const std::string& text) {
+    if (overlay::Put(path, text)) return true;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
@@ -203,7 +211,32 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
     return true;
 }
 
+bool Files::AppendText(const std::string& path, const std::string& text) {
+    if (const overlay::Entry e = overlay::Find(path); e.overlaid) {
+        std::string whole = e.known ? e.text.value_or("") : ReadAllText(path).value_or("");
+        return overlay::Put(path, whole + text);
+    }
+    // No link followed, no pipe waited on: only a regular file is added to.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 int Files::RemoveStaleTemporaries(const std::string& path) {
+    // An overlaid folder's writes never reach the disk, so they leave no temporaries.
+    if (overlay::Find(path).overlaid) return 0;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string name = target.filename().string();
@@ -222,6 +255,12 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
 }
 
 std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
+    if (const overlay::Entry e = overlay::Find(path); e.overlaid) {
+        const std::string aside = path + ".bad";
+        overlay::Put(aside, e.known ? e.text : ReadAllText(path));
+        overlay::Put(path, std::nullopt);
+        return aside;
+    }
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
@@ -308,7 +347,16 @@ std::string Files::PrivateUserFolder(const std::string& name) {
     return makeTemp(tempDir() / (user + "-"));
 }
 
+std::optional<uintmax_t> Files::RegularFileSize(const std::string& path) {
+    if (const overlay::Entry e = overlay::Find(path); e.known) return e.text ? e.text->size() : 0;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<uintmax_t>(0) : std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uintmax_t>(st.st_size);
+}
+
 bool Files::Exists(const std::string& path) {
+    if (const overlay::Entry e = overlay::Find(path); e.known) return e.text.has_value();
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }

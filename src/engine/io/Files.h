@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file text access on the local file system.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ public:
     // previous file or the new one, whole. Creates the folder when it is missing.
     // False (and a log line) on failure.
     static bool WriteAllText(const std::string& path, const std::string& text);
+    // Adds `text` at the end of the file, making it when missing; not synced
+    // (logs that lose their last line in a crash). Only a regular file is added to,
+    // never through a link or into a pipe. False on failure.
+    static bool AppendText(const std::string& path, const std::string& text);
     // A temporary file beside `path` ("<path>.tmp<pid>_<n>"), made exclusively: a name that
     // is already there (a leftover, a planted link) is skipped, so nothing is written through
     // a link. The open descriptor, or -1 with `error` set.
@@ -48,6 +54,9 @@ public:
     static std::string PrivateUserFolder(const std::string& base);
     // True for an existing regular file.
     static bool Exists(const std::string& path);
+    // The size of the regular file at `path` (a link is not followed), 0 when there is none;
+    // none when something else is there.
+    static std::optional<uintmax_t> RegularFileSize(const std::string& path);
     // Lines as the platform's line reader gives them: a line ends at "\n", "\r"
     // or "\r\n"; a final break makes no empty last line; a UTF-8 byte-order mark
     // is dropped. None when unreadable.
@@ -57,6 +66,13 @@ public:
     static std::vector<std::string> SplitLines(const std::string& text);
     // Text with every byte sequence that is not UTF-8 replaced by U+FFFD.
     static std::string ReplaceInvalidUtf8(const std::string& text);
+
+    // While the returned handle lives, what is written under `folder` stays in
+    // this process's memory (Discard: is dropped), and reads see it over what the
+    // disk holds. For simulations and throw-away runs: their files are nobody's,
+    // and their speed must not follow the disk.
+    enum class Overlay { Memory, Discard };
+    [[nodiscard]] static std::shared_ptr<void> OverlayFolder(const std::string& folder, Overlay kind);
 
     // Test seam: when set, called between writing the temporary file and the
     // rename; returning false makes the write fail there (as a crash would).

@@ -276,3 +276,48 @@ TEST(Files, InvalidUtf8IsReplacedAndValidTextKept) {
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Files::ReplaceInvalidUtf8(in), out) << testing::PrintToString(in);
 }
+
+TEST(Files, AnOverlaidFolderKeepsItsWritesInMemoryAboveTheDisk) {
+    TempFolder dir;
+    dir.write("kept.txt", "from disk");
+    dir.write("broken.sav", "{");
+    const auto saved = dir.file("save.json"), log = dir.file("events.jsonl");
+    {
+        const auto overlay = Files::OverlayFolder(dir.path(), Files::Overlay::Memory);
+        ASSERT_TRUE(Files::WriteAllText(saved, "in memory"));
+        ASSERT_TRUE(Files::WriteAllText(dir.file("kept.txt"), "replaced"));
+        ASSERT_TRUE(Files::AppendText(log, "a\n"));
+        ASSERT_TRUE(Files::AppendText(log, "b\n"));
+        EXPECT_EQ(Files::ReadAllText(saved), "in memory");
+        EXPECT_EQ(Files::ReadAllText(dir.file("kept.txt")), "replaced");
+        EXPECT_EQ(Files::ReadLines(log), (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(Files::Exists(saved));
+        const auto aside = Files::KeepAside(dir.file("broken.sav"));
+        ASSERT_TRUE(aside);
+        EXPECT_FALSE(Files::Exists(dir.file("broken.sav")));
+        EXPECT_EQ(Files::ReadAllText(*aside), "{");
+        EXPECT_EQ(Files::Read(dir.file("none")).status, Files::ReadResult::Status::Missing);
+        // Nothing of it reached the disk.
+        EXPECT_EQ(entriesIn(dir), (std::vector<std::string>{"broken.sav", "kept.txt"}));
+        EXPECT_EQ(TempFolder::read(dir.file("kept.txt")), "from disk");
+    }
+    // The handle gone, the disk is what readers see again.
+    EXPECT_FALSE(Files::Exists(saved));
+    EXPECT_EQ(Files::ReadAllText(dir.file("kept.txt")), "from disk");
+    // A folder beside it is not overlaid.
+    TempFolder other;
+    const auto overlay = Files::OverlayFolder(dir.path(), Files::Overlay::Memory);
+    ASSERT_TRUE(Files::WriteAllText(other.file("real.txt"), "disk"));
+    EXPECT_EQ(TempFolder::read(other.file("real.txt")), "disk");
+}
+
+TEST(Files, ADiscardingOverlayKeepsNothing) {
+    TempFolder dir;
+    dir.write("old.txt", "old");
+    const auto overlay = Files::OverlayFolder(dir.path(), Files::Overlay::Discard);
+    EXPECT_TRUE(Files::WriteAllText(dir.file("save.json"), "x"));
+    EXPECT_TRUE(Files::AppendText(dir.file("log"), "x"));
+    EXPECT_FALSE(Files::Exists(dir.file("save.json")));
+    EXPECT_FALSE(Files::Exists(dir.file("old.txt")));
+    EXPECT_EQ(entriesIn(dir), std::vector<std::string>{"old.txt"});
+}
