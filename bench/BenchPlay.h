@@ -108,6 +108,18 @@ private:
     std::vector<engine::Ref<Quellora::Virus>> virus_;
 };
 
+// Makes blood and bubble effects off one live virus until the stage holds `count`.
+inline void MakeEffects(Quellora::Stage& stage, size_t count) {
+    Quellora::Virus* source = nullptr;
+    for (auto& ref : stage.listVirusObjects)
+        if (ref && (source = ref->GetComponent<Quellora::Virus>())) break;
+    if (!source) return;
+    while (stage.listBloodObjects.size() < count) {
+        stage.showBlood(source);
+        stage.ShowBubbles(source);
+    }
+}
+
 // What the bare world needs to know of one virus.
 struct VirusBody {
     engine::Vector2 start;

@@ -59,18 +59,6 @@ void BM_TouchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Makes blood and bubble effects off one live virus until the stage holds `count`.
-void MakeEffects(Quellora::Stage& stage, size_t count) {
-    Quellora::Virus* source = nullptr;
-    for (auto& ref : stage.listVirusObjects)
-        if (ref && (source = ref->GetComponent<Quellora::Virus>())) break;
-    if (!source) return;
-    while (stage.listBloodObjects.size() < count) {
-        stage.showBlood(source);
-        stage.ShowBubbles(source);
-    }
-}
-
 void BM_ClearEffects(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 //   drawn_frame_ms  one drawn Gameplay frame: 100 viruses, 10 trails, 2,000 effect sprites at 540 x 960
 //                   (frame_cpu_ms: the processor time of all threads for it; batches: its draw calls)
 //   peak_mb         the game's peak resident memory while the scripted player plays in the window
+//   peak_mb_sound   the same with a sound device present (SDL's dummy driver mixes every voice and tune)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -61,7 +62,8 @@ struct Child {
     int out = -1;  // the game's log
 };
 
-Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir = "") {
+Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir = "",
+                const std::vector<std::string>& extraEnv = {}) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t fa;
@@ -79,6 +81,7 @@ Child spawnGame(const std::vector<std::string>& args, const std::string& dataDir
     // Its log file stays with its data, out of the player's own.
     env.push_back("XDG_STATE_HOME=" + dataDir + "/state");
     if (!cacheDir.empty()) env.push_back("QUELLORA_CACHE_DIR=" + cacheDir);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv{const_cast<char*>(kGame.c_str())}, envp;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -183,25 +186,34 @@ void BM_Startup(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The game's peak resident memory over twenty seconds of play with the scripted player, as
+// fast as the machine draws; `env` is added to the game's environment.
+double peakOfPlay(const std::vector<std::string>& env, const char*& error) {
+    const std::string data = std::filesystem::temp_directory_path() / "quellora-bench-peak";
+    Child c = spawnGame({"--art", artDir(), "--autoplay", "--fast", "--frames", "1200", "--seed", "3"}, data, "", env);
+    if (c.pid < 0) {
+        error = "can't start the game";
+        return 0;
+    }
+    drain(c.out);
+    int status = 0;
+    rusage ru{};
+    wait4(c.pid, &status, 0, &ru);
+    std::filesystem::remove_all(data);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
 void BM_PeakMemory(benchmark::State& state) {
     if (!haveDisplay(state)) return;
-    const std::string data = std::filesystem::temp_directory_path() / "quellora-bench-peak";
-    double peak = 0;
+    double peak = 0, withSound = 0;
+    const char* error = nullptr;
     for (auto _ : state) {
-        // Twenty seconds of play with the scripted player, as fast as the machine draws.
-        Child c = spawnGame({"--art", artDir(), "--autoplay", "--fast", "--frames", "1200", "--seed", "3"}, data);
-        if (c.pid < 0) {
-            state.SkipWithError("can't start the game");
-            return;
-        }
-        drain(c.out);
-        int status = 0;
-        rusage ru{};
-        wait4(c.pid, &status, 0, &ru);
-        peak = std::max(peak, static_cast<double>(ru.ru_maxrss) / 1024.0);
+        peak = std::max(peak, peakOfPlay({}, error));
+        withSound = std::max(withSound, peakOfPlay({"SDL_AUDIODRIVER=dummy"}, error));
     }
-    std::filesystem::remove_all(data);
+    if (error) state.SkipWithError(error);
     state.counters["peak_mb"] = peak;
+    state.counters["peak_mb_sound"] = withSound;
 }
 BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 #include "profile/PlayerProfileHelper.h"
 #include "screens/ScreenKeys.h"
 #include "screens/SplashView.h"
+#include "screens/SwipeHint.h"
+#include "screens/TutorialComponent.h"
 #include "screens/UIManager.h"
 
 namespace Quellora::app {
@@ -25,6 +27,7 @@ void WindowFlow::Update() {
     if (!screens()) return;
     logScreen();
     logPlay();
+    logFeedback();
     const int skin = PlayerProfileHelper::Instance()->CurrentSelectedSkin();
     if (skin_ >= 0 && skin != skin_) engine::Log::Info("Skin: " + std::to_string(skin) + " put on");
     skin_ = skin;
@@ -65,9 +68,32 @@ void WindowFlow::logPlay() {
     }
     resultLogged_ = true;
     const bool won = stage->state == StageStatus::Win;
-    engine::Log::Info(
-        "Play: " + (won ? "won with " + std::to_string(stage->EarnStar) + " star(s)" : std::string("lost")) +
-        ", score " + std::to_string(static_cast<int>(stage->score)));
+    static const char* causes[] = {"", " (fever)", " (score)", " (game-over virus)"};
+    const auto cause = static_cast<size_t>(stage->loseCause);
+    engine::Log::Info("Play: " +
+                      (won ? "won with " + std::to_string(stage->EarnStar) + " star(s)"
+                           : std::string(gm->selectedGameMode == GameMode::Endless ? "ended" : "lost") +
+                                 (cause < 4 ? causes[cause] : "")) +
+                      ", score " + std::to_string(static_cast<int>(stage->score)));
+    if (gm->lastRecord.newBest)
+        engine::Log::Info("Play: new best " + std::to_string(gm->lastRecord.best) + " (was " +
+                          std::to_string(gm->lastRecord.previous) + ")");
+}
+
+void WindowFlow::logFeedback() {
+    // The tutorial's hint as it comes up, and again after a tap on its virus.
+    const TutorialComponent* tutorial = screens_->tutorial.get();
+    const bool hint = tutorial && tutorial->isShown();
+    const SwipeHint* swipe = tutorial ? tutorial->GetComponent<SwipeHint>() : nullptr;
+    const bool tapped = hint && swipe && swipe->tapped();
+    if (hint && !hintShown_) engine::Log::Info("Play: swipe hint shown");
+    if (tapped && !hintTapped_) engine::Log::Info("Play: swipe hint again after a tap");
+    hintShown_ = hint;
+    hintTapped_ = tapped;
+    const Stage* stage = GameManager::Instance()->stage.get();
+    const int combo = stage ? stage->combo().count() : 0;
+    if (combo >= CutCombo::kCombo && combo != combo_) engine::Log::Info("Play: combo x" + std::to_string(combo));
+    combo_ = combo;
 }
 
 void WindowFlow::OnApplicationPause(bool paused) {

@@ -1,7 +1,8 @@
 #pragma once
 // The window's watch over the screens: logs each screen as it comes up
-// ("Screen: MainMenu"), the score of a running stage, each result and the skin
-// put on, and pauses a running stage when the window loses focus. Esc goes to Back().
+// ("Screen: MainMenu"), the score of a running stage, each result with its cause
+// and a new best, the tutorial's hint, each combo and the skin put on, and pauses
+// a running stage when the window loses focus. Esc goes to Back().
 #include <string>
 
 #include "engine/core/Component.h"
@@ -27,6 +28,7 @@ private:
     UIManager* screens();
     void logScreen();
     void logPlay();
+    void logFeedback();
 
     engine::Ref<UIManager> screens_;
     // Looked up once with the view manager: it lives in the same scene.
@@ -35,6 +37,8 @@ private:
     int lastScore_ = -1;
     int skin_ = -1;
     bool resultLogged_ = true;
+    bool hintShown_ = false, hintTapped_ = false;
+    int combo_ = 0;
 };
 
 }  // namespace Quellora::app

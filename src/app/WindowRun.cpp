@@ -145,6 +145,9 @@ bool WindowRun::loadArt() {
                       std::to_string(static_cast<int>(msSince(artStart))) + " ms, renderer " + window_->rendererName());
     auto& output = engine_->module<engine::RenderOutput>();
     output.SetBackend(window_->MakeRenderBackend([](const std::string& key) { return content::ArtSprite(key); }));
+    // The UI places and fits its text by the fonts that draw it.
+    if (auto width = output.backend().textWidth())
+        engine_->module<engine::ui::UiModule>().setTextMeasure(std::move(width));
     return true;
 }
 
@@ -152,7 +155,7 @@ void WindowRun::wireScreens() {
     auto* flow = engine::GameObject::Create("Window Flow")->AddComponent<WindowFlow>();
     engine::DontDestroyOnLoad(&flow->gameObject());
     flow_ = flow;
-    content::HouseAdsView::Create();  // draws nothing unless the house ads are on
+    adsView_ = content::HouseAdsView::Create();  // draws nothing unless the house ads are on
     // The UI sees every press first; one it takes (a button) never reaches the blade.
     auto& ui = engine_->module<engine::ui::UiModule>();
     ui.SetPointersRouted(true);
@@ -178,7 +181,11 @@ void WindowRun::startBotOnceLoaded() {
     // The bot plays the stages; the pilot presses on through the screens between them.
     auto* bot = engine::GameObject::Create("Autoplay");
     bot->AddComponent<autoplay::AutoplayBot>();
-    bot->AddComponent<autoplay::MenuPilot>();
+    auto* pilot = bot->AddComponent<autoplay::MenuPilot>();
+    pilot->fullScreenAdClose = [ads = adsView_] {
+        const content::HouseAdsView* view = ads.get();
+        return view ? view->fullScreenClose() : nullptr;
+    };
 }
 
 FrameStatus WindowRun::Frame() {

@@ -19,8 +19,9 @@ class Window;
 }  // namespace engine
 
 namespace Quellora::content {
+class HouseAdsView;
 class ReplayRecorder;
-}
+}  // namespace Quellora::content
 
 namespace Quellora::app {
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::desktop::Window> window_;
     engine::Ref<WindowFlow> flow_;
+    engine::Ref<content::HouseAdsView> adsView_;
     long frames_ = 0;
     bool playStarted_ = false;
     content::ReplayRecorder* recorder_ = nullptr;

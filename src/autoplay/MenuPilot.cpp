@@ -29,7 +29,22 @@ std::string MenuPilot::ButtonFor(ViewType view) {
     }
 }
 
+bool MenuPilot::handleAd() {
+    engine::ui::Button* close = fullScreenAdClose ? fullScreenAdClose() : nullptr;
+    if (!close) return false;
+    // Whatever screen is under the ad waits its full time again once the ad has gone.
+    shownFor_ = 0;
+    // A moment after it lets itself be closed, as a person takes.
+    adClosableFor_ = close->usable() ? adClosableFor_ + engine::Time::unscaledDeltaTime() : 0;
+    if (adClosableFor_ >= waitSeconds && TapButton(*close)) {
+        adClosableFor_ = 0;
+        engine::Log::Info("Autoplay: closes the ad");
+    }
+    return true;
+}
+
 void MenuPilot::Update() {
+    if (handleAd()) return;
     if (!screens_) screens_ = engine::FindObjectOfType<UIManager>();
     UIManager* ui = screens_.get();
     if (!ui) return;
@@ -51,11 +66,19 @@ bool TapCanvasObject(const std::string& path) {
     UIManager* ui = engine::FindObjectOfType<UIManager>();
     engine::Transform* t = ui ? ui->transform().Find(path) : nullptr;
     if (!t || !t->gameObject().activeInHierarchy()) return false;
-    auto* rect = t->gameObject().GetComponent<engine::ui::RectTransform>();
+    auto* button = t->gameObject().GetComponent<engine::ui::Button>();
+    return button && TapButton(*button);
+}
+
+bool TapButton(engine::ui::Button& button) {
+    if (!button.isActiveAndEnabled() || !button.usable()) return false;
+    auto* rect = button.gameObject().GetComponent<engine::ui::RectTransform>();
     if (!rect) return false;
     auto& module = engine::Engine::current().module<engine::ui::UiModule>();
     module.Layout();
     const engine::Vector2 c = rect->rect().center();
+    // What a finger there would press: covered by an ad, a dialog or a fading screen, it is something else.
+    if (module.ButtonAt(c) != &button) return false;
     if (!module.HandlePointer(engine::TouchPhase::Began, c)) return false;
     return module.HandlePointer(engine::TouchPhase::Ended, c);
 }

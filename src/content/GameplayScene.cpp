@@ -118,10 +118,16 @@ WorldRefs BuildPlay() {
 
     // The marker sits at the root, so its local height is the world limit.
     GameObject* limitGo = Make("Cutting Limit", nullptr, Vector3(0, 4.9f, 0));
+    // A dark band with light dashes reads on the pale backdrops and the dark one alike; above
+    // it a striped shade marks where the blade does not follow the finger.
     auto* limitLine = limitGo->AddComponent<engine::SpriteRenderer>();
     limitLine->sprite = ArtSprite("cutting_limit_line");
-    limitLine->setColor(engine::Color(1, 1, 1, 0.35f));
+    limitLine->setColor(engine::Color(1, 1, 1, 0.9f));
     limitLine->sortingOrder = 5;
+    GameObject* zone = Make("Above The Limit", &limitGo->transform(), Vector3(0, 0.04f, 0));
+    auto* zoneSprite = zone->AddComponent<engine::SpriteRenderer>();
+    zoneSprite->sprite = ArtSprite("cutting_limit_zone");
+    zoneSprite->sortingOrder = 4;
     engine::WorldText* limitText = MakeLabel("Cutting Limit Text", &limitGo->transform(), Vector3(2.2f, 0.2f, 0), 0.2f);
     limitText->gameObject().AddComponent<DebugTextCuttingLine>();
     // Debug aid only: the label stays hidden in a release build of the scene.
@@ -184,6 +190,7 @@ WorldRefs BuildPlay() {
     refs.stage->bloodPivot = &bloodPivot->transform();
     refs.stage->gameBackground = refs.background;
     refs.stage->limitCuttingObject = limitGo;
+    refs.stage->scorePopTemplate = ScorePopTemplate();
     stageGo->AddComponent<OffscreenSettler>();
     return refs;
 }

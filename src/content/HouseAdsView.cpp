@@ -23,7 +23,8 @@ using engine::GameObject;
 using engine::Vector2;
 using Overlay = platform::HouseAdState::Overlay;
 
-constexpr Color kShade = Color::Hex(0x1E1430, 0.88f);
+// Opaque: a full-screen ad covers the game under it whole.
+constexpr Color kShade = Color::Hex(0x1E1430);
 constexpr Color kInk = Color::Hex(0x2A1838);
 constexpr Color kCream = Color::Hex(0xFFF7EC);
 constexpr Color kOrange = Color::Hex(0xFF9F43);
@@ -47,14 +48,16 @@ GameObject* FullScreenAd(const std::string& name, GameObject* parent) {
 }
 
 ui::Button* CloseButton(GameObject* parent, Vector2 center) {
-    GameObject* go = Node("Close Button", parent, center, {130, 130});
+    // A finger's width: about 9 mm on a phone.
+    constexpr float kSide = 144;
+    GameObject* go = Node("Close Button", parent, center, {kSide, kSide});
     auto* face = go->AddComponent<ui::Image>();
     face->sprite = "ui_button_round_red";
     auto* button = go->AddComponent<ui::Button>();
     button->transition = ui::ButtonTransition::SpriteSwap;
     button->pressedSprite = "ui_button_round_red_pressed";
     button->disabledSprite = "ui_button_round_red_disabled";
-    Picture(Node("Icon", go, {65, 65}, {80, 80}), "ui_icon_close");
+    Picture(Node("Icon", go, {kSide / 2, kSide / 2}, {88, 88}), "ui_icon_close");
     return button;
 }
 
@@ -79,10 +82,15 @@ void HouseAdsView::build() {
     banner->AddComponent<ui::Image>()->sprite = "house_ad_banner";
     // A press on the banner is the ad's, as on a phone; the game only notes it.
     banner->AddComponent<ui::Button>()->onClick.AddListener([] { engine::Log::Info("House ads: banner pressed"); });
-    Text(banner, "Title", "PETAL DRIFT", {430, 52}, {520, 60}, 46, kInk);
-    Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {520, 44}, 30, kInk, false);
-    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {250, 70}, 36, kCream);
-    Text(banner, "Tag", "AD", {1050, 22}, {50, 30}, 22, kInk);
+    Text(banner, "Title", "PETAL DRIFT", {430, 50}, {520, 60}, 46, kInk);
+    Text(banner, "Tagline", "Float a seed across the garden", {430, 104}, {560, 48}, 34, kInk);
+    // Inside the art's pill, so larger text stays on it.
+    Text(banner, "Action", "PLAY FREE", {905, kBannerHeight / 2}, {212, 70}, 38, kInk);
+    // Its own light plate: the art's little tag is too small for text a player can read.
+    GameObject* tag = Node("Tag", banner, {1036, 28}, {80, 46});
+    tag->AddComponent<ui::Image>()->color = kCream;
+    tag->GetComponent<ui::Image>()->raycastTarget = false;
+    Text(tag, "Text", "AD", {40, 23}, {76, 46}, 32, kInk);
     banner->SetActive(false);
     banner_ = banner;
 
@@ -96,7 +104,7 @@ void HouseAdsView::build() {
     interstitialClose_ = CloseButton(inter, {975, 115});
     interstitialClose_->onClick.AddListener([this] { pressClose("interstitial"); });
     // Seconds left before it can be closed, over the disabled button.
-    interstitialWait_ = Text(&interstitialClose_->gameObject(), "Wait", "", {65, 65}, {130, 130}, 60, kCream);
+    interstitialWait_ = Text(&interstitialClose_->gameObject(), "Wait", "", {72, 72}, {144, 144}, 60, kInk);
     interstitial_ = inter;
 
     GameObject* rv = FullScreenAd("Rewarded Video", root);
@@ -122,6 +130,12 @@ void HouseAdsView::build() {
 void HouseAdsView::pressClose(const char* what) {
     platform::HouseAdNetwork* house = HouseAds();
     if (house && house->PressClose()) engine::Log::Info(std::string("House ads: ") + what + " closed by the player");
+}
+
+engine::ui::Button* HouseAdsView::fullScreenClose() const {
+    if (interstitial_ && interstitial_->activeInHierarchy()) return interstitialClose_.get();
+    if (rewarded_ && rewarded_->activeInHierarchy()) return rewardedClose_.get();
+    return nullptr;
 }
 
 const std::string& HouseAdsView::rewardedCaption() const {

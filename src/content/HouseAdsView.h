@@ -35,6 +35,8 @@ public:
     engine::GameObject* rewarded() const { return rewarded_.get(); }
     engine::ui::Button* interstitialClose() const { return interstitialClose_.get(); }
     engine::ui::Button* rewardedClose() const { return rewardedClose_.get(); }
+    // The close button of the full-screen ad on screen (usable or still waiting), or none.
+    engine::ui::Button* fullScreenClose() const;
     // The countdown on the rewarded video ("Reward in 12 s", then the reward's words).
     const std::string& rewardedCaption() const;
 

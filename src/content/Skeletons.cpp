@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "gameplay/effects/VirusLook.h"
 
 namespace Quellora::content {
 
@@ -188,6 +189,8 @@ std::shared_ptr<const SkeletonData> buildVirus(int kind) {
         spikeSlots.push_back(addSlot(*d, "spike_" + std::to_string(i), spikes[static_cast<size_t>(i)], "spike"));
     const int sBody = addSlot(*d, "body", body, "body");
     const int sFace = addSlot(*d, "face", face, "face");
+    // The kind's mark, a badge on the body's lower right: only the "marked" skin has it.
+    const int sMark = addSlot(*d, "mark", face, "mark");
 
     SkeletonSkin skin;
     skin.name = "default";
@@ -200,6 +203,10 @@ std::shared_ptr<const SkeletonData> buildVirus(int kind) {
     attach(skin, sFace, "face_blink", 0, 0, 0.45f, 0.3f, k + "face_blink");
     attach(skin, sFace, "face_hit", 0, 0, 0.45f, 0.3f, k + "face_hit");
     d->skins.push_back(std::move(skin));
+    SkeletonSkin marked;
+    marked.name = VirusLook::kMarkedSkin;
+    attach(marked, sMark, "mark", 0.25f, -0.24f, 0.28f, 0.28f, k + "mark");
+    d->skins.push_back(std::move(marked));
 
     SkeletonAnimationClip idle;
     idle.name = "idle";
@@ -225,6 +232,7 @@ std::shared_ptr<const SkeletonData> buildVirus(int kind) {
         die.colors.push_back(engine::ColorTimeline{s, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
     die.colors.push_back(engine::ColorTimeline{sBody, {{0, Color::White()}, {0.3f, Color(1, 1, 1, 0)}}});
     die.attachments.push_back(AttachmentTimeline{sFace, {{0, "face_hit"}, {0.12f, ""}}});
+    die.attachments.push_back(AttachmentTimeline{sMark, {{0, ""}}});
     d->animations.push_back(die);
     return d;
 }

@@ -159,7 +159,8 @@ EffectDesign Victory() {
 }
 
 EffectDesign Lose() {
-    EffectDesign d{"lose", "lose", 1.8, 0.9f, {}};
+    // Long enough for the last wah and the bass under it to ring out (they end at 1.95 s).
+    EffectDesign d{"lose", "lose", 2.1, 0.9f, {}};
     // Four sliding-down "wah"s, the last one long and wobbly: sorry, not sad.
     const float notes[] = {67, 66, 65, 64};
     for (int k = 0; k < 4; ++k) {
@@ -215,10 +216,15 @@ engine::AudioClipRef Clip(const std::string& name, size_t frames) {
     return clip;
 }
 
-void Queue(const engine::AudioClipRef& clip, size_t frames, engine::ClipRenderer::Job job) {
+// `whenPlayed`: only once something first plays it.
+void Queue(const engine::AudioClipRef& clip, size_t frames, engine::ClipRenderer::Job job, bool whenPlayed = false) {
     // Rendered already (an earlier scene in this run): nothing to do again.
-    if (clip->samples.size() == frames) return;
-    engine::Engine::current().module<engine::AudioModule>().RenderInBackground(clip, std::move(job));
+    if (clip->samples.size() == frames || clip->onDevice) return;
+    auto& audio = engine::Engine::current().module<engine::AudioModule>();
+    if (whenPlayed)
+        audio.RenderWhenFirstPlayed(clip, std::move(job));
+    else
+        audio.RenderInBackground(clip, std::move(job));
 }
 
 }  // namespace
@@ -273,7 +279,7 @@ std::optional<engine::synth::Song> LoadTune(const TuneDesign& design) {
 
 std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic<bool>* cancel) {
     std::vector<float> out = engine::synth::RenderSong(song, kSoundRate, cancel);
-    engine::synth::RemoveDc(out);
+    engine::synth::RemoveDc(out, kSoundRate, true);
     engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
     return out;
 }
@@ -299,9 +305,11 @@ AudioSettingsRef MakeSoundSettings() {
         const size_t frames = song ? song->lengthSamples(kSoundRate) : static_cast<size_t>(kSoundRate);
         auto clip = Clip(t.clip, frames);
         if (AudioContent* e = entry(t.entry)) *e = {clip, t.volume, music};
+        // One tune plays at a time: each is rendered when it is first chosen, not all at start.
         if (song)
-            Queue(clip, frames,
-                  [s = std::move(*song)](const std::atomic<bool>& cancel) { return RenderTune(s, &cancel); });
+            Queue(
+                clip, frames,
+                [s = std::move(*song)](const std::atomic<bool>& cancel) { return RenderTune(s, &cancel); }, true);
         else
             clip->samples.assign(frames, 0.0f);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds: every effect is a small synthesiser design, every
-// background track a tune under resources/music/. All are rendered at start-up
-// on the audio module's render thread; the clips' lengths are known at once.
+// background track a tune under resources/music/. They are rendered on the audio
+// module's render thread (the effects at start-up, a tune when it first plays);
+// the clips' lengths are known at once.
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ std::optional<engine::synth::Song> LoadTune(const TuneDesign& design);
 std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic<bool>* cancel = nullptr);
 
 // Every entry filled, its samples queued on the engine's render thread: the
-// effects first, as they are short and wanted soonest.
+// effects at once, as they are short and wanted soonest; a tune when it is first played.
 AudioSettingsRef MakeSoundSettings();
 
 }  // namespace Quellora::content

@@ -9,6 +9,7 @@
 #include "content/GameplayScene.h"
 #include "content/Layers.h"
 #include "content/Skeletons.h"
+#include "data/GlobalGameplayConfig.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
@@ -21,7 +22,9 @@
 #include "gameplay/effects/BubbleBurst.h"
 #include "gameplay/effects/Echo.h"
 #include "gameplay/effects/NameTag.h"
+#include "gameplay/effects/ScorePop.h"
 #include "gameplay/effects/VirusFace.h"
+#include "gameplay/effects/VirusLook.h"
 
 namespace Quellora::content {
 
@@ -85,6 +88,7 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         mesh->sortingOrder = 20;
         root.AddComponent<VirusSkeletonAnimController>()->dieAnimationName = "die";
         root.AddComponent<VirusFace>();
+        root.AddComponent<VirusLook>();
 
         auto* virus = root.AddComponent<Virus>();
         virus->bloodTemplate = BloodTemplate(kind);
@@ -115,7 +119,9 @@ engine::TemplateRef MakeVirusTemplate(int kind) {
         auto* nameSprite = nameGo->AddComponent<engine::SpriteRenderer>();
         nameSprite->sortingOrder = 30;
         auto* tag = nameGo->AddComponent<NameTag>();
-        tag->baseY = radius + 0.35f;
+        tag->baseY = radius + 0.45f;
+        // The art's tags are small for the screen: drawn half as large again.
+        tag->size = 1.5f;
         tag->screenTopY = kCameraHalfHeight;
         auto* nameAnim = nameGo->AddComponent<engine::ClipAnimation>();
         nameAnim->playAutomatically = false;
@@ -226,7 +232,32 @@ engine::TemplateRef BloodBubbleTemplate() {
             return list;
         }();
         root.AddComponent<BloodBubble>()->listBubbleSprite = pictures;
-        root.AddComponent<BubbleBurst>();
+        // It flies under its body's settings for as long as the stage fades it, and is gone
+        // from view (neither drawn nor moved) once that fade has ended.
+        auto* burst = root.AddComponent<BubbleBurst>();
+        burst->life = GlobalGameplayConfig::ShowBloodDuration;
+        burst->swell = 0;
+        burst->dims = false;
+    });
+    return tpl;
+}
+
+engine::TemplateRef ScorePopTemplate() {
+    static const engine::TemplateRef tpl = engine::MakeTemplate("Score Pop", [](GameObject& root) {
+        root.setLayer(kLayerEffect);
+        // A dark copy just under the points keeps them readable on every backdrop.
+        GameObject* shadow = Child(root, "Shadow", Vector3(0.025f, -0.03f, 0.01f));
+        auto* back = shadow->AddComponent<engine::WorldText>();
+        back->color = engine::Color::Hex(0x2A1838, 0.9f);
+        back->characterSize = kScorePopHeight;
+        back->bold = true;
+        back->sortingOrder = 34;
+        auto* text = root.AddComponent<engine::WorldText>();
+        text->color = engine::Color::Hex(0xFFE066);
+        text->characterSize = kScorePopHeight;
+        text->bold = true;
+        text->sortingOrder = 35;
+        root.AddComponent<ScorePop>();
     });
     return tpl;
 }

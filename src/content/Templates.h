@@ -1,6 +1,6 @@
 #pragma once
-// Object templates of the gameplay scene: one per virus kind, the cut effects,
-// the blade's trail and its echoes.
+// Object templates of the gameplay scene: one per virus kind, the cut effects
+// and the points they score, the blade's trail and its echoes.
 #include "engine/core/Template.h"
 
 namespace Quellora::content {
@@ -28,6 +28,8 @@ inline constexpr float kCharacterBoxWidth = 0.64f, kCharacterBoxHeight = 1.76f;
 inline constexpr float kBubbleMass = 0.25f;
 inline constexpr float kBubbleGravityScale = -0.25f;
 inline constexpr float kBubbleDamping = 3.0f;
+// The "+N" over a cut: the height of its line in world units.
+inline constexpr float kScorePopHeight = 0.38f;
 // Number of pieces a kind falls apart into (2 or 3).
 int VirusPieceCount(int kind);
 
@@ -38,6 +40,7 @@ engine::TemplateRef DefaultVirusTemplate();
 // The splash of a kind in its colour; 0 (and any unknown kind) the neutral one.
 engine::TemplateRef BloodTemplate(int kind = 0);
 engine::TemplateRef BloodBubbleTemplate();
+engine::TemplateRef ScorePopTemplate();
 engine::TemplateRef BladeTrailTemplate();
 engine::TemplateRef EchoTemplate();
 

@@ -21,6 +21,10 @@ struct GlobalConfigs {
     static inline const std::string KEY_SETTING_MUSIC = "pref_key_setting_music";
     static inline const std::string KEY_PLAYER_STAGE = "pref_key_player_stage";
     static inline const std::string KEY_CURRENT_SELECTED_SKIN = "pref_key_selected_skin";
+    // The reading and seeing aids (profile/AccessibilityOptions.h).
+    static inline const std::string KEY_SETTING_LARGE_TEXT = "pref_key_setting_large_text";
+    static inline const std::string KEY_SETTING_REDUCED_MOTION = "pref_key_setting_reduced_motion";
+    static inline const std::string KEY_SETTING_KIND_MARKS = "pref_key_setting_kind_marks";
 
     // The rating prompt opens when this stage is won.
     static constexpr int StageToShowRating = 3;

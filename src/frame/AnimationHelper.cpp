@@ -284,8 +284,15 @@ bool AnimationHelper::tintOf(uint32_t key, engine::Color& out, uint64_t& stamp) 
     const Fade& f = fades_[key];
     // Its first step is in a later frame than the one it began in.
     if (!f.curve || stepFrame_ <= f.frame) return false;
-    const float p = static_cast<float>((stepTime_ - f.from) / f.length);
-    out = engine::Color(f.start.r, f.start.g, f.start.b, fadedAlpha(*f.curve, p));
+    // Fades begun together (a cut's effects) answer alike: the last answer is kept for the next.
+    if (f.from != lastFrom_ || f.length != lastLength_ || f.curve.get() != lastCurve_ || stepStamp_ != lastStamp_) {
+        lastFrom_ = f.from;
+        lastLength_ = f.length;
+        lastCurve_ = f.curve.get();
+        lastStamp_ = stepStamp_;
+        lastAlpha_ = fadedAlpha(*f.curve, static_cast<float>((stepTime_ - f.from) / f.length));
+    }
+    out = engine::Color(f.start.r, f.start.g, f.start.b, lastAlpha_);
     stamp = stepStamp_;
     return true;
 }
@@ -323,7 +330,11 @@ void AnimationHelper::advanceFades() {
             continue;
         }
         if (engine::SpriteRenderer* sr = f.sprite.get())
-            if (sr->tintSource() == this && sr->tintKey() == d.slot) sr->releaseTintSource(this);
+            if (sr->tintSource() == this && sr->tintKey() == d.slot) {
+                sr->releaseTintSource(this);
+                // Faded to nothing: it keeps its colour, and leaves the draw list.
+                if (!(sr->color().a > 0)) sr->setEnabled(false);
+            }
         f = Fade{};
         freeSlots_.push_back(d.slot);
     }

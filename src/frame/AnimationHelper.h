@@ -112,6 +112,11 @@ private:
         uint32_t slot;
         bool operator>(const Due& o) const { return end > o.end; }
     };
+    // The last fade's answer, for the next fade that began with it (tintOf).
+    mutable double lastFrom_ = -1;
+    mutable float lastLength_ = -1, lastAlpha_ = 1;
+    mutable const engine::AnimationCurve* lastCurve_ = nullptr;
+    mutable uint64_t lastStamp_ = 0;
     bool staying_ = false;     // survived its own duplicate check
     std::vector<Fade> fades_;  // by place: a sprite knows its fade by its place
     std::vector<uint32_t> freeSlots_;

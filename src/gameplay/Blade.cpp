@@ -57,6 +57,7 @@ bool Blade::touchWorldPoint(engine::Vector2& out) {
 
 void Blade::startCutting() {
     isCutting = true;
+    ++strokes_;
     followingTouch_ = false;
     if (!touchWorldPoint(prevPos)) engine::Log::Error("Blade: no main camera to follow the touch with");
     if (bladeTemplate) {

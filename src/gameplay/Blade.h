@@ -40,12 +40,15 @@ public:
     void startCutting();
     void updateCut();
     void stopCutting();
+    // Counts the strokes begun (a touch going down): the cuts of one stroke share its number.
+    int strokeSerial() const { return strokes_; }
 
 private:
     bool touchWorldPoint(engine::Vector2& out);
     // The blade stood at the finger after the last update of this touch; false
     // once it is left behind (a new touch, or the finger above the limit).
     bool followingTouch_ = false;
+    int strokes_ = 0;
 };
 
 }  // namespace Quellora

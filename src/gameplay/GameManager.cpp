@@ -1,6 +1,7 @@
 #include "gameplay/GameManager.h"
 
 #include <climits>
+#include <cmath>
 
 #include "data/FunnelEvents.h"
 #include "data/GlobalConfigs.h"
@@ -118,17 +119,33 @@ void GameManager::BackToMainMenuEvent() {
     if (stage) stage->CompleteStage();
 }
 
+void GameManager::recordResult(bool isWin) {
+    // Kept before anything else can happen (a rating prompt, an ad, the app closed under
+    // them): the popups only show what is already stored.
+    auto* profile = PlayerProfileHelper::Instance();
+    const int score = static_cast<int>(std::trunc(profile->CurrentStageScore));
+    if (selectedGameMode == GameMode::Endless) {
+        lastRecord = RecordBestEndlessScore(score);
+        return;
+    }
+    const int played = profile->GetStageId();
+    if (isWin) RecordStars(played, profile->EarnedStar);
+    lastRecord = RecordBestScore(played, score);
+}
+
 void GameManager::SubmitCompleteStage(bool isWin) {
     GameManagerState = GameState::CompleteStage;
+    recordResult(isWin);
     auto* profile = PlayerProfileHelper::Instance();
-    AnalyticManager::Instance()->LogFunnelEvent(FunnelEvents::kStageEnd,
-                                                {{"stage", profile->GetStageId()},
-                                                 {"mode", std::string(modeName(selectedGameMode))},
-                                                 {"result", std::string(isWin ? "win" : "lose")},
-                                                 {"score", static_cast<int>(profile->CurrentStageScore)},
-                                                 {"stars", isWin ? profile->EarnedStar : 0},
-                                                 {"temperature", profile->CurrentStagePlayerTemp},
-                                                 {"cause", isWin || !stage ? std::string() : stage->lossCause}});
+    AnalyticManager::Instance()->LogFunnelEvent(
+        FunnelEvents::kStageEnd,
+        {{"stage", profile->GetStageId()},
+         {"mode", std::string(modeName(selectedGameMode))},
+         {"result", std::string(isWin ? "win" : "lose")},
+         {"score", static_cast<int>(profile->CurrentStageScore)},
+         {"stars", isWin ? profile->EarnedStar : 0},
+         {"temperature", profile->CurrentStagePlayerTemp},
+         {"cause", isWin || !stage ? std::string() : std::string(LoseCauseName(stage->loseCause))}});
     if (selectedGameMode == GameMode::Endless || isWin) {
         const int s = profile->GetStageId();
         if (!isCallScheduleShowAds && s > GlobalConfigs::StageToShowInsterstital) scheduleToShowAds();

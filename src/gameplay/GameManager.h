@@ -7,6 +7,7 @@
 #include "data/StageData.h"
 #include "engine/core/Object.h"
 #include "frame/SingletonBehavior.h"
+#include "profile/StageRecords.h"
 
 namespace CustomUtils {
 class TimerCounter;
@@ -26,6 +27,9 @@ public:
     GameState GameManagerState = GameState::None;
     bool isPlayingTutorial = false;
     GameMode selectedGameMode = GameMode::Normal;
+    // The best score as the last finished play left it (recorded, with a won stage's stars,
+    // the moment the result was decided).
+    ScoreRecord lastRecord;
 
     void Awake() override;
     void Start() override;
@@ -55,6 +59,7 @@ private:
     // Hands the row to the character and the stage's starter; logs when either is missing.
     void startPlay(const char* caller, StageDataRef row, void (Stage::*start)(StageDataRef, PlayerObject*));
     void scheduleToShowAds();
+    void recordResult(bool isWin);
 
     engine::Ref<CustomUtils::TimerCounter> timeCounterShowAds;
     bool isReadyToShowAds = false;

@@ -20,6 +20,11 @@ public:
     virtual void ShowWinPopup() = 0;
     virtual void ShowLosePopup() = 0;
     virtual void ShowRatingPopup() = 0;
+    // The feedback of a play beyond the Parts' screens; by default nothing.
+    // A run of cuts made a combo of `count` cuts (CutCombo).
+    virtual void ShowCombo(int count) { (void)count; }
+    // The pinned tutorial virus was tapped, not swiped: show how again.
+    virtual void RepeatTutorialHint() {}
 
 protected:
     ~GameplayScreens() = default;

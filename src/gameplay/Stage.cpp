@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioHandler.h"
 #include "data/GlobalGameplayConfig.h"
 #include "data/VirusDataHelper.h"
 #include "engine/core/Engine.h"
@@ -10,17 +11,21 @@
 #include "engine/time/Time.h"
 #include "frame/AnimationHelper.h"
 #include "gameplay/Background.h"
+#include "gameplay/Blade.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerObject.h"
 #include "gameplay/Virus.h"
 #include "gameplay/effects/BloodBubble.h"
+#include "gameplay/effects/ScorePop.h"
 #include "profile/PlayerProfileHelper.h"
 
 namespace Quellora {
 
 namespace {
 std::string virusName(int index) { return "virus_" + std::to_string(index); }
+// How far beside a cut its "+N" shows, in world units.
+constexpr float kScorePopSide = 0.62f;
 }  // namespace
 
 void Stage::Start() {
@@ -36,13 +41,15 @@ void Stage::ClearOldData() {
     for (auto& ref : listBloodObjects)
         if (ref) engine::Destroy(ref.get());
     listBloodObjects.clear();
+    for (auto& ref : scorePops_)
+        if (ref) engine::Destroy(ref.get());
+    scorePops_.clear();
     // A tutorial left unfinished must not follow the player into another play.
     disarmTutorial();
 }
 
 void Stage::StartStage(StageDataRef data, PlayerObject* player) {
     selectedGameMode = GameMode::Normal;
-    lossCause.clear();
     playerObject = player;
     if (gameBackground) gameBackground->UpdateBackgroundSprite();
     ClearOldData();
@@ -52,6 +59,9 @@ void Stage::StartStage(StageDataRef data, PlayerObject* player) {
     }
     stageData = data;
     listVirusId = data->ListSpawnVirusId();  // a fresh bag: releasing never changes the table
+    loseCause = LoseCause::None;
+    gameOverVirusName.clear();
+    combo_.Reset();
     numberCut = 0;
     state = StageStatus::Playing;
     listKilledVirusName.clear();
@@ -69,11 +79,13 @@ void Stage::StartStage(StageDataRef data, PlayerObject* player) {
 
 void Stage::StartEndlessMode(StageDataRef /*data*/, PlayerObject* player) {
     selectedGameMode = GameMode::Endless;
-    lossCause.clear();
     playerObject = player;
     if (gameBackground) gameBackground->UpdateBackgroundSprite();
     ClearOldData();
     state = StageStatus::Playing;
+    loseCause = LoseCause::None;
+    gameOverVirusName.clear();
+    combo_.Reset();
     listKilledVirusName.clear();
     numberSpawn = 0;
     numberCut = 0;
@@ -109,11 +121,8 @@ void Stage::Update() {
 
     // Checked whatever the time scale, so a pause cannot hide a lost play.
     if (PlayerProfileHelper::Instance()->CurrentStagePlayerTemp >= GlobalGameplayConfig::DeathStageTemp &&
-        state == StageStatus::Playing) {
-        state = StageStatus::Lose;
-        lossCause = "fever";
-        GameManager::Instance()->SubmitCompleteStage(false);
-    }
+        state == StageStatus::Playing)
+        lose(LoseCause::Fever);
 }
 
 void Stage::updateTutorial() {
@@ -270,6 +279,7 @@ void Stage::SubmitCutVirus(Virus* virus) {
     showBlood(virus);
     ShowBubbles(virus);
     refreshGamePlayView();
+    rewardCut(*virus);
     if (isEnableTutorial) tutorialStatus = TutorialStatus::PlayerActionComplete;
     for (auto& ref : listVirusObjects) {
         engine::GameObject* go = ref.get();
@@ -315,10 +325,8 @@ void Stage::selfCheckStageStatus() {
     // a feverish character has lost, whatever the score.
     const bool feverReached = profile->CurrentStagePlayerTemp >= GlobalGameplayConfig::DeathStageTemp;
     if (feverReached) {
-        state = StageStatus::Lose;
-        lossCause = "fever";
         profile->EarnedStar = 0;
-        GameManager::Instance()->SubmitCompleteStage(false);
+        lose(LoseCause::Fever);
         return;
     }
     if (score >= static_cast<float>(stageData->point_3_star)) {
@@ -328,10 +336,8 @@ void Stage::selfCheckStageStatus() {
     } else if (score >= static_cast<float>(stageData->point_1_star)) {
         EarnStar = 1;
     } else if (score < static_cast<float>(stageData->point_pass_level)) {
-        state = StageStatus::Lose;
-        lossCause = "score";
         profile->EarnedStar = 0;
-        GameManager::Instance()->SubmitCompleteStage(false);
+        lose(LoseCause::Score);
         return;
     }
     state = StageStatus::Win;
@@ -339,15 +345,60 @@ void Stage::selfCheckStageStatus() {
     GameManager::Instance()->SubmitCompleteStage(true);
 }
 
-void Stage::ForceGameOver() {
+void Stage::ForceGameOver(Virus* cutVirus) {
     if (state != StageStatus::Playing) return;
+    gameOverVirusName = cutVirus && cutVirus->data ? cutVirus->data->name : std::string();
+    lose(LoseCause::GameOverVirus);
+}
+
+void Stage::lose(LoseCause cause) {
+    // Told before the session hears of it: the popup it opens names the cause.
+    loseCause = cause;
     state = StageStatus::Lose;
-    lossCause = "game_over_virus";
     GameManager::Instance()->SubmitCompleteStage(false);
+}
+
+void Stage::SubmitTapOnPinnedVirus(Virus* virus) {
+    if (!virus || state != StageStatus::Playing || !isEnableTutorial || tutorialStatus != TutorialStatus::None) return;
+    if (GameplayScreens* screens = GameplayScreens::Find()) {
+        const engine::Vector3 p = virus->transform().position();
+        screens->ShowTutorialAtPosition(true, {p.x, p.y});
+        screens->RepeatTutorialHint();
+    }
+}
+
+void Stage::rewardCut(Virus& virus) {
+    // The "+N" over the cut, then the run of cuts it belongs to.
+    if (scorePopTemplate && virus.data) {
+        engine::GameObject* go = engine::Instantiate(scorePopTemplate, bloodPivot.get());
+        // Beside the cut, clear of the name tag that rises over it (on the inner side near a wall).
+        const engine::Vector3 vp = virus.transform().position();
+        const float side = vp.x < kScorePopSide * 3 ? kScorePopSide : -kScorePopSide;
+        go->transform().setPosition({vp.x + side, vp.y, bloodPivot ? bloodPivot->position().z - 2 : -2.0f});
+        if (auto* pop = go->GetComponent<ScorePop>()) pop->SetUp(virus.data->score);
+        std::erase_if(scorePops_, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+        scorePops_.emplace_back(go);
+    }
+    Blade* blade = playerObject && playerObject->blade ? playerObject->blade.get() : nullptr;
+    const int run = combo_.Add(blade ? blade->strokeSerial() : -1, engine::Time::timeAsDouble());
+    if (run < CutCombo::kCombo) return;
+    if (run == CutCombo::kCombo || run == CutCombo::kSuperCombo) {
+        auto* audio = AudioHandler::Instance();
+        if (PlayerProfileHelper::Instance()->isEnableSound() && audio->audioSettings) {
+            const AudioContent& e =
+                run == CutCombo::kCombo ? audio->audioSettings->combo : audio->audioSettings->super_combo;
+            audio->Play(e.clip, 0, false, e.volume, e.output, nullptr);
+        }
+    }
+    if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowCombo(run);
 }
 
 void Stage::CompleteStage() {
     if (limitCuttingObject) limitCuttingObject->SetActive(false);
+    // A play that ended on a tutorial cut (a short first stage) never got to take its hint
+    // down: it must not stay over the result.
+    if (isEnableTutorial && state != StageStatus::Playing)
+        if (GameplayScreens* screens = GameplayScreens::Find()) screens->ShowTutorialAtPosition(false, {0, 0});
 }
 
 void Stage::placeLimitCutting(float limit) {
@@ -407,6 +458,20 @@ void Stage::ShowBubbles(Virus* virus) {
         listBloodObjects.emplace_back(fx);
         fadeSprites(*fx);
     }
+}
+
+const char* LoseCauseName(LoseCause cause) {
+    switch (cause) {
+        case LoseCause::Fever:
+            return "fever";
+        case LoseCause::Score:
+            return "score";
+        case LoseCause::GameOverVirus:
+            return "game_over_virus";
+        case LoseCause::None:
+            break;
+    }
+    return "";
 }
 
 }  // namespace Quellora

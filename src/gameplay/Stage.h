@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "gameplay/CutCombo.h"
 
 namespace Quellora {
 
@@ -24,6 +25,11 @@ class Virus;
 enum class StageStatus : int32_t { None = 0, Playing = 1, Complete = 2, Win = 3, Lose = 4 };
 
 enum class TutorialStatus : int32_t { None = 0, Ready = 1, Spawn = 2, PlayerActionComplete = 3, Complete = 4 };
+
+// Why a play ended in a loss (an endless run ends the first and the last way).
+enum class LoseCause : int32_t { None = 0, Fever = 1, Score = 2, GameOverVirus = 3 };
+// The cause as the funnel's events name it: "fever", "score", "game_over_virus" (empty for None).
+const char* LoseCauseName(LoseCause cause);
 
 class Stage : public engine::Component {
 public:
@@ -51,8 +57,6 @@ public:
     // Names of the viruses of this play that are done with.
     std::vector<std::string> listKilledVirusName;
     int EarnStar = 0;
-    // Why the last play was lost, for the funnel: "fever", "score" or "game_over_virus".
-    std::string lossCause;
     engine::Ref<Background> gameBackground;
     engine::Ref<PlayerObject> playerObject;
     TutorialStatus tutorialStatus = TutorialStatus::None;
@@ -70,6 +74,14 @@ public:
     float stepPerCutting = -0.2f;
     float startLimitCuttingLine = GlobalGameplayConfig::MinLimitCutting;
     GameMode selectedGameMode = GameMode::Normal;
+    // A "+N" made over every scored cut (its object carries a ScorePop).
+    engine::TemplateRef scorePopTemplate;
+    // Set when a play is lost (and when an endless run ends); None while it runs or after a win.
+    LoseCause loseCause = LoseCause::None;
+    // The kind whose cut ended the play, for LoseCause::GameOverVirus.
+    std::string gameOverVirusName;
+    // The cuts of this play's current combo (see CutCombo).
+    const CutCombo& combo() const { return combo_; }
 
     void Start() override;
     void Update() override;
@@ -88,7 +100,10 @@ public:
     void SubmitCollideDestroyer(Virus* virus);
     void showBlood(Virus* virus);
     void ShowBubbles(Virus* virus);
-    void ForceGameOver();
+    // `cutVirus`: the game-over virus whose cut ends the play, when known.
+    void ForceGameOver(Virus* cutVirus = nullptr);
+    // A tap (no swipe) on the virus the tutorial pinned: the swipe hint is shown again.
+    void SubmitTapOnPinnedVirus(Virus* virus);
     // Hides the cutting-limit marker.
     void CompleteStage();
 
@@ -107,6 +122,11 @@ private:
     engine::GameObject* makeVirusObject(int id);
     float spawnX();
     void fadeSprites(engine::GameObject& effect);
+    void lose(LoseCause cause);
+    void rewardCut(Virus& virus);
+
+    CutCombo combo_;
+    std::vector<engine::Ref<engine::GameObject>> scorePops_;
 };
 
 }  // namespace Quellora

@@ -98,7 +98,10 @@ void Virus::tapFeedback() {
             named = t->gameObject().name() == gameObject().name();
         if (!named) continue;
         const Virus* touched = Owning(hit->gameObject());
-        if (touched && touched->gameObject().name() == gameObject().name()) stage->ShowBubbles(this);
+        if (touched && touched->gameObject().name() == gameObject().name()) {
+            stage->ShowBubbles(this);
+            if (isFreezePosition) stage->SubmitTapOnPinnedVirus(this);
+        }
     }
 }
 
@@ -147,7 +150,7 @@ void Virus::updateDebugText() {
 void Virus::ProcessCut(engine::Vector2 /*direction*/, bool /*isAbove*/) {
     // The kill effect comes before the shield: a shielded game-over virus still loses the play.
     if (data && data->killEffect == KilledEffect::GameOver) {
-        if (stage) stage->ForceGameOver();
+        if (stage) stage->ForceGameOver(this);
         return;
     }
     if (blockerObject) {

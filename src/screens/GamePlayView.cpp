@@ -9,6 +9,8 @@
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
+#include "screens/ComboFlash.h"
+#include "screens/ScoreBar.h"
 #include "screens/UIManager.h"
 
 namespace Quellora {
@@ -35,6 +37,7 @@ void GamePlayView::OnEnable() {
         if (txtStage) txtStage->gameObject().SetActive(false);
         if (txtStageDesc) txtStageDesc->text = "Endless";
         if (txtScore) txtScore->text = ScoreText(profile->CurrentStageScore);
+        if (scoreBar) scoreBar->Show(nullptr, 0);
     } else {
         if (txtStage) {
             txtStage->gameObject().SetActive(true);
@@ -58,10 +61,16 @@ void GamePlayView::UpdateGamePlayView() {
 }
 
 void GamePlayView::writeNormalScore() {
+    const float score = PlayerProfileHelper::Instance()->CurrentStageScore;
+    if (scoreBar) scoreBar->Show(stageData.get(), score);
     if (!txtScore) return;
-    std::string text = ScoreText(PlayerProfileHelper::Instance()->CurrentStageScore) + " / ";
+    std::string text = ScoreText(score) + " / ";
     if (stageData) text += std::to_string(stageData->max_point);
     txtScore->text = text;
+}
+
+void GamePlayView::ShowCombo(int count) {
+    if (comboFlash) comboFlash->Show(count);
 }
 
 void GamePlayView::updatePlayerTemp() {

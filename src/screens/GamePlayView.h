@@ -1,5 +1,6 @@
 #pragma once
-// The in-game HUD: stage label, score with the stage's target, body temperature gauge.
+// The in-game HUD: stage label, score with the stage's target and a bar of it against
+// the pass and star marks, body temperature gauge, and the call-out of a combo.
 #include <string>
 
 #include "data/GameTypes.h"
@@ -11,12 +12,17 @@
 
 namespace Quellora {
 
+class ComboFlash;
+class ScoreBar;
+
 class GamePlayView : public engine::Component {
 public:
     engine::Ref<engine::ui::Label> txtStageDesc;
     engine::Ref<engine::ui::Label> txtStage;
     engine::Ref<engine::ui::Label> txtScore;
     engine::Ref<engine::ui::Image> imgTempSlider;
+    engine::Ref<ScoreBar> scoreBar;
+    engine::Ref<ComboFlash> comboFlash;
     // The gauge's fill as last set, for a HUD drawn elsewhere (the window's own).
     float tempFillAmount = 0;
     GameMode gameMode = GameMode::Normal;
@@ -29,6 +35,8 @@ public:
     void updatePlayerTemp();
     // Pause button: pauses the session, then opens the pause dialog.
     void PressPause();
+    // A run of `count` cuts made a combo.
+    void ShowCombo(int count);
 
     // "12" for 12.9: the HUD shows whole points.
     static std::string ScoreText(float score);

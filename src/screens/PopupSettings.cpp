@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "gameplay/GameManager.h"
+#include "profile/AccessibilityOptions.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/UIManager.h"
 
@@ -30,7 +31,23 @@ void PopupSettings::OnEnable() {
     for (auto& ref : listSetting) {
         SettingItemButton* item = ref.get();
         if (!item) continue;
-        item->isPressed = item->settingType == SettingType::MUSIC ? music : sound;
+        switch (item->settingType) {
+            case SettingType::MUSIC:
+                item->isPressed = music;
+                break;
+            case SettingType::SOUND:
+                item->isPressed = sound;
+                break;
+            case SettingType::LARGE_TEXT:
+                item->isPressed = AccessibilityOptions::LargeText();
+                break;
+            case SettingType::REDUCED_MOTION:
+                item->isPressed = AccessibilityOptions::ReducedMotion();
+                break;
+            case SettingType::KIND_MARKS:
+                item->isPressed = AccessibilityOptions::KindMarks();
+                break;
+        }
         item->UpdateCheckButton();
     }
 }
@@ -49,9 +66,15 @@ void PopupSettings::applySoundMusicChanged() {
                 QuelloraAudioHelper::Instance()->PlayBackgroundMusic(true);
                 profile->isPlayingBGM = true;
             }
-        } else {
+        } else if (item->settingType == SettingType::SOUND) {
             // Every effect reads the switch as it is about to play.
             profile->setIsEnableSound(item->isPressed);
+        } else if (item->settingType == SettingType::LARGE_TEXT) {
+            AccessibilityOptions::SetLargeText(item->isPressed);
+        } else if (item->settingType == SettingType::REDUCED_MOTION) {
+            AccessibilityOptions::SetReducedMotion(item->isPressed);
+        } else if (item->settingType == SettingType::KIND_MARKS) {
+            AccessibilityOptions::SetKindMarks(item->isPressed);
         }
     }
 }

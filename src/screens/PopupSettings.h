@@ -1,6 +1,7 @@
 #pragma once
-// The settings and pause popups: sound and music check buttons that only change
-// what the popup shows until yes or continue stores them.
+// The settings and pause popups: sound and music check buttons, and the reading
+// and seeing aids (larger text, less motion, marks on the virus kinds), which
+// only change what the popup shows until yes or continue stores them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace Quellora {
 
-enum class SettingType : int32_t { SOUND = 0, MUSIC = 1 };
+enum class SettingType : int32_t { SOUND = 0, MUSIC = 1, LARGE_TEXT = 2, REDUCED_MOTION = 3, KIND_MARKS = 4 };
 
 class SettingItemButton : public engine::Component {
 public:

@@ -1,10 +1,16 @@
 #include "screens/ResultPopups.h"
 
+#include <cmath>
 #include "audio/AudioHandler.h"
+
+#include "data/GlobalGameplayConfig.h"
 #include "data/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/io/Log.h"
+#include "engine/ui/Tween.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/Stage.h"
+#include "profile/AccessibilityOptions.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/UIManager.h"
 
@@ -27,7 +33,40 @@ void closeAndGoHome() {
     GameManager::Instance()->ClearOldData();
 }
 
+std::string wholeText(float score) { return std::to_string(static_cast<long long>(std::trunc(score))); }
+
 }  // namespace
+
+LoseReason LoseReasonOf(const Stage& stage) {
+    switch (stage.loseCause) {
+        case LoseCause::Score: {
+            const int pass = stage.stageData ? stage.stageData->point_pass_level : 0;
+            return {"NOT ENOUGH!", wholeText(stage.score) + " points of the " + std::to_string(pass) + " to pass"};
+        }
+        case LoseCause::GameOverVirus:
+            return {"GAME OVER", stage.gameOverVirusName.empty()
+                                     ? "You cut the game-over virus"
+                                     : "You cut " + stage.gameOverVirusName + ": never cut it!"};
+        case LoseCause::Fever:
+        case LoseCause::None:
+            break;
+    }
+    return {"FEVER!", "Your temperature reached " +
+                          std::to_string(static_cast<int>(GlobalGameplayConfig::DeathStageTemp)) + "\xC2\xB0"};
+}
+
+void BestScoreView::Show() {
+    const ScoreRecord& r = GameManager::Instance()->lastRecord;
+    if (auto* badge = newBestBadge.get()) {
+        badge->SetActive(r.newBest);
+        if (r.newBest && !AccessibilityOptions::ReducedMotion())
+            engine::ui::Tween::PunchScale(*badge, 0.2f, 0.2f, 0.6f);
+    }
+    if (auto* l = bestText.get())
+        l->text = r.previous < 0 ? ""
+                  : r.newBest    ? "Best before: " + std::to_string(r.previous)
+                                 : "Best " + std::to_string(r.best);
+}
 
 void LittleStarButton::SetSelected(bool selected) {
     if (starImage) starImage->sprite = selected ? selectedSprite : normalSprite;
@@ -38,14 +77,22 @@ void PopupWin::OnEnable() {
     gameMode = GameManager::Instance()->selectedGameMode;
     const bool endless = gameMode == GameMode::Endless;
     engine::GameObject* group = endless ? groupEndlessMode.get() : groupNormalMode.get();
+    Stage* stage = GameManager::Instance()->stage.get();
     if (endless) {
         if (txtstageEndless) txtstageEndless->text = "Endless";
         if (scoreNumber) scoreNumber->text = PlayerProfileHelper::RoundHalfEvenText(profile->CurrentStageScore);
+        if (endlessCause) endlessCause->text = stage ? LoseReasonOf(*stage).text : "";
     } else {
         // The session has already moved the profile on to the next stage.
         if (stageNumber) stageNumber->text = "STAGE " + std::to_string(profile->GetStageId() - 1);
         showStars();
+        if (scoreText) scoreText->text = "SCORE " + wholeText(profile->CurrentStageScore);
+        const StageData* row = stage ? stage->stageData.get() : nullptr;
+        const int marks[3] = {row ? row->point_1_star : 0, row ? row->point_2_star : 0, row ? row->point_3_star : 0};
+        for (int i = 0; i < 3; ++i)
+            if (auto* l = markTexts[i].get()) l->text = row ? std::to_string(marks[i]) : "";
     }
+    best.Show();
     anim = group ? group->GetComponent<engine::ClipAnimation>() : nullptr;
     if (groupNormalMode) groupNormalMode->SetActive(!endless);
     if (groupEndlessMode) groupEndlessMode->SetActive(endless);
@@ -76,6 +123,11 @@ void PopupWin::PressHome() {
 void PopupLose::OnEnable() {
     // The stage just lost: the profile did not move on.
     if (stageNumber) stageNumber->text = "STAGE " + std::to_string(PlayerProfileHelper::Instance()->GetStageId());
+    const Stage* stage = GameManager::Instance()->stage.get();
+    const LoseReason why = stage ? LoseReasonOf(*stage) : LoseReason{"FEVER!", ""};
+    if (causeTitle) causeTitle->text = why.title;
+    if (causeText) causeText->text = why.text;
+    best.Show();
     playEntry(&AudioSettings::lose);
 }
 

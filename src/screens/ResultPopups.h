@@ -1,6 +1,8 @@
 #pragma once
 // The popups that close a stage (win, lose), the rating prompt, the message
-// popup, and the star widgets they show.
+// popup, and the star widgets they show. Beside what the Parts give them, the
+// result popups explain the result: the score against the marks, the cause of
+// a loss, and the best score with a "NEW BEST" badge when it was beaten.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +35,14 @@ public:
     std::vector<engine::Ref<engine::GameObject>> listStars;
 };
 
+// What both result popups say about the best score (GameManager::lastRecord).
+struct BestScoreView {
+    engine::Ref<engine::ui::Label> bestText;       // "Best 120", "Best before: 96"; empty on a first play
+    engine::Ref<engine::GameObject> newBestBadge;  // shown when the best was beaten
+
+    void Show();
+};
+
 class PopupWin : public engine::Component {
 public:
     engine::Ref<engine::ui::Label> stageNumber;
@@ -45,6 +55,12 @@ public:
     engine::Ref<engine::GameObject> groupNormalMode;
     engine::Ref<engine::GameObject> groupEndlessMode;
     engine::Ref<engine::ui::Label> txtstageEndless;
+    // "SCORE 96", and under each star the score it takes.
+    engine::Ref<engine::ui::Label> scoreText;
+    engine::Ref<engine::ui::Label> markTexts[3];
+    // How the endless run ended.
+    engine::Ref<engine::ui::Label> endlessCause;
+    BestScoreView best;
 
     void OnEnable() override;
     void PressNextStage();
@@ -57,6 +73,11 @@ private:
 class PopupLose : public engine::Component {
 public:
     engine::Ref<engine::ui::Label> stageNumber;
+    // Why: "FEVER!" and "Your temperature reached 39°", the score against the pass mark,
+    // or the game-over virus that was cut.
+    engine::Ref<engine::ui::Label> causeTitle;
+    engine::Ref<engine::ui::Label> causeText;
+    BestScoreView best;
 
     void OnEnable() override;
     void PressRetry();
@@ -91,5 +112,11 @@ public:
     void OnEnable() override;
     void PressOk();
 };
+
+// The two lines of a lost play's cause: title and explanation.
+struct LoseReason {
+    std::string title, text;
+};
+LoseReason LoseReasonOf(const class Stage& stage);
 
 }  // namespace Quellora

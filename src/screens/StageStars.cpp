@@ -2,35 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
 
 namespace Quellora {
-
-namespace {
-std::string key(int stageId) { return "stage_stars_" + std::to_string(stageId); }
-}  // namespace
-
-int BestStars(int stageId) { return std::clamp(engine::Engine::current().preferences().GetInt(key(stageId), 0), 0, 3); }
-
-void RecordStars(int stageId, int stars) {
-    stars = std::clamp(stars, 0, 3);
-    if (stageId < 1 || stars <= BestStars(stageId)) return;
-    auto& prefs = engine::Engine::current().preferences();
-    prefs.SetInt(key(stageId), stars);
-    prefs.Save();
-}
-
-void StarRecorder::OnEnable() {
-    if (GameManager::Instance()->selectedGameMode != GameMode::Normal) return;
-    auto* profile = PlayerProfileHelper::Instance();
-    const int won = profile->GetStageId();
-    if (won > 1) RecordStars(won - 1, profile->EarnedStar);
-}
 
 int MenuStageRow::FirstShown(int current) {
     // The row stays whole at the top of the stage numbers too.

@@ -1,26 +1,14 @@
 #pragma once
-// The best stars earned on each numbered stage, for the menu's stage row. Kept
-// in the preferences ("stage_stars_<id>"), beside the profile, which holds only
-// the stage reached.
+// The menu's row of stages with the best stars earned on each (recorded when a
+// stage's result is decided: profile/StageRecords.h).
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "profile/StageRecords.h"
 
 namespace Quellora {
-
-// 0 to 3; 0 for a stage never won.
-int BestStars(int stageId);
-// Keeps the better of the stored and the new result.
-void RecordStars(int stageId, int stars);
-
-// On the win popup: records the stars of the numbered stage just won (the
-// profile already holds the next stage's number).
-class StarRecorder : public engine::Component {
-public:
-    void OnEnable() override;
-};
 
 // One stage of the menu's row: its number and its stars, or a lock for a stage
 // not reached yet.

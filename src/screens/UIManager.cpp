@@ -5,6 +5,7 @@
 #include "gameplay/GameManager.h"
 #include "profile/PlayerProfileHelper.h"
 #include "screens/GamePlayView.h"
+#include "screens/SwipeHint.h"
 #include "screens/TutorialComponent.h"
 #include "screens/ViewBase.h"
 #include "services/AnalyticManager.h"
@@ -69,6 +70,15 @@ void UIManager::CloseDialog() {
 
 void UIManager::UpdateGamePlayUI() {
     if (gameplayView) gameplayView->UpdateGamePlayView();
+}
+
+void UIManager::ShowCombo(int count) {
+    if (gameplayView) gameplayView->ShowCombo(count);
+}
+
+void UIManager::RepeatTutorialHint() {
+    if (!tutorial) return;
+    if (auto* hint = tutorial->GetComponent<SwipeHint>()) hint->Replay();
 }
 
 void UIManager::ShowTutorialAtPosition(bool isShow, engine::Vector2 /*pos*/) {

@@ -48,6 +48,9 @@ public:
     void CloseDialog();
 
     void UpdateGamePlayUI() override;
+    void ShowCombo(int count) override;
+    // Starts the tutorial hand's swipe over, with its line said louder.
+    void RepeatTutorialHint() override;
     // `pos` is accepted for the caller's sake; the hand stays where the scene put it.
     void ShowTutorialAtPosition(bool isShow, engine::Vector2 pos) override;
     void PlayPressButtonSound();

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Tween.h"
+#include "profile/AccessibilityOptions.h"
 #include "screens/ResultPopups.h"
 
 namespace Quellora {
@@ -18,7 +19,7 @@ void PunchButton::Start() {
     if (!button) return;
     engine::Ref<PunchButton> self(this);
     button->onClick.AddListener([self] {
-        if (PunchButton* p = self.get())
+        if (PunchButton* p = self.get(); p && !AccessibilityOptions::ReducedMotion())
             engine::ui::Tween::PunchScale(p->gameObject(), p->punchX, p->punchY, p->punchTime);
     });
 }
@@ -34,7 +35,11 @@ void PunchMeBehaviour::OnDisable() {
     CancelInvoke("punch");
 }
 
-void PunchMeBehaviour::punch() { engine::ui::Tween::PunchScale(gameObject(), punchX, punchY, punchTime); }
+void PunchMeBehaviour::punch() {
+    // Less motion: nothing pulses.
+    if (AccessibilityOptions::ReducedMotion()) return;
+    engine::ui::Tween::PunchScale(gameObject(), punchX, punchY, punchTime);
+}
 
 void FadeGroup::OnEnable() {
     if (fadeInSeconds > 0) FadeIn(fadeInSeconds);
@@ -84,6 +89,13 @@ void StarLanding::Update() {
     }
     elapsed_ += engine::Time::unscaledDeltaTime();
     float s = 1;
+    // Less motion: a lit star is simply there once its turn comes.
+    if (lit_ && AccessibilityOptions::ReducedMotion()) {
+        if (elapsed_ < delay) return;
+        transform().setLocalScale({1, 1, 1});
+        done_ = true;
+        return;
+    }
     if (lit_) {
         const float t = std::clamp((elapsed_ - delay) / seconds, 0.0f, 1.0f);
         // Overshoots to about 1.2, then settles.

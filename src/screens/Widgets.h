@@ -1,7 +1,8 @@
 #pragma once
 // Small components that make screen elements move: a spinner, a button that
 // punches its scale when clicked, an element that punches when shown (and,
-// if asked, again at a fixed interval), and a fade of a whole branch.
+// if asked, again at a fixed interval), and a fade of a whole branch. With the
+// reduced-motion option on, nothing punches or overshoots.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

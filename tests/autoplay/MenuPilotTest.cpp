@@ -10,10 +10,14 @@
 
 #include "autoplay/Autoplay.h"
 #include "content/GameplayScene.h"
+#include "content/HouseAdsView.h"
 #include "data/GlobalConfigs.h"
+#include "data/Settings.h"
 #include "engine/core/Engine.h"
+#include "engine/io/LogCapture.h"
 #include "screens/SplashView.h"
 #include "screens/UIManager.h"
+#include "services/NewAdsManager.h"
 
 using namespace Quellora;
 using testing_support::GameplayWorld;
@@ -99,4 +103,74 @@ TEST(MenuPilot, WaitsOutAnotherSceneWithoutMakingScreensOfItsOwn) {
     eng.Run(30, testing_support::kFrame);
     EXPECT_EQ(engine::FindObjectOfType<UIManager>(), nullptr);
     EXPECT_FALSE(autoplay::TapCanvasObject("Main Menu/Start Button"));
+}
+
+// With the house ads on: an interstitial over the rating prompt, as after stage 3's win.
+struct HouseAdsOn {
+    HouseAdsOn() {
+        Settings::SetCurrent(Settings::Parse(R"({"house_ads_enabled":true,"house_ads_load_latency_seconds":0.05,
+            "house_ads_interstitial_close_seconds":2})"));
+    }
+    ~HouseAdsOn() { Settings::SetCurrent(std::nullopt); }
+};
+
+TEST(MenuPilot, ClosesAnAdOnceItAllowsAndNeverPressesWhatItCovers) {
+    HouseAdsOn on;
+    PilotWorld w(false);
+    content::HouseAdsView* view = content::HouseAdsView::Create();
+    w.pilot->fullScreenAdClose = [view] { return view->fullScreenClose(); };
+    w.RunSeconds(0.3f);  // the network loads its ads
+    engine::LogCapture log;
+    w.ui().ShowRatingPopup();
+    ASSERT_TRUE(NewAdsManager::Instance()->ShowInterstitial([] {}));
+    w.RunSeconds(0.2f);
+    ASSERT_NE(view->fullScreenClose(), nullptr) << "the interstitial is up";
+    // Longer than the pilot's wait, shorter than the ad's: nothing under it is pressed.
+    w.RunSeconds(1.6f);
+    EXPECT_EQ(w.ui().curShowView, ViewType::RATING);
+    EXPECT_FALSE(log.contains("Autoplay: taps")) << "pressed a button the ad covers";
+    EXPECT_FALSE(autoplay::TapCanvasObject("Rating Popup/Panel/No Button")) << "a covered button is not pressed";
+    // Once its close button works the pilot closes it, then goes on with the prompt under it.
+    ASSERT_TRUE(w.Until([&] { return view->fullScreenClose() == nullptr; }, 3));
+    EXPECT_EQ(log.countContaining("Autoplay: closes the ad"), 1);
+    EXPECT_EQ(w.ui().curShowView, ViewType::RATING) << "the prompt waits its own time after the ad";
+    ASSERT_TRUE(w.Until([&] { return w.ui().curShowView != ViewType::RATING; }, 3));
+    EXPECT_EQ(log.countContaining("Autoplay: taps Rating Popup/Panel/No Button"), 1);
+}
+
+TEST(MenuPilot, PlaysThirtyStagesUnattendedWithTheHouseAdsOn) {
+    HouseAdsOn on;
+    PilotWorld w(true);
+    content::HouseAdsView* view = content::HouseAdsView::Create();
+    w.pilot->fullScreenAdClose = [view] { return view->fullScreenClose(); };
+    engine::GameObject::Create("Bot")->AddComponent<autoplay::AutoplayBot>();
+    engine::LogCapture log;
+    // Every press the pilot makes lands on what it aimed at: nothing it taps is under an ad.
+    int adsUp = 0, tapsUnderAnAd = 0;
+    bool adUp = false;
+    const bool done = w.Until(
+        [&] {
+            const bool up = view->fullScreenClose() != nullptr;
+            if (up && !adUp) ++adsUp;
+            adUp = up;
+            if (up) tapsUnderAnAd += log.countContaining("Autoplay: taps");
+            if (!up) log.clear();
+            return w.profile().GetStageId() > 30;
+        },
+        60 * 60);
+    EXPECT_TRUE(done) << "reached stage " << w.profile().GetStageId();
+    EXPECT_GE(adsUp, 3) << "interstitials came and went on the way";
+    EXPECT_EQ(tapsUnderAnAd, 0);
+}
+
+TEST(MenuPilot, PressesNoHiddenButton) {
+    PilotWorld w(false);
+    w.ui().ShowMainMenu();
+    w.Step();
+    EXPECT_FALSE(autoplay::TapCanvasObject("Win Popup/Panel/Next Button")) << "the win popup is not up";
+    // A dialog over the menu covers the start button.
+    w.ui().ShowSettingPopup();
+    w.Step();
+    EXPECT_FALSE(autoplay::TapCanvasObject("Main Menu/Start Button"));
+    EXPECT_EQ(w.ui().curShowView, ViewType::SETTINGS);
 }

@@ -1,4 +1,5 @@
-// The best stars per stage, recorded by the win popup and shown on the menu's stage row.
+// The best results per stage, recorded when the session decides a result, and the
+// menu's stage row that shows the stars.
 #include "screens/StageStars.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "common/GameplayWorld.h"
 #include "engine/core/Transform.h"
 #include "screens/UIManager.h"
+#include "screens/ViewType.h"
 
 using namespace Quellora;
 using Quellora::MenuStageRow;
@@ -20,15 +22,16 @@ struct RowWorld : GameplayWorld {
         engine::Transform* t = UIManager::Instance()->transform().Find("Main Menu/Stage Row");
         return t ? t->gameObject().GetComponent<MenuStageRow>() : nullptr;
     }
-    // Wins the stage in play with `stars` as the win popup sees it.
-    void Win(int stageId, int stars) {
+    // Ends the stage `stageId` as the stage does when it decides a result, scoring `score`.
+    void Finish(int stageId, bool won, int stars, float score = 0) {
         StartStage(stageId);
-        profile().playerData->stage_id = stageId + 1;
+        profile().CurrentStageScore = score;
         profile().EarnedStar = stars;
-        UIManager::Instance()->ShowWinPopup();
+        gm().SubmitCompleteStage(won);
         Step();
-        UIManager::Instance()->CloseDialog();
+        while (UIManager::Instance()->isShowingDialog) UIManager::Instance()->CloseDialog();
     }
+    void Win(int stageId, int stars) { Finish(stageId, true, stars); }
     int LitStars(int chip) {
         int lit = 0;
         for (auto& img : row()->chips[chip].starImages) lit += img->sprite == "ui_star_small_full";
@@ -38,7 +41,22 @@ struct RowWorld : GameplayWorld {
 
 }  // namespace
 
-TEST(StageStars, TheWinPopupKeepsTheBestResultOfEachStage) {
+TEST(StageStars, TheResultIsKeptWhenItIsDecidedBeforeAnyPopup) {
+    RowWorld w;
+    // Stage 3 brings the rating prompt (the win popup waits behind it) and may bring an ad:
+    // the stars and the best are stored already, whatever the player does next.
+    w.StartStage(3);
+    w.profile().CurrentStageScore = 80;
+    w.profile().EarnedStar = 2;
+    w.gm().SubmitCompleteStage(true);
+    EXPECT_EQ(UIManager::Instance()->curShowView, ViewType::RATING);
+    EXPECT_EQ(Quellora::BestStars(3), 2);
+    EXPECT_EQ(Quellora::BestScore(3), 80);
+    EXPECT_EQ(w.gm().lastRecord.previous, -1) << "the stage's first play";
+    EXPECT_FALSE(w.gm().lastRecord.newBest);
+}
+
+TEST(StageStars, EachStageKeepsItsBestStarsAndScore) {
     RowWorld w;
     w.Win(1, 2);
     w.Win(1, 1);
@@ -46,13 +64,27 @@ TEST(StageStars, TheWinPopupKeepsTheBestResultOfEachStage) {
     EXPECT_EQ(Quellora::BestStars(1), 2) << "a weaker replay does not lower it";
     EXPECT_EQ(Quellora::BestStars(2), 3);
     EXPECT_EQ(Quellora::BestStars(3), 0);
-    // An endless run's popup records nothing.
+    // A lost play counts towards the stage's best score (a retry is how it is played again),
+    // never towards its stars; a better retry is a new best.
+    w.Finish(4, false, 0, 24);
+    EXPECT_EQ(Quellora::BestScore(4), 24);
+    EXPECT_EQ(Quellora::BestStars(4), 0);
+    w.Finish(4, false, 0, 20);
+    EXPECT_FALSE(w.gm().lastRecord.newBest);
+    EXPECT_EQ(w.gm().lastRecord.best, 24);
+    w.Finish(4, true, 1, 40);
+    EXPECT_TRUE(w.gm().lastRecord.newBest);
+    EXPECT_EQ(w.gm().lastRecord.previous, 24);
+    EXPECT_EQ(Quellora::BestScore(4), 40);
+    // An endless run keeps its own best and no stage's stars.
     w.profile().playerData->stage_id = 10;
     w.StartEndless();
+    w.profile().CurrentStageScore = 55;
     w.profile().EarnedStar = 3;
-    UIManager::Instance()->ShowWinPopup();
-    w.Step();
-    EXPECT_EQ(Quellora::BestStars(9), 0);
+    w.gm().SubmitCompleteStage(false);
+    EXPECT_EQ(Quellora::BestEndlessScore(), 55);
+    EXPECT_EQ(Quellora::BestStars(10), 0);
+    EXPECT_EQ(Quellora::BestScore(10), -1);
 }
 
 TEST(StageStars, TheMenuRowShowsTheStagesAroundTheNextOne) {

@@ -15,7 +15,11 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 800x1100x24" "$0" "$@"
 fi
 mkdir -p "$OUT"
-rm -f "$OUT"/*.png "$OUT"/game.log
+# Only this test's own shots: the other window tests keep theirs in the same folder.
+for shot in title-card loading splash main-menu gameplay play pause settings shop rewarded-video shop-rented endless; do
+  rm -f "$OUT/$shot.png"
+done
+rm -f "$OUT"/game.log
 DATA="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$DATA"' EXIT
 VIDEO_SECONDS=3
@@ -88,9 +92,9 @@ screen MainMenu
 shoot main-menu
 
 # The main menu's buttons and the popups', in canvas pixels.
-START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="995 1690"
-POPUP_NO="335 1170" POPUP_YES="745 1170" SOUND="370 810"
-SHOP_UNLOCK_2="540 639" SHOP_BACK="910 260" AD_CLOSE="975 115"
+START="540 1010" ENDLESS="540 1250" SETTINGS="390 1500" SHOP="690 1500" PAUSE="980 1678"
+POPUP_NO="335 1330" POPUP_YES="745 1330" SOUND="370 620"
+SHOP_UNLOCK_2="540 546" SHOP_BACK="920 210" AD_CLOSE="975 115"
 
 # shellcheck disable=SC2086
 click $START

@@ -74,7 +74,27 @@ void AudioModule::play(AudioSource& s, float delay) {
     }
 }
 
+void AudioModule::RenderWhenFirstPlayed(const AudioClipRef& clip, ClipRenderer::Job job) {
+    if (clip) whenPlayed_.emplace_back(clip, std::move(job));
+}
+
+bool AudioModule::rendersWhenPlayed(const AudioClip* clip) const {
+    return std::any_of(whenPlayed_.begin(), whenPlayed_.end(),
+                       [clip](const auto& w) { return w.first.lock().get() == clip; });
+}
+
 void AudioModule::start(AudioSource& s, double when) {
+    if (!whenPlayed_.empty()) {
+        // Its first play: rendered now (a device that hears nothing needs only the length).
+        auto it = std::find_if(whenPlayed_.begin(), whenPlayed_.end(),
+                               [&](const auto& w) { return w.first.lock() == s.clip; });
+        if (it != whenPlayed_.end()) {
+            ClipRenderer::Job job = std::move(it->second);
+            whenPlayed_.erase(it);
+            RenderInBackground(s.clip, std::move(job));
+        }
+        std::erase_if(whenPlayed_, [](const auto& w) { return w.first.expired(); });
+    }
     if (backend_->playsSamples() && renderer_.IsPending(s.clip.get())) {
         // Not rendered yet: it starts in the frame its samples arrive.
         s.pending_ = true;

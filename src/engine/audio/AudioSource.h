@@ -3,6 +3,7 @@
 // that drives them. Delays and clip ends follow the engine's real-time clock
 // (unscaled: a paused game's time scale of 0 does not hold a sound back).
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -81,6 +82,10 @@ public:
         renderer_.Submit(clip, std::move(job));
     }
     bool renderWithoutDevice = false;
+    // As RenderInBackground, but only once a source first plays the clip (long clips of which
+    // one plays at a time: the tunes).
+    void RenderWhenFirstPlayed(const AudioClipRef& clip, ClipRenderer::Job job);
+    bool rendersWhenPlayed(const AudioClip* clip) const;
     ClipRenderer& renderer() { return renderer_; }
 
 private:
@@ -95,6 +100,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     // Sources with a voice or a pending start.
     std::vector<AudioSource*> active_;
+    // Renders waiting for a first play, by clip.
+    std::vector<std::pair<std::weak_ptr<AudioClip>, ClipRenderer::Job>> whenPlayed_;
     // Last, so its worker is joined before the rest goes.
     ClipRenderer renderer_;
     static inline DeviceOpener deviceOpener_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/MixLimiter.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frequency) {
         Log::Error(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, 1024, nullptr,
+    // Mono: every sound the game makes is, and its clips then take half the memory; SDL hands a
+    // stereo device both sides.
+    if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 1, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         Log::Error(std::string("Audio: the sound device did not open (") + Mix_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -34,10 +37,18 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frequency) {
     Mix_QuerySpec(&b->frequency_, &format, &b->channels_);
     b->format_ = format;
     b->owner_.resize(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)));
+    b->limiter_ = std::make_unique<MixLimiter>(b->frequency_, b->channels_);
+    Mix_SetPostMix(
+        [](void* limiter, Uint8* stream, int len) {
+            static_cast<MixLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                                       static_cast<size_t>(len) / sizeof(int16_t));
+        },
+        b->limiter_.get());
     return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, c] : chunks_) freeChunk(c);
     chunks_.clear();
@@ -53,7 +64,7 @@ std::string SdlAudioBackend::name() const {
 int SdlAudioBackend::deviceFrameBytes() const { return static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8) * channels_; }
 
 SdlAudioBackend::Chunk* SdlAudioBackend::chunkFor(const AudioClipRef& clip) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    if (!clip) return nullptr;
     auto it = chunks_.find(clip.get());
     // A clip freed and another made at the same address is a different clip.
     if (it != chunks_.end() && it->second.clip.lock() == clip) return &it->second;
@@ -61,40 +72,64 @@ SdlAudioBackend::Chunk* SdlAudioBackend::chunkFor(const AudioClipRef& clip) {
         freeChunk(it->second);
         chunks_.erase(it);
     }
+    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
 
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, static_cast<Uint8>(channels_), frequency_) <
-        0) {
-        Log::Error("Audio: can't convert " + clip->name + " (" + SDL_GetError() + ")");
-        return nullptr;
-    }
     Chunk c;
     c.clip = clip;
-    const size_t inBytes = clip->samples.size() * sizeof(float);
-    c.pcm.resize(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    // Out-of-range samples would wrap in an integer format; clip them first.
-    auto* in = reinterpret_cast<float*>(c.pcm.data());
-    for (size_t i = 0; i < clip->samples.size(); ++i) {
-        const float s = clip->samples[i];
-        in[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    }
-    size_t outBytes = inBytes;
-    if (cvt.needed) {
-        cvt.buf = c.pcm.data();
-        cvt.len = static_cast<int>(inBytes);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            Log::Error("Audio: can't convert " + clip->name + " (" + SDL_GetError() + ")");
-            return nullptr;
+    if (format_ == AUDIO_S16SYS && channels_ == 1 && clip->sampleRate == frequency_) {
+        // The usual device: each float sample becomes one 16-bit one.
+        c.pcm.resize(clip->samples.size() * sizeof(int16_t));
+        auto* out = reinterpret_cast<int16_t*>(c.pcm.data());
+        for (size_t i = 0; i < clip->samples.size(); ++i) {
+            const float s = std::isfinite(clip->samples[i]) ? std::clamp(clip->samples[i], -1.0f, 1.0f) : 0.0f;
+            out[i] = static_cast<int16_t>(std::lround(s / MixLimiter::kHeadroom * 32767.0f));
         }
-        outBytes = static_cast<size_t>(cvt.len_cvt);
+        c.bytes = c.pcm.size();
+    } else if (!convert(*clip, c)) {
+        return nullptr;
     }
-    c.pcm.resize(outBytes);
-    c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(outBytes));
+    c.chunk = Mix_QuickLoad_RAW(c.data(), static_cast<Uint32>(c.bytes));
     if (!c.chunk) {
         Log::Error("Audio: no chunk for " + clip->name + " (" + Mix_GetError() + ")");
         return nullptr;
     }
+    // The device's copy is the one that plays: the float samples are not kept beside it.
+    std::vector<float>().swap(clip->samples);
+    clip->onDevice = true;
     return &(chunks_[clip.get()] = std::move(c));
+}
+
+bool SdlAudioBackend::convert(const AudioClip& clip, Chunk& c) const {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_), frequency_) <
+        0) {
+        Log::Error("Audio: can't convert " + clip.name + " (" + SDL_GetError() + ")");
+        return false;
+    }
+    const size_t inBytes = clip.samples.size() * sizeof(float);
+    // The conversion works in place and may need more room than either end takes.
+    std::vector<unsigned char> work(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    // Out-of-range samples would wrap in an integer format; clip them first. Every voice is
+    // mixed with headroom, which the mix's limiter gives back.
+    auto* in = reinterpret_cast<float*>(work.data());
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        const float s = clip.samples[i];
+        in[i] = (std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f) / MixLimiter::kHeadroom;
+    }
+    size_t outBytes = inBytes;
+    if (cvt.needed) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(inBytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("Audio: can't convert " + clip.name + " (" + SDL_GetError() + ")");
+            return false;
+        }
+        outBytes = static_cast<size_t>(cvt.len_cvt);
+    }
+    // Kept at the size of what it holds; the working room goes.
+    c.pcm.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(outBytes));
+    c.bytes = outBytes;
+    return true;
 }
 
 void SdlAudioBackend::freeChunk(Chunk& c) {
@@ -110,7 +145,7 @@ void SdlAudioBackend::freeChunk(Chunk& c) {
 
 size_t SdlAudioBackend::ChunkBytes(const AudioClipRef& clip) {
     Chunk* c = chunkFor(clip);
-    return c ? c->pcm.size() : 0;
+    return c ? c->bytes : 0;
 }
 
 int SdlAudioBackend::freeChannel() {
@@ -180,6 +215,8 @@ void SdlAudioBackend::Update(double) {
         }
     }
 }
+
+float SdlAudioBackend::TakeOutputPeak() { return limiter_->TakePeak(); }
 
 void SdlAudioBackend::SetPaused(bool paused) {
     if (paused)

@@ -1,7 +1,8 @@
 #pragma once
 // The real sound device, through SDL2_mixer. Each clip is converted once to the
-// device's format and kept as a chunk while anyone holds the clip; channels are
-// added when every one is busy.
+// device's format and kept as a chunk while anyone holds the clip (the clip's own
+// float samples are let go then); channels are added when every one is busy. The
+// mix goes through a limiter, so voices stacked up never clip.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@
 struct Mix_Chunk;
 
 namespace engine {
+
+class MixLimiter;
 
 class SdlAudioBackend : public AudioBackend {
 public:
@@ -39,15 +42,21 @@ public:
     // Bytes of the clip's chunk in the device's format, converting it if needed; 0 for an empty clip.
     size_t ChunkBytes(const AudioClipRef& clip);
     size_t cachedChunks() const { return chunks_.size(); }
+    // The loudest sample the device was sent since the last call, as a fraction of full scale.
+    float TakeOutputPeak();
 
 private:
     SdlAudioBackend() = default;
     struct Chunk {
         std::weak_ptr<AudioClip> clip;
-        std::vector<unsigned char> pcm;  // the chunk points into this
+        std::vector<unsigned char> pcm;  // the chunk points into this, sized to what it holds
+        size_t bytes = 0;
         Mix_Chunk* chunk = nullptr;
+        unsigned char* data() { return pcm.data(); }
     };
     Chunk* chunkFor(const AudioClipRef& clip);
+    // Into the device's format through SDL's converter (another rate or layout).
+    bool convert(const AudioClip& clip, Chunk& c) const;
     void freeChunk(Chunk& c);
     int freeChannel();
     // Which voice and chunk each mixer channel last played.
@@ -63,6 +72,7 @@ private:
     std::vector<Channel> owner_;
     std::unordered_map<VoiceId, int> voiceChannel_;
     VoiceId next_ = 1;
+    std::unique_ptr<MixLimiter> limiter_;  // runs on the device's thread
 };
 
 }  // namespace engine

@@ -177,12 +177,20 @@ void AddNote(const Instrument& in, const Note& note, int sampleRate, std::vector
     }
 }
 
-void RemoveDc(std::vector<float>& samples) {
-    if (samples.empty()) return;
-    double sum = 0;
-    for (float s : samples) sum += s;
-    const float mean = static_cast<float>(sum / static_cast<double>(samples.size()));
-    for (float& s : samples) s -= mean;
+void RemoveDc(std::vector<float>& samples, int sampleRate, bool loop) {
+    if (samples.empty() || sampleRate <= 0) return;
+    // One pole and one zero at DC: y[n] = x[n] - x[n-1] + r * y[n-1]. Taking the mean away
+    // instead leaves silence resting at minus the mean.
+    const double r = std::exp(-2 * kPi * kDcCutoffHz / sampleRate);
+    double prevIn = 0, prevOut = 0;
+    auto step = [&](float x) {
+        prevOut = x - prevIn + r * prevOut;
+        prevIn = x;
+        return prevOut;
+    };
+    if (loop)
+        for (float s : samples) step(s);
+    for (float& s : samples) s = static_cast<float>(step(s));
 }
 
 void FadeEnds(std::vector<float>& samples, int fadeSamples) {
@@ -237,7 +245,7 @@ std::vector<float> RenderLayers(const std::vector<Layer>& layers, double seconds
     std::vector<float> out(FramesOf(seconds, sampleRate), 0.0f);
     uint32_t seed = 1;
     for (const Layer& l : layers) AddNote(l.instrument, l.note, sampleRate, out, false, seed++);
-    RemoveDc(out);
+    RemoveDc(out, sampleRate);
     FadeEnds(out, static_cast<int>(std::lround(fadeSeconds * sampleRate)));
     Normalize(out, sampleRate, targetRms, peakCeiling);
     return out;

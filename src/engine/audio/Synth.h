@@ -69,7 +69,11 @@ void AddNote(const Instrument& instrument, const Note& note, int sampleRate, std
              uint32_t seed);
 
 // Finishing touches for a rendered clip.
-void RemoveDc(std::vector<float>& samples);
+// Takes out any DC with a gentle high-pass (`kDcCutoffHz`): an offset dies away within a few
+// tens of milliseconds, so a silent tail rests at 0. A loop's filter starts as it would after
+// one time round, so the seam stays where it was.
+constexpr float kDcCutoffHz = 15;
+void RemoveDc(std::vector<float>& samples, int sampleRate, bool loop = false);
 // Raised-cosine fades over `samples` at each end, so a clip starts and stops at 0.
 void FadeEnds(std::vector<float>& samples, int fadeSamples);
 float Peak(const std::vector<float>& samples);

@@ -37,6 +37,8 @@ struct AudioClip {
     float length = 0;  // seconds
     int sampleRate = 44100;
     std::vector<float> samples;  // mono PCM in [-1, 1]
+    // The sound device converted the samples and keeps the only copy (`samples` is then empty).
+    bool onDevice = false;
 };
 using AudioClipRef = std::shared_ptr<AudioClip>;
 

@@ -6,7 +6,8 @@
 namespace engine {
 
 namespace {
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounded to the nearest step (never negative, so adding a half and cutting is rounding).
+uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 DrawVertex Painter::Vertex(Vector2 p, Color c, float u, float v) {
@@ -28,17 +29,20 @@ void Painter::Quad(const Vector2 (&c)[4], int texture, float u0, float v0, float
     // Faded out to less than one step of alpha: nothing would show, so nothing is filled.
     if (channel(color.a) == 0) return;
     beginBatch(texture);
-    const int base = static_cast<int>(vertices_.size()) - batches_.back().firstVertex;
-    // One colour for the four corners, worked out once.
-    DrawVertex v = Vertex(c[0], color, u0, v0);
-    vertices_.push_back(v);
-    v.x = c[1].x, v.y = c[1].y, v.u = u1;
-    vertices_.push_back(v);
-    v.x = c[2].x, v.y = c[2].y, v.v = v1;
-    vertices_.push_back(v);
-    v.x = c[3].x, v.y = c[3].y, v.u = u0;
-    vertices_.push_back(v);
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    const size_t at = vertices_.size(), in = indices_.size();
+    const int base = static_cast<int>(at) - batches_.back().firstVertex;
+    vertices_.resize(at + 4);
+    indices_.resize(in + 6);
+    // One colour for the four corners, worked out once; each corner written whole (reading
+    // back a corner just written stalls the store).
+    const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
+    DrawVertex* v = &vertices_[at];
+    v[0] = {c[0].x, c[0].y, r, g, b, a, u0, v0};
+    v[1] = {c[1].x, c[1].y, r, g, b, a, u1, v0};
+    v[2] = {c[2].x, c[2].y, r, g, b, a, u1, v1};
+    v[3] = {c[3].x, c[3].y, r, g, b, a, u0, v1};
+    int* idx = &indices_[in];
+    idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
     batches_.back().indexCount += 6;
     batches_.back().vertexCount += 4;
 }

@@ -11,6 +11,7 @@
 //                                         every frame, until RemoveUiProvider(id).
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     virtual bool wantsDrawList() const { return true; }
     // False when nothing is drawn: what only the picture needs can be left undone.
     virtual bool drawsFrames() const { return true; }
+    // The width in canvas pixels of a run of text as this backend draws it (for the UI's
+    // placing and fitting), or none when it has no fonts of its own. Valid while the backend lives.
+    using TextWidth = std::function<float(std::string_view text, float canvasSize, bool bold)>;
+    virtual TextWidth textWidth() { return {}; }
 };
 
 class NullRenderBackend : public RenderBackend {

@@ -105,6 +105,13 @@ void RendererModule::add(Renderer* r) {
     r->asTrail_ = dynamic_cast<TrailRenderer*>(r);
     r->asParticles_ = dynamic_cast<ParticleSystem*>(r);
     if (r->asTrail_ || r->asParticles_) effects_.push(r);
+    if (r->kind_ == RendererKind::Other)
+        r->kind_ = dynamic_cast<SpriteRenderer*>(r) ? RendererKind::Sprite
+                   : dynamic_cast<MeshRenderer*>(r) ? RendererKind::Mesh
+                   : r->asTrail_                    ? RendererKind::Trail
+                   : r->asParticles_                ? RendererKind::Particles
+                   : dynamic_cast<WorldText*>(r)    ? RendererKind::Text
+                                                    : RendererKind::Other;
 }
 
 void RendererModule::remove(Renderer* r) {

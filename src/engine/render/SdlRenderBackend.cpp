@@ -224,6 +224,18 @@ TexRegion SdlRenderBackend::Text(const std::string& utf8, int pixelHeight, bool 
     return {it->second.id, 0, 0, 1, 1, it->second.width, it->second.height};
 }
 
+RenderBackend::TextWidth SdlRenderBackend::textWidth() {
+    return [this](std::string_view text, float canvasSize, bool bold) {
+        const float scale = box_.CanvasScale();
+        const int px = static_cast<int>(std::lround(canvasSize * scale));
+        int w = 0, h = 0;
+        TTF_Font* f = px >= 4 && scale > 0 ? font(px, bold) : nullptr;
+        if (!f || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0)
+            return 0.5f * canvasSize * static_cast<float>(text.size());
+        return static_cast<float>(w) / scale;
+    };
+}
+
 void SdlRenderBackend::dropUnusedText() {
     for (auto it = text_.begin(); it != text_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {

@@ -34,6 +34,8 @@ public:
 
     void DrawFrame(const RendererModule& renderers, const Camera* camera, const ui::UiDrawList& ui) override;
     bool ReadPixels(RgbImage& out) override;
+    // Measured with the fonts it draws with, at the size it would draw at.
+    TextWidth textWidth() override;
 
     // UI art keys are looked up here (the content's named sprites).
     std::function<SpriteRef(const std::string&)> spriteLookup;

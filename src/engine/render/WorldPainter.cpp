@@ -1,6 +1,7 @@
 // The world's renderers as triangles: sprites, meshes, trails, text, particles.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,14 +28,71 @@ struct Frame2D {
     Vector2 operator()(float x, float y) const { return origin + ax * x + ay * y; }
 };
 
+// A transform's map from its local space to the world, rows x, y, z: the three local axes,
+// then the origin. Made once per renderer, in one walk up its parents.
+struct Affine {
+    float m[3][4];
+};
+
+Affine LocalOf(const Transform& t) {
+    const Vector3 p = t.localPosition(), s = t.localScale();
+    const Quaternion q = t.localRotation();
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) return {{{s.x, 0, 0, p.x}, {0, s.y, 0, p.y}, {0, 0, s.z, p.z}}};
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    return {{{(1 - 2 * (y * y + z * z)) * s.x, 2 * (x * y - z * w) * s.y, 2 * (x * z + y * w) * s.z, p.x},
+             {2 * (x * y + z * w) * s.x, (1 - 2 * (x * x + z * z)) * s.y, 2 * (y * z - x * w) * s.z, p.y},
+             {2 * (x * z - y * w) * s.x, 2 * (y * z + x * w) * s.y, (1 - 2 * (x * x + y * y)) * s.z, p.z}}};
+}
+
+Affine Then(const Affine& parent, const Affine& local) {
+    Affine r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float v = parent.m[i][0] * local.m[0][j] + parent.m[i][1] * local.m[1][j] + parent.m[i][2] * local.m[2][j];
+            if (j == 3) v += parent.m[i][3];
+            r.m[i][j] = v;
+        }
+    return r;
+}
+
+Affine WorldOf(const Transform& t) {
+    const Affine local = LocalOf(t);
+    return t.parent() ? Then(WorldOf(*t.parent()), local) : local;
+}
+
 struct View {
     const Letterbox& box;
     Vector2 center;
     float halfHeight;
+    // Nothing moves while a frame is drawn: the parent met last (effects by the thousand
+    // share one) and the picture met last are kept for the next renderer.
+    mutable const Transform* lastParent = nullptr;
+    mutable Affine lastParentWorld{};
+    mutable const Texture* lastTexture = nullptr;
+    mutable TexRegion lastRegion{};
     Vector2 toPixels(Vector2 world) const { return box.WorldToDrawable(world, center, halfHeight); }
+    Affine worldOf(const Transform& t) const {
+        const Transform* p = t.parent();
+        if (!p) return LocalOf(t);
+        if (p != lastParent) {
+            lastParent = p;
+            lastParentWorld = WorldOf(*p);
+        }
+        return Then(lastParentWorld, LocalOf(t));
+    }
+    TexRegion picture(const Texture& texture, TextureSource& src) const {
+        if (&texture != lastTexture) {
+            lastTexture = &texture;
+            lastRegion = src.Picture(texture);
+        }
+        return lastRegion;
+    }
+    // World x, y to drawable pixels is a scale about the view's centre, with y turned downwards.
     Frame2D frameOf(const Transform& t) const {
-        const Vector2 o = toPixels(t.TransformPoint({0, 0, 0}).xy());
-        return {o, toPixels(t.TransformPoint({1, 0, 0}).xy()) - o, toPixels(t.TransformPoint({0, 1, 0}).xy()) - o};
+        const Affine a = worldOf(t);
+        const float ppu = box.PixelsPerUnit(halfHeight);
+        return {
+            toPixels({a.m[0][3], a.m[1][3]}), {a.m[0][0] * ppu, -a.m[1][0] * ppu}, {a.m[0][1] * ppu, -a.m[1][1] * ppu}};
     }
 };
 
@@ -46,7 +104,7 @@ void paintSprite(const SpriteRenderer& sr, const View& view, TextureSource& src,
     const float b = -sprite->pivot.y * size.y, t = (1 - sprite->pivot.y) * size.y;
     const Frame2D f = view.frameOf(sr.transform());
     const Vector2 corners[4] = {f(l, t), f(r, t), f(r, b), f(l, b)};
-    out.Quad(corners, src.Picture(*sprite->texture), sr.color(), sr.flipX, sr.flipY);
+    out.Quad(corners, view.picture(*sprite->texture, src), sr.color(), sr.flipX, sr.flipY);
 }
 
 void paintMesh(const MeshRenderer& mr, const View& view, TextureSource& src, Painter& out) {
@@ -106,7 +164,7 @@ void paintText(const WorldText& tm, const View& view, TextureSource& src, Painte
     const Frame2D f = view.frameOf(tm.transform());
     const int pixelHeight = static_cast<int>(std::lround(lineWorld * f.ay.magnitude()));
     if (pixelHeight < 4) return;
-    const TexRegion region = src.Text(tm.text, pixelHeight, false);
+    const TexRegion region = src.Text(tm.text, pixelHeight, tm.bold);
     if (region.height <= 0) return;
     const float hh = lineWorld / 2, hw = hh * static_cast<float>(region.width) / static_cast<float>(region.height);
     const Vector2 corners[4] = {f(-hw, hh), f(hw, hh), f(hw, -hh), f(-hw, -hh)};
@@ -130,27 +188,56 @@ void paintParticles(const ParticleSystem& ps, const View& view, TextureSource& s
 void PaintWorld(const RendererModule& renderers, const Camera& camera, const Letterbox& box, TextureSource& source,
                 Painter& out) {
     const View view{box, camera.transform().position().xy(), camera.orthographicSize};
-    // Drawn every frame: what is shown is sorted (by order, then as registered) in a
-    // list kept between frames, so a crowded frame allocates nothing.
-    thread_local std::vector<std::pair<int, size_t>> order;
-    order.clear();
+    // Drawn every frame: what is shown is put in order (by order, then as registered) in a
+    // list kept between frames, so a crowded frame allocates nothing. The orders are few and
+    // close together: counted into place, not sorted.
+    thread_local std::vector<uint32_t> shown, placed;
+    thread_local std::vector<int> counts;
+    shown.clear();
     const auto& all = renderers.renderers();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i]->isActiveAndEnabled() && !all[i]->isMarkedForDestroy()) order.emplace_back(all[i]->sortingOrder, i);
-    std::sort(order.begin(), order.end());
-    for (const auto& [sortingOrder, i] : order) {
-        Renderer* r = all[i];
-        // The commonest first.
-        if (auto* sr = dynamic_cast<const SpriteRenderer*>(r))
-            paintSprite(*sr, view, source, out);
-        else if (auto* mr = dynamic_cast<const MeshRenderer*>(r))
-            paintMesh(*mr, view, source, out);
-        else if (auto* ps = dynamic_cast<const ParticleSystem*>(r))
-            paintParticles(*ps, view, source, out);
-        else if (auto* tr = dynamic_cast<const TrailRenderer*>(r))
-            paintTrail(*tr, view, source, out);
-        else if (auto* tm = dynamic_cast<const WorldText*>(r))
-            paintText(*tm, view, source, out);
+    int lo = 0, hi = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Renderer* r = all[i];
+        if (!r->isActiveAndEnabled() || r->isMarkedForDestroy()) continue;
+        if (hi < lo) lo = hi = r->sortingOrder;
+        lo = std::min(lo, r->sortingOrder);
+        hi = std::max(hi, r->sortingOrder);
+        shown.push_back(static_cast<uint32_t>(i));
+    }
+    const std::vector<uint32_t>* inOrder = &shown;
+    if (hi > lo && static_cast<long long>(hi) - lo < 65536) {
+        counts.assign(static_cast<size_t>(hi - lo) + 2, 0);
+        for (uint32_t i : shown) ++counts[static_cast<size_t>(all[i]->sortingOrder - lo) + 1];
+        for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+        placed.resize(shown.size());
+        for (uint32_t i : shown)
+            placed[static_cast<size_t>(counts[static_cast<size_t>(all[i]->sortingOrder - lo)]++)] = i;
+        inOrder = &placed;
+    } else if (hi > lo) {
+        std::stable_sort(shown.begin(), shown.end(),
+                         [&](uint32_t a, uint32_t b) { return all[a]->sortingOrder < all[b]->sortingOrder; });
+    }
+    for (uint32_t i : *inOrder) {
+        const Renderer* r = all[i];
+        switch (r->kind()) {
+            case RendererKind::Sprite:
+                paintSprite(static_cast<const SpriteRenderer&>(*r), view, source, out);
+                break;
+            case RendererKind::Mesh:
+                paintMesh(static_cast<const MeshRenderer&>(*r), view, source, out);
+                break;
+            case RendererKind::Particles:
+                paintParticles(static_cast<const ParticleSystem&>(*r), view, source, out);
+                break;
+            case RendererKind::Trail:
+                paintTrail(static_cast<const TrailRenderer&>(*r), view, source, out);
+                break;
+            case RendererKind::Text:
+                paintText(static_cast<const WorldText&>(*r), view, source, out);
+                break;
+            case RendererKind::Other:
+                break;
+        }
     }
 }
 

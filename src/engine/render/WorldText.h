@@ -14,6 +14,7 @@ public:
     Color color = Color::White();
     float characterSize = 1;
     int fontSize = 0;  // 0: the font's default
+    bool bold = false;
 };
 
 }  // namespace engine

@@ -59,6 +59,13 @@ void UiModule::setTextMeasure(TextMeasure measure) {
     measure_ = measure ? std::move(measure) : TextMeasure(&UiModule::EstimateTextWidth);
 }
 
+void UiModule::setFontScale(float scale) {
+    scale = std::isfinite(scale) ? std::max(scale, 0.1f) : 1.0f;
+    if (scale == fontScale_) return;
+    fontScale_ = scale;
+    layoutDirty_ = true;  // every label is drawn anew
+}
+
 float UiModule::EstimateTextWidth(std::string_view text, float size, bool bold) {
     // UTF-8: count the bytes that start a character.
     const auto chars = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
@@ -112,6 +119,13 @@ const UiDrawList& UiModule::drawList() {
 }
 
 void UiModule::Layout() { layout(false); }
+
+Button* UiModule::ButtonAt(Vector2 pos) {
+    Layout();
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+        if (it->rect.Contains(pos)) return it->button;
+    return nullptr;
+}
 
 bool UiModule::HandlePointer(TouchPhase phase, Vector2 pos) {
     auto topHit = [&]() -> const HitBox* {
@@ -324,17 +338,26 @@ void UiModule::drawImage(const Image& img, const Rect& r, const Branch& b) {
 
 void UiModule::drawLabel(const Label& label, const Rect& r, const Branch& b, float textScale) {
     const RichTextLines lines = label.Runs();
-    std::vector<float> heights;
+    std::vector<float> heights, grows;
     float total = 0;
     for (const auto& line : lines) {
+        // Larger text grows as far as its box has room, and never below its own size.
+        float grow = 1;
+        if (fontScale_ > 1 && !line.empty()) {
+            float width = 0;
+            for (const auto& run : line) width += measure_(run.text, run.size * textScale, run.bold);
+            grow = width > 0 ? std::clamp(r.width / width, 1.0f, fontScale_) : fontScale_;
+        }
+        grows.push_back(grow);
         float size = line.empty() ? label.fontSize : 0;
         for (const auto& run : line) size = std::max(size, run.size);
-        heights.push_back(size * 1.2f * textScale);
+        heights.push_back(size * 1.2f * textScale * grow);
         total += heights.back();
     }
     float y = r.y + (r.height - total) / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& line = lines[i];
+        const float scale = textScale * grows[i];
         auto base = [&](const TextRun& run) {
             UiDrawItem item;
             item.kind = DrawKind::Text;
@@ -344,7 +367,7 @@ void UiModule::drawLabel(const Label& label, const Rect& r, const Branch& b, flo
             item.color = run.color;
             item.color.a *= b.alpha;
             item.text = run.text;
-            item.fontSize = run.size * textScale;
+            item.fontSize = run.size * scale;
             item.bold = run.bold;
             return item;
         };
@@ -359,7 +382,7 @@ void UiModule::drawLabel(const Label& label, const Rect& r, const Branch& b, flo
             std::vector<float> widths;
             float lineWidth = 0;
             for (const auto& run : line) {
-                widths.push_back(measure_(run.text, run.size * textScale, run.bold));
+                widths.push_back(measure_(run.text, run.size * scale, run.bold));
                 lineWidth += widths.back();
             }
             float x = label.alignment == TextAlign::Left    ? r.x

@@ -43,6 +43,9 @@ public:
     // element took it: a press taken on Began keeps the whole touch, through
     // its moves and its end, so the play never sees it.
     bool HandlePointer(TouchPhase phase, Vector2 canvasPos);
+    // The button a press at `canvasPos` would land on: the topmost element there, when it
+    // belongs to one (usable or not); none when nothing is there or it only blocks.
+    Button* ButtonAt(Vector2 canvasPos);
     // The UI holds this finger this frame (checked by whatever reads touches for the play).
     bool TouchTaken(int fingerId) const { return takenFinger_ >= 0 && takenFinger_ == fingerId; }
     // The platform hands every pointer to HandlePointer before it becomes a touch
@@ -64,6 +67,9 @@ public:
     Vector2 CanvasToScreen(Vector2 canvas) const { return letterbox().CanvasToSurface(canvas); }
     // Used to place runs of rich text; the text renderer can install its own.
     void setTextMeasure(TextMeasure measure);
+    // Every label's text this much larger (a reading aid), as far as its box has room for it.
+    void setFontScale(float scale);
+    float fontScale() const { return fontScale_; }
     // A rough width for headless runs: half the size per character, a little more in bold.
     static float EstimateTextWidth(std::string_view text, float size, bool bold);
 
@@ -110,6 +116,7 @@ private:
     std::vector<HitBox> hits_;
     std::vector<Canvas*> roots_;  // reused by each layout
     TextMeasure measure_;
+    float fontScale_ = 1;
     unsigned stamp_ = 0;
     // What the last layout saw: a canvas or button came or went since, and the change counts.
     bool layoutDirty_ = true;

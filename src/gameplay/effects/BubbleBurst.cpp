@@ -348,7 +348,7 @@ public:
     void takeLook(BubbleBurst& b, Flight& f, Motion& m) {
         join(f, f.age, b.life);
         b.takenSwell_ = b.swell;
-        if (auto* sr = b.GetComponent<engine::SpriteRenderer>()) {
+        if (auto* sr = b.GetComponent<engine::SpriteRenderer>(); sr && b.dims) {
             b.sprite_ = sr;
             sr->setAlphaCap(&b, 0);
         }

@@ -33,9 +33,12 @@ class BurstFlights;
 
 class BubbleBurst : public engine::Component, public engine::AlphaCap {
 public:
-    // Both are taken when it starts.
+    // All three are taken when it starts.
     float life = 0.9f;   // seconds until it is gone
     float swell = 0.6f;  // extra scale at the end of its life
+    // Off: it leaves its sprite's opacity to the sprite's own fade (the stage's, over the
+    // same life) instead of fading it out itself.
+    bool dims = true;
 
     void OnEnable() override;
     void Start() override;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ClipAnimation.h"
 #include "engine/render/SpriteRenderer.h"
+#include "profile/AccessibilityOptions.h"
 
 namespace Quellora {
 
@@ -46,12 +47,14 @@ bool NameTag::showing() const {
 
 engine::Vector2 NameTag::footprint() const {
     auto* sprite = GetComponent<engine::SpriteRenderer>();
-    const engine::Vector2 size = sprite ? sprite->size() : engine::Vector2{};
-    return size.x > 0 && size.y > 0 ? size : kTypicalSize;
+    const engine::Vector2 drawn = sprite ? sprite->size() : engine::Vector2{};
+    return (drawn.x > 0 && drawn.y > 0 ? drawn : kTypicalSize) * shown_;
 }
 
 void NameTag::place() {
     offset_ = 0;
+    shown_ = size * (AccessibilityOptions::LargeText() ? AccessibilityOptions::kLargeTextScale : 1.0f);
+    still_ = AccessibilityOptions::ReducedMotion();
     transform().setLocalPosition({0, baseY, 0});
     const engine::Vector2 home = transform().position().xy();
     const engine::Vector2 size = footprint();
@@ -84,10 +87,11 @@ void NameTag::place() {
 
 void NameTag::Apply(float t) {
     if (t == 0) place();
-    const float pop = std::min(t / 0.35f, 1.0f);
-    const float s = 0.4f + 0.6f * pop;
+    // Less motion: it shows at its size where it stands, and only fades.
+    const float pop = still_ ? 1 : std::min(t / 0.35f, 1.0f);
+    const float s = (0.4f + 0.6f * pop) * shown_;
     transform().setLocalScale({s, s, 1});
-    transform().setLocalPosition({0, baseY + offset_ + kRise * t, 0});
+    transform().setLocalPosition({0, baseY + offset_ + (still_ ? 0 : kRise * t), 0});
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->setAlpha(t < 0.6f ? 1 : (1 - t) / 0.4f);
 }
 

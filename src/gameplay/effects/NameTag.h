@@ -20,6 +20,8 @@ public:
     float baseY = 0;
     // The top edge of the screen in world units (scene-set): a stack near it goes downwards.
     float screenTopY = 5;
+    // How large the picture is drawn (scene-set); larger again with the larger-text option.
+    float size = 1;
 
     // The clip at normalised time t; at t = 0 the tag picks its place among the tags showing.
     void Apply(float t);
@@ -35,6 +37,8 @@ public:
 private:
     void place();
     float offset_ = 0;
+    float shown_ = 1;  // the size this showing is drawn at
+    bool still_ = false;
     NameTags* tags_ = nullptr;  // its engine's, from Awake
 };
 

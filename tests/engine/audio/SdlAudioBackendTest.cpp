@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixLimiter.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -39,9 +40,15 @@ TEST_F(SdlAudio, ConvertsClipsToTheDeviceFormatOnce) {
     ASSERT_EQ(backend->deviceFrequency(), 44100);
     ASSERT_GT(backend->deviceFrameBytes(), 0);
     auto clip = Tone(0.5f);
-    EXPECT_EQ(backend->ChunkBytes(clip), clip->samples.size() * static_cast<size_t>(backend->deviceFrameBytes()));
-    EXPECT_EQ(backend->ChunkBytes(clip), backend->ChunkBytes(clip));
+    const size_t length = clip->samples.size();
+    EXPECT_EQ(backend->ChunkBytes(clip), length * static_cast<size_t>(backend->deviceFrameBytes()));
+    // The device's copy is the only one kept; it still plays and is not converted again.
+    EXPECT_TRUE(clip->onDevice);
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_EQ(clip->samples.capacity(), 0u);
+    EXPECT_EQ(backend->ChunkBytes(clip), length * static_cast<size_t>(backend->deviceFrameBytes()));
     EXPECT_EQ(backend->cachedChunks(), 1u);
+    EXPECT_NE(backend->Start(clip, false, 1, 0), 0u);
 
     // A clip at another rate is resampled: about twice the frames from 22050 Hz.
     auto low = Tone(0.5f, 22050);
@@ -70,6 +77,26 @@ TEST_F(SdlAudio, VoicesPlayStopAndEndOnTheirOwn) {
     // The dummy driver mixes in real time; wait (boundedly) for the blip to run out.
     for (int i = 0; i < 300 && backend->IsPlaying(b, 0); ++i) SDL_Delay(10);
     EXPECT_FALSE(backend->IsPlaying(b, 0));
+}
+
+TEST_F(SdlAudio, AStackOfLoudVoicesLeavesTheDeviceUnderTheCeiling) {
+    // Eight full-scale voices at full volume: four times what a plain 16-bit sum can hold.
+    std::vector<AudioClipRef> clips;
+    for (int i = 0; i < 8; ++i) {
+        auto c = Tone(0.6f);
+        for (float& v : c->samples) v *= 2;  // and past full scale, clipped to it
+        clips.push_back(c);
+        ASSERT_NE(backend->Start(clips.back(), false, 1, 0), 0u);
+    }
+    backend->TakeOutputPeak();
+    float peak = 0;
+    // The dummy driver mixes in real time: a few of its buffers.
+    for (int i = 0; i < 30; ++i) {
+        SDL_Delay(10);
+        peak = std::max(peak, backend->TakeOutputPeak());
+    }
+    EXPECT_GT(peak, 0.8f) << "the stack was mixed and brought up to the ceiling";
+    EXPECT_LE(peak, MixLimiter::kCeiling + 1e-3f);
 }
 
 TEST_F(SdlAudio, AddsChannelsWhenEveryOneIsBusy) {

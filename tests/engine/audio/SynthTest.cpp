@@ -75,13 +75,29 @@ TEST(Synth, NormaliseBringsClipsToOneLoudnessUnderTheCeiling) {
     EXPECT_FLOAT_EQ(Peak(spike), 0.9f);
 }
 
-TEST(Synth, DcIsTakenOut) {
-    std::vector<float> s(1000, 0.3f);
-    s[10] = 1;
-    RemoveDc(s);
+TEST(Synth, DcIsTakenOutAndSilenceAfterItRestsAtZero) {
+    // A sound whose body sits off centre, then half a second of silence.
+    std::vector<float> s(kRate, 0.0f);
+    for (size_t i = 0; i < s.size() / 2; ++i) s[i] = 0.3f + 0.2f * std::sin(static_cast<float>(i) * 0.05f);
+    RemoveDc(s, kRate);
+    double body = 0;
+    for (size_t i = s.size() / 4; i < s.size() / 2; ++i) body += s[i];
+    EXPECT_NEAR(body / static_cast<double>(s.size() / 4), 0, 0.01) << "the body is centred";
+    // Taking the mean away would leave the silence resting at -0.15.
+    float tail = 0;
+    for (size_t i = s.size() * 3 / 4; i < s.size(); ++i) tail = std::max(tail, std::abs(s[i]));
+    EXPECT_LT(tail, 1e-3f);
+
+    // A loop's filter starts where one time round leaves it: the seam is no bigger than before.
+    std::vector<float> loop(kRate / 2);
+    for (size_t i = 0; i < loop.size(); ++i)
+        loop[i] =
+            0.25f + 0.5f * std::sin(2 * 3.14159265f * 4 * static_cast<float>(i) / static_cast<float>(loop.size()));
+    RemoveDc(loop, kRate, true);
+    EXPECT_LT(std::abs(loop.front() - loop.back()), 2 * MaxStep(loop, 1, loop.size()));
     double sum = 0;
-    for (float v : s) sum += v;
-    EXPECT_NEAR(sum, 0, 1e-3);
+    for (float v : loop) sum += v;
+    EXPECT_NEAR(sum / static_cast<double>(loop.size()), 0, 0.01);
 }
 
 TEST(Synth, WavHeaderAndSamples) {

@@ -139,6 +139,7 @@ TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenTheFrameIsDrawn) {
     go->transform().setPosition({0.5f, 0.25f, 1});
     go->GetComponent<BloodBubble>()->SetUp(0, {1, 1});
     auto* burst = go->GetComponent<Quellora::BubbleBurst>();
+    burst->swell = 0.6f;  // the template's bubbles keep their size; this one swells
     w.Step(5);
     EXPECT_EQ(go->transform().position(), engine::Vector3(0.5f, 0.25f, 1));
     EXPECT_EQ(go->transform().localScale().x, 1);
@@ -150,12 +151,16 @@ TEST(BubbleBurst, ItsObjectIsWrittenOnlyWhenTheFrameIsDrawn) {
     EXPECT_EQ(go->transform().localScale().x, burst->scale());
 }
 
-// Its life ends in view: it swells, fades, and is switched off with its sprite.
+// A burst that dims and swells (the template's leave both to the stage's fade) ends its
+// life in view: it swells, fades, and is switched off with its sprite.
 TEST(BubbleBurst, SwellsFadesAndStopsAtTheEndOfItsLife) {
     GameplayWorld w;
     engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate());
     go->GetComponent<BloodBubble>()->SetUp(0, {0, 1});
     auto* burst = go->GetComponent<Quellora::BubbleBurst>();
+    burst->life = 0.9f;
+    burst->swell = 0.6f;
+    burst->dims = true;
     auto* sr = go->GetComponent<engine::SpriteRenderer>();
     float lastScale = 0;
     int frames = 0;
@@ -185,7 +190,7 @@ TEST(BubbleBurst, EachBurstKeepsItsOwnAgeAndLife) {
         engine::GameObject* go = engine::Instantiate(content::BloodBubbleTemplate());
         go->GetComponent<BloodBubble>()->SetUp(0, {0, 1});
         auto* b = go->GetComponent<Quellora::BubbleBurst>();
-        if (i == 1) b->life = 0.5f;
+        b->life = i == 1 ? 0.5f : 0.9f;
         bursts.push_back(b);
     }
     w.Step(10);
