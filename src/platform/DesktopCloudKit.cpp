@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "platform/RandomHex.h"
 
 namespace platform {
@@ -17,20 +19,6 @@ namespace platform {
 namespace {
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// A document's values as text: strings as they are, anything else as its JSON form.
-std::optional<std::map<std::string, std::string>> parseValues(const std::string& text) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    // A document may keep its values under "entries", as the phone kit's own answers do.
-    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
-    std::map<std::string, std::string> out;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.value().is_null()) continue;
-        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
-    }
-    return out;
 }
 
 bool plainSegmentChar(char c) {
@@ -76,16 +64,30 @@ void DesktopCloudApp::FixDependenciesAsync(std::function<void()> done) {
 
 // ---- remote configuration
 
+std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseValues(const std::string& text,
+                                                                                   const std::string& what) {
+    nlohmann::json doc = engine::ParseJson(text, what);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // A document may keep its values under "entries", as the phone kit's own answers do.
+    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
+    std::map<std::string, std::string> out;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.value().is_null()) continue;
+        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+    }
+    return out;
+}
+
 DesktopRemoteConfig::DesktopRemoteConfig(engine::HttpClient& http, DesktopCloudOptions options)
     : http_(http), options_(std::move(options)) {
     auto text = engine::Files::ReadAllText(engine::Files::Combine(options_.dataFolder, kFileName));
     if (!text) return;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json doc = engine::ParseJson(*text, kFileName);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("values")) {
         engine::Log::Error(std::string("RemoteConfig: \"") + kFileName + "\" is unreadable; it is fetched afresh");
         return;
     }
-    if (auto values = parseValues(doc["values"].dump())) fetched_ = std::move(*values);
+    if (auto values = ParseValues(doc["values"].dump(), kFileName)) fetched_ = std::move(*values);
     if (doc.contains("fetched_at") && doc["fetched_at"].is_number()) fetchedAt_ = doc["fetched_at"].get<double>();
 }
 
@@ -107,24 +109,27 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
         });
         return;
     }
-    http_.Get(options_.remoteConfigUrl, [this, life, done = std::move(done)](const engine::HttpResponse& r) {
-        if (!life.lock()) return;
-        std::optional<std::map<std::string, std::string>> values;
-        if (r.ok()) values = parseValues(r.body);
-        if (!values) {
-            engine::Log::Error("RemoteConfig: fetch failed (" +
-                               (!r.error.empty() ? r.error
-                                : r.ok()         ? std::string("not a JSON object")
-                                                 : "status " + std::to_string(r.status)) +
-                               ")");
-        } else {
-            std::lock_guard lock(mutex_);
-            fetched_ = std::move(*values);
-            fetchedAt_ = nowSeconds();
-            keep();
-        }
-        if (done) done(values.has_value());
-    });
+    http_.Get(
+        options_.remoteConfigUrl,
+        [this, life, done = std::move(done)](const engine::HttpResponse& r) {
+            if (!life.lock()) return;
+            std::optional<std::map<std::string, std::string>> values;
+            if (r.ok()) values = ParseValues(r.body, "the remote-config answer");
+            if (!values) {
+                engine::Log::Error("RemoteConfig: fetch failed (" +
+                                   (!r.error.empty() ? engine::EscapeForLog(r.error)
+                                    : r.ok()         ? std::string("not a JSON object")
+                                                     : "status " + std::to_string(r.status)) +
+                                   ")");
+            } else {
+                std::lock_guard lock(mutex_);
+                fetched_ = std::move(*values);
+                fetchedAt_ = nowSeconds();
+                keep();
+            }
+            if (done) done(values.has_value());
+        },
+        kMaxAnswerBytes);
 }
 
 void DesktopRemoteConfig::keep() {
@@ -182,7 +187,7 @@ std::string DesktopCloudStorage::ObjectUrl(const std::string& baseUrl, const std
 }
 
 void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                         std::function<void(const StorageResult&)> done) {
+                                         std::function<void(const StorageResult&)> done, long long maxBytes) {
     std::string path = localFile;
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     const std::string url = ObjectUrl(baseUrl_, objectPath);
@@ -193,9 +198,12 @@ void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const st
         });
         return;
     }
-    http_.DownloadToFile(url, path, [done = std::move(done)](const engine::DownloadResult& r) {
-        if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
-    });
+    http_.DownloadToFile(
+        url, path,
+        [done = std::move(done)](const engine::DownloadResult& r) {
+            if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
+        },
+        maxBytes);
 }
 
 // ---- analytics

@@ -4,6 +4,7 @@
 // records as files in the data folder. An empty address keeps its service offline.
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,12 @@ public:
     std::string GetString(const std::string& key) override;
 
     static constexpr const char* kFileName = "remote_config.json";
+    // The values of an answer (or of the kept copy's "values"): strings as they are, other
+    // values as their JSON text; none when it is no JSON object. `what` names it in a log line.
+    static std::optional<std::map<std::string, std::string>> ParseValues(const std::string& text,
+                                                                         const std::string& what);
+    // An answer holds a handful of short values; a larger one is refused.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 private:
     void keep();
@@ -68,7 +75,7 @@ class DesktopCloudStorage : public CloudStorage {
 public:
     DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl);
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done) override;
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override;
 
     // The address of an object, its path segments escaped; empty when the path is not a plain relative one.
     static std::string ObjectUrl(const std::string& baseUrl, const std::string& objectPath);

@@ -1,6 +1,7 @@
 // HTTP in the page: the browser's Fetch, asynchronous (the page has no threads to block), its
 // answers coming back on the main thread between frames. The browser keeps to http and https,
-// follows redirects, verifies https peers and notices a body cut short on its own.
+// follows redirects, verifies https peers, decodes what it asked for and notices a body cut
+// short on its own.
 #include <emscripten.h>
 
 #include <map>
@@ -84,6 +85,8 @@ EMSCRIPTEN_KEEPALIVE void quellora_fetch_done(int id, int completed, int status,
     engine::inFlight().erase(it);
     engine::HttpTransferResult r;
     r.completed = completed != 0;
+    // The browser completes only a whole body (a short one fails the read), whatever framed it.
+    r.bodyEnded = r.completed;
     r.status = status;
     // The browser itself fails a body shorter than announced (and an announced length is of
     // the compressed body, not of what arrives), so none is passed on.

@@ -81,6 +81,9 @@ public:
 
     static Engine& current();
     static Engine* currentOrNull();
+    // The data folder an engine made without one given uses ($QUELLORA_DATA_DIR, else the
+    // user's data folder).
+    static std::string DefaultDataFolder();
 
     // Runs one frame of `dt` seconds (real time; game time is scaled).
     void Step(float dt);

@@ -13,6 +13,7 @@
 #include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/web/HttpClient.h"
@@ -26,7 +27,7 @@ extern "C" {
 __attribute__((weak)) engine::desktop::OpenWindowFn quellora_open_window;
 __attribute__((weak)) engine::desktop::OpenAudioFn quellora_open_audio;
 __attribute__((weak)) engine::desktop::RasterizeArtFolderFn quellora_rasterize_art_folder;
-__attribute__((weak)) engine::desktop::SavePngFn quellora_save_png;
+__attribute__((weak)) engine::desktop::EncodePngFn quellora_encode_png;
 __attribute__((weak)) engine::desktop::LoadPngFn quellora_load_png;
 engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
 __attribute__((weak)) engine::desktop::OpenUrlFn quellora_open_url;
@@ -60,7 +61,7 @@ Fn* factory(Module& m, const char* symbol) {
         {kOpenWindow, reinterpret_cast<void*>(&quellora_open_window)},
         {kOpenAudio, reinterpret_cast<void*>(&quellora_open_audio)},
         {kRasterizeArtFolder, reinterpret_cast<void*>(&quellora_rasterize_art_folder)},
-        {kSavePng, reinterpret_cast<void*>(&quellora_save_png)},
+        {kEncodePng, reinterpret_cast<void*>(&quellora_encode_png)},
         {kLoadPng, reinterpret_cast<void*>(&quellora_load_png)},
         {kMakeHttpTransport, reinterpret_cast<void*>(&quellora_make_http_transport)},
         {kOpenUrl, reinterpret_cast<void*>(&quellora_open_url)},
@@ -104,7 +105,7 @@ Fn* factory(Module& m, const char* symbol) {
 
 void RegisterBackends() {
     AudioModule::SetDeviceOpener(&OpenAudio);
-    Png::SetCodec({&SavePng, &LoadPng});
+    Png::SetCodec({&EncodePng, &LoadPng});
     HttpClient::SetTransportFactory(&MakeHttpTransport);
 }
 
@@ -126,9 +127,9 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
     return out;
 }
 
-bool SavePng(const RgbImage& image, const std::string& path, std::string& error) {
-    static auto* const fn = factory<SavePngFn>(desktopModule, kSavePng);
-    return fn(image, path, error);
+bool EncodePng(const RgbImage& image, std::string& bytes, std::string& error) {
+    static auto* const fn = factory<EncodePngFn>(desktopModule, kEncodePng);
+    return fn(image, bytes, error);
 }
 
 std::optional<RgbImage> LoadPng(const std::string& path) {
@@ -158,16 +159,13 @@ bool IsWebUrl(std::string_view url) {
 
 bool OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {
-        std::string shown = url;  // kept to one line
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-        Log::Error("OpenURL: \"" + shown + "\" refused: only http and https addresses are opened");
+        Log::Error("OpenURL: \"" + EscapeForLog(url) + "\" refused: only http and https addresses are opened");
         return false;
     }
     static auto* const fn = factory<OpenUrlFn>(desktopModule, kOpenUrl);
     std::string error;
     if (!fn(url, error)) {
-        Log::Error("OpenURL: the browser did not open " + url + " (" + error + ")");
+        Log::Error("OpenURL: the browser did not open " + url + " (" + EscapeForLog(error) + ")");
         return false;
     }
     Log::Info("OpenURL: " + url + " handed to the browser");

@@ -1,10 +1,13 @@
 // The drawings' manifest, read alike wherever they are rasterised (librsvg on the desktop, the
 // browser's own engine in a page).
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/render/SvgArt.h"
 
 namespace engine {
@@ -56,7 +59,7 @@ bool readEntry(const json& j, std::string key, ArtEntry& out) {
     out.key = key;
     out.file = f->get<std::string>();
     if (!safeRelative(out.file)) {
-        Log::Error("Art: '" + key + "' names a file outside the art folder: " + out.file);
+        Log::Error("Art: '" + EscapeForLog(key) + "' names a file outside the art folder: " + EscapeForLog(out.file));
         return false;
     }
     if (const json* s = field(j, {"size", "worldSize", "world_size"}))
@@ -70,11 +73,11 @@ bool readEntry(const json& j, std::string key, ArtEntry& out) {
 
 std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
     std::vector<ArtEntry> out;
-    std::ifstream in(path);
-    if (!in) return out;
-    json root = json::parse(in, nullptr, false);
+    const std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) return out;
+    json root = ParseJson(*text, path);
     if (root.is_discarded()) {
-        Log::Error("Art: " + path + " is not valid JSON");
+        Log::Error("Art: " + EscapeForLog(path) + " is not valid JSON");
         return out;
     }
     auto take = [&](const json& j, const std::string& key) {
@@ -82,7 +85,7 @@ std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
         if (readEntry(j, key, e))
             out.push_back(e);
         else
-            Log::Error("Art: skipped a bad manifest entry " + (key.empty() ? j.dump().substr(0, 80) : key));
+            Log::Error("Art: skipped a bad manifest entry " + EscapeForLog(key.empty() ? j.dump().substr(0, 80) : key));
     };
     const json* list = root.is_array() ? &root : field(root, {"drawings", "sprites", "entries", "art", "items"});
     if (list && list->is_array()) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Threads.h"
+#include "engine/io/Files.h"
 #include "engine/web/HttpTransport.h"
 
 namespace engine {
@@ -80,17 +82,20 @@ HttpClient::~HttpClient() {
     transport_.reset();
 }
 
-void HttpClient::Get(const std::string& url, GetDone done) {
+void HttpClient::Get(const std::string& url, GetDone done, size_t maxBytes) {
     Job job;
     job.url = url;
+    job.maxBytes = static_cast<long long>(maxBytes > 0 ? maxBytes : options_.maxBodyBytes);
     job.getDone = std::move(done);
     enqueue(std::move(job));
 }
 
-void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done) {
+void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done,
+                                long long maxBytes) {
     Job job;
     job.url = url;
     job.path = path;
+    job.maxBytes = maxBytes > 0 ? maxBytes : options_.maxDownloadBytes;
     job.downloadDone = std::move(done);
     enqueue(std::move(job));
 }
@@ -194,6 +199,21 @@ void HttpClient::deliver(std::function<void()> fn) {
     });
 }
 
+namespace {
+
+// Why a transfer that did not complete stopped, in the words every caller logs.
+std::string whyStopped(const HttpTransferResult& done, bool tooLarge, long long maxBytes, bool stopping) {
+    if (tooLarge) return "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed";
+    if (!done.refusedEncoding.empty())
+        return "the answer came in an encoding that was not asked for (" + done.refusedEncoding + ")";
+    return stopping ? "cancelled" : done.error;
+}
+
+constexpr const char* kCutShort =
+    "the answer's end was not marked (it ended with the connection), so it may be cut short";
+
+}  // namespace
+
 std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
     auto flight = std::make_shared<Flight>();
     Flight* f = flight.get();
@@ -203,8 +223,8 @@ std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
     t.options = &options_;
     t.stopping = &stopping_;
     if (f->job.path.empty()) {
-        t.onData = [this, f](const char* data, size_t n) {
-            if (f->response.body.size() + n > options_.maxBodyBytes) {
+        t.onData = [f](const char* data, size_t n) {
+            if (static_cast<long long>(f->response.body.size() + n) > f->job.maxBytes) {
                 f->tooLarge = true;
                 return false;
             }
@@ -217,9 +237,11 @@ std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
     namespace fs = std::filesystem;
     const fs::path target(f->job.path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // Hidden and unique, so a second download of the same file or a reader never meets it.
-    std::string temp = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // Made afresh, never through a planted link; its name lets a later start tell one a kill
+    // left from one still being written.
+    std::string temp;
+    int openError = 0;
+    const int fd = Files::OpenTemporary(f->job.path, temp, openError);
     if (fd < 0) {
         f->error = "no temporary file could be made in " + folder.string();
         return flight;
@@ -234,9 +256,9 @@ std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
     f->temp = std::move(temp);
     // A server's error page is not the file.
     t.failOnError = true;
-    t.onData = [this, f](const char* data, size_t n) {
+    t.onData = [f](const char* data, size_t n) {
         f->received += static_cast<long long>(n);
-        if (f->received > options_.maxDownloadBytes) {
+        if (f->received > f->job.maxBytes) {
             f->tooLarge = true;
             return false;
         }
@@ -253,13 +275,13 @@ void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
     if (f.job.path.empty()) {
         HttpResponse& r = f.response;
         r.status = done.status;
-        if (!done.completed) {
-            r.error = !f.error.empty() ? f.error
-                      : f.tooLarge     ? "the answer is larger than allowed"
-                      : stopping_      ? "cancelled"
-                                       : done.error;
-            r.body.clear();
-        }
+        if (!f.error.empty())
+            r.error = f.error;
+        else if (!done.completed)
+            r.error = whyStopped(done, f.tooLarge, f.job.maxBytes, stopping_);
+        else if (!done.bodyEnded && done.status >= 200 && done.status < 300)
+            r.error = kCutShort;
+        if (!r.error.empty()) r.body.clear();
         if (f.job.getDone) deliver([done = std::move(f.job.getDone), r = std::move(r)] { done(r); });
         return;
     }
@@ -274,18 +296,14 @@ void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
     r.status = status;
     r.bytes = f.received;
 
-    bool whole = done.completed && status >= 200 && status < 300;
+    bool whole = done.completed && status >= 200 && status < 300 && done.bodyEnded;
     if (!done.completed) {
-        r.error = f.tooLarge      ? "the answer is larger than allowed"
-                  : f.writeFailed ? "the file could not be written"
-                  : stopping_     ? "cancelled"
-                                  : done.error;
-    } else if (!whole) {
+        r.error =
+            f.writeFailed ? "the file could not be written" : whyStopped(done, f.tooLarge, f.job.maxBytes, stopping_);
+    } else if (status < 200 || status >= 300) {
         r.error = "status " + std::to_string(status);
-    } else if (done.contentLength >= 0 && done.contentLength != f.received) {
-        whole = false;
-        r.error = "the body was cut short (" + std::to_string(f.received) + " of " +
-                  std::to_string(done.contentLength) + " bytes)";
+    } else if (!done.bodyEnded) {
+        r.error = kCutShort;
     }
     // Flushed and synced before the rename, so a crash never leaves a short file under the real name.
     FILE* file = std::exchange(f.file, nullptr);

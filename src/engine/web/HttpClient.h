@@ -32,7 +32,8 @@ struct HttpOptions {
     // The whole transfer, redirects included.
     long timeoutMs = 60000;
     long maxRedirects = 5;
-    // A GET body larger than this fails (downloads have their own limit).
+    // A GET body larger than this fails, unless the request sets its own limit
+    // (downloads have theirs); every limit counts the bytes after decoding.
     size_t maxBodyBytes = 16u << 20;
     long long maxDownloadBytes = 256ll << 20;
     std::string userAgent = "Quellora/0.1";
@@ -69,11 +70,15 @@ public:
     using GetDone = std::function<void(const HttpResponse&)>;
     using DownloadDone = std::function<void(const DownloadResult&)>;
 
-    void Get(const std::string& url, GetDone done);
-    // Writes the body to a temporary file beside `path` and renames it over
-    // `path` only when the whole body came with a 2xx status; otherwise `path`
-    // is left as it was and the temporary file removed.
-    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done);
+    // A body is taken only whole: ended where the server said it ends (see
+    // HttpTransferResult::bodyEnded) and within `maxBytes` (0: the options' limit).
+    void Get(const std::string& url, GetDone done, size_t maxBytes = 0);
+    // Writes the body to a temporary file beside `path` (made as Files::WriteAllText
+    // makes its own, so Files::RemoveStaleTemporaries finds one a kill left) and
+    // renames it over `path` only when the whole body came with a 2xx status within
+    // `maxBytes` (0: the options' limit); otherwise `path` is left as it was and the
+    // temporary file removed.
+    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0);
 
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -88,6 +93,7 @@ public:
 private:
     struct Job {
         std::string url, path;
+        long long maxBytes = 0;
         GetDone getDone;
         DownloadDone downloadDone;
     };

@@ -2,7 +2,8 @@
 // One HTTP transfer, as HttpClient needs it: blocking on one of its workers (the web
 // module does it with libcurl), or started and answered later on the main thread where
 // there are no threads (the browser's Fetch). Only http and https are spoken (redirects
-// included) and https peers are always verified.
+// included) and https peers are always verified. A gzip body (the one encoding asked
+// for) comes decoded; any other encoding ends the transfer.
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -19,7 +20,7 @@ struct HttpTransfer {
     const std::atomic<bool>* stopping = nullptr;
     // An error status ends the transfer instead of bringing its body.
     bool failOnError = false;
-    // Each piece of the body as it comes; false stops the transfer.
+    // Each piece of the body as it comes (decoded); false stops the transfer.
     std::function<bool(const char* data, size_t size)> onData;
 };
 
@@ -28,6 +29,12 @@ struct HttpTransferResult {
     int status = 0;
     // -1 when the server did not say.
     long long contentLength = -1;
+    // The body's end was known to be its end: the announced length met, a complete
+    // chunked body, or a framed stream (HTTP/2 and later). A body ended only by the
+    // connection closing may have been cut short.
+    bool bodyEnded = false;
+    // The encoding the server used though it was not asked for; the transfer was stopped.
+    std::string refusedEncoding;
     // Why it did not complete.
     std::string error;
 };
