@@ -70,14 +70,19 @@ apt-get source -qq "${sandbox[@]}" --only-source "${SOURCES[@]}" >/dev/null
 
 jobs="${QUELLORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # ---- recipe
+# unpacked NAME SOURCE-GLOB: sets dir (the unpacked sources) and log for building NAME.
+unpacked() {
+    dir="$(find "$work/src" -maxdepth 1 -type d -name "$2" | head -n 1)"
+    [ -n "$dir" ] || { echo "web-deps: no source folder $2" >&2; exit 1; }
+    log="$work/$1.log"
+    echo "web-deps: building $1" >&2
+}
+
 # emcmake_build NAME SOURCE-GLOB CMAKE_OPTION...: configures, builds and installs into the prefix.
 emcmake_build() {
-    local name="$1" pattern="$2" dir log
+    local name="$1" dir log
+    unpacked "$1" "$2"
     shift 2
-    dir="$(find "$work/src" -maxdepth 1 -type d -name "$pattern" | head -n 1)"
-    [ -n "$dir" ] || { echo "web-deps: no source folder $pattern" >&2; exit 1; }
-    log="$work/$name.log"
-    echo "web-deps: building $name" >&2
     if ! { emcmake cmake -S "$dir" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" &&
         cmake --build "$work/build-$name" -j "$jobs" && cmake --install "$work/build-$name"; } >"$log" 2>&1; then
@@ -89,12 +94,9 @@ emcmake_build() {
 
 # autotools_build NAME SOURCE-GLOB CONFIGURE_OPTION...: the same for a library built with configure.
 autotools_build() {
-    local name="$1" pattern="$2" dir log
+    local name="$1" dir log
+    unpacked "$1" "$2"
     shift 2
-    dir="$(find "$work/src" -maxdepth 1 -type d -name "$pattern" | head -n 1)"
-    [ -n "$dir" ] || { echo "web-deps: no source folder $pattern" >&2; exit 1; }
-    log="$work/$name.log"
-    echo "web-deps: building $name" >&2
     # The unpacked sources are newer than their generated files by chance: nothing is regenerated.
     if ! (cd "$dir" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
             --disable-shared --enable-static "$@" &&
