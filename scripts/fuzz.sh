@@ -3,6 +3,7 @@
 # seed corpus (tests/fuzz/corpus/<name>/ and the matching resources/ file) for SECONDS seconds.
 #   scripts/fuzz.sh [SECONDS] [NAME...]      SECONDS defaults to 30; NAME: stage_table, save_file, ...
 #   FUZZ_JOBS=N runs N targets at once (default 1). A crashing input is kept in build-fuzz/fuzz-artifacts/.
+#   The JSON targets take inputs up to 1 MB and start from a deeply nested document as well.
 export QUELLORA_BUILD_DIR="${QUELLORA_FUZZ_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build-fuzz}"
 source "$(dirname "$0")/common.sh"
 install_missing build server fuzz
@@ -10,7 +11,8 @@ install_missing build server fuzz
 seconds="${1:-30}"
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table testing_config save_file prefs_file table_checker replay_file event_batch)
+json_targets=(testing_config save_file prefs_file remote_config country_lookup settings_file art_manifest event_batch)
+[ ${#names[@]} -eq 0 ] && names=(stage_table virus_table table_checker art_cache replay_file "${json_targets[@]}")
 
 CC=clang CXX=clang++ build -DQUELLORA_FUZZ=ON -DQUELLORA_TESTS=OFF -DQUELLORA_BENCH=OFF -DQUELLORA_WERROR=ON
 
@@ -31,12 +33,21 @@ seed() {
         stage_table) cp "$res/stage_data.csv" "$dir/" ;;
         virus_table) cp "$res/virus_data.csv" "$dir/" ;;
         testing_config) cp "$res/gameplay_testing_config.json" "$dir/" ;;
+        settings_file) cp "$res/settings.json" "$dir/" ;;
+        art_manifest) cp "$res/art/manifest.json" "$dir/" ;;
         table_checker)
             cp "$res/stage_data.csv" "$dir/"
             { cat "$res/stage_data.csv"; printf '\0'; cat "$res/virus_data.csv"; printf '\0'
               cat "$res/gameplay_testing_config.json"; } >"$dir/builtin_tables.bin" ;;
     esac
+    if is_json "$name"; then
+        # 100,000 levels deep: what once overflowed the stack of whoever copied it.
+        { printf '{"a": '; head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'
+          printf '}'; } >"$dir/deep.json"
+    fi
 }
+
+is_json() { [[ " ${json_targets[*]} " == *" $1 "* ]]; }
 
 # run NAME: one target for the given time; prints its number of runs, or its log when it fails.
 run() {
@@ -45,10 +56,16 @@ run() {
     mkdir -p "$artifacts/$name"
     local dict=()
     [ -f "$ROOT/tests/fuzz/$name.dict" ] && dict=(-dict="$ROOT/tests/fuzz/$name.dict")
-    # Inputs stay small so each run is quick; every known fault fits well inside 4 KB.
-    if "$BUILD/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
+    # Tables stay small so each run is quick (every known fault fits well inside 4 KB); JSON
+    # documents may be large enough to nest deeper than any reader should follow.
+    local max_len=4096
+    is_json "$name" && max_len=$((1 << 20))
+    if "$BUILD/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$name/" "$work/corpus/$name" >"$log" 2>&1; then
-        echo "fuzz $name: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") runs in ${seconds} s, no finding"
+        local runs cov
+        runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+        cov="$(grep -o 'DONE *cov: [0-9]* ft: [0-9]* corp: [0-9/a-zA-Z]*' "$log" | sed 's/DONE *//')"
+        echo "fuzz $name: $runs runs in ${seconds} s ($cov), no finding"
     else
         # The report's first lines and frames; the full log names are very long.
         grep -E 'ERROR|runtime error|SUMMARY|^ +#[0-9]+ |^(==|MS:|artifact)' "$log" | grep -v 'in fuzzer::' | head -n 40 | cut -c1-240

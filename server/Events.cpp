@@ -3,6 +3,8 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
+
 namespace quellora_server {
 
 namespace {
@@ -59,6 +61,9 @@ std::string readEvent(const json& e, Event& out) {
 
 ParsedBatch ParseBatch(const std::string& body, const BatchLimits& limits) {
     ParsedBatch batch;
+    // Bounded nesting: a device's params 100,000 deep overflowed the stack when dumped.
+    if (engine::JsonNestsDeeperThan(body, engine::kMaxJsonDepth))
+        return {{}, "the body nests deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels"};
     const json doc = json::parse(body, nullptr, false);
     if (doc.is_discarded()) return {{}, "the body is not JSON"};
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())

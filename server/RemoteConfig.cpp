@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/io/Json.h"
+
 namespace quellora_server {
 
 using nlohmann::json;
@@ -37,6 +39,8 @@ int DeviceBucket(const std::string& deviceId) {
 }
 
 std::string CheckConfig(const std::string& text) {
+    if (engine::JsonNestsDeeperThan(text, engine::kMaxJsonDepth))
+        return "the config nests deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return "the config is not a JSON object";
     for (const auto& [key, v] : doc.items())

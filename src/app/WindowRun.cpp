@@ -24,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/InstallLayout.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/render/ArtFolder.h"
@@ -58,10 +59,21 @@ WindowRun::WindowRun(CommandLine options, Clock::time_point started)
 WindowRun::~WindowRun() = default;
 
 bool WindowRun::SetUp() {
+    const std::string dataFolder = engine::Engine::DefaultDataFolder();
 #if !defined(__EMSCRIPTEN__)
+    // Before anything is written, the log file included: a second game on the same data folder
+    // would save over the first one's progress. (A page holds the tab's lock before it starts
+    // the game: a file lock means nothing to another tab.)
+    std::string lockProblem;
+    dataLock_ = std::make_unique<engine::DataFolderLock>(engine::DataFolderLock::Acquire(dataFolder, lockProblem));
+    if (dataLock_->outcome() == engine::DataFolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr, "quellora: %s\n", lockProblem.c_str());
+        return false;
+    }
     // Opened first, so that every line of the run is in it. A page has the console instead.
     if (const std::string folder = engine::Log::DefaultFolder(); !folder.empty())
         engine::Log::OpenFile(folder, std::string("quellora ") + kVersion + " started");
+    if (!dataLock_->held()) engine::Log::Error("Quellora: " + lockProblem + "; a second game could save over this one");
 #endif
     // Checked before the window opens: without its drawings it would show empty pictures.
     artFolder_ = ArtFolder(options_);
@@ -78,6 +90,7 @@ bool WindowRun::SetUp() {
     engine::EngineOptions engineOptions;
     engineOptions.headless = false;
     engineOptions.seed = RunSeed(options_);
+    engineOptions.persistentDataPath = dataFolder;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
     engine::WindowOptions windowOptions;
     windowOptions.software = options_.software;

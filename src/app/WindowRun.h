@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class DataFolderLock;
 class Engine;
 namespace desktop {
 class Window;
@@ -61,6 +62,8 @@ private:
     CommandLine options_;
     std::string artFolder_;
     Clock::time_point started_, last_;
+    // Held for the whole run, let go last.
+    std::unique_ptr<engine::DataFolderLock> dataLock_;
     // Declared before the window, so the window goes first.
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::desktop::Window> window_;

@@ -1,9 +1,6 @@
 // Quellora: parses the command line, picks the run (the game window, or with
 // --headless the scripted player without one) and runs it until it quits.
-#include <malloc.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -13,12 +10,14 @@
 #include "app/ReplayRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
+#include "engine/core/LibcCompat.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/desktop/Desktop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser/PageLoop.h"
+#endif
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
 
 // The built-in settings, with what the run changes in them, then the operator's file over them.
 bool installSettings(const Quellora::app::CommandLine& options) {
@@ -49,6 +48,11 @@ int main(int argc, char** argv) {
     // Before any engine starts: its modules open these backends only when first used.
     engine::desktop::RegisterBackends();
 
+#ifdef __EMSCRIPTEN__
+    // A page hands its frames to the browser; under node the headless run loops as here.
+    if (!options.headless)
+        return Quellora::app::RunPageLoop(std::make_unique<Quellora::app::WindowRun>(options, started));
+#endif
     std::unique_ptr<Quellora::app::Run> run;
     if (!options.replayFile.empty())
         run = std::make_unique<Quellora::app::ReplayRun>(options);
@@ -56,9 +60,9 @@ int main(int argc, char** argv) {
         run = std::make_unique<Quellora::app::HeadlessRun>(options);
     else
         run = std::make_unique<Quellora::app::WindowRun>(options, started);
-    // An interrupt during the set-up still ends the run through its Finish().
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // An interrupt or SIGTERM during the set-up still ends the run through its Finish(), as
+    // closing the window does; a second one ends a run that is stuck.
+    engine::QuitSignals::Install();
     if (!run->SetUp()) return 1;
-    return Quellora::app::RunDesktopLoop(*run, g_stop);
+    return Quellora::app::RunDesktopLoop(*run, engine::QuitSignals::Flag());
 }

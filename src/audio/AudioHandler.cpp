@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/io/LogEscape.h"
 #include "frame/AnimationHelper.h"
 
 namespace Quellora {
@@ -39,7 +40,7 @@ void AudioHandler::Play(const engine::AudioClipRef& clip, float delay, bool isLo
         engine::Log::Error("AudioHandler.Play: no clip");
         return;
     }
-    engine::Log::Info("Play = " + clip->name);
+    engine::Log::Info("Play = " + engine::EscapeForLog(clip->name));
     const auto& group = output ? output : defaulChannel;
     // A record for tests and tools, kept to the recent past: an endless session must not grow it forever.
     if (played_.size() >= kPlayedKept) played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);

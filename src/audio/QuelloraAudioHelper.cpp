@@ -2,6 +2,7 @@
 
 #include "audio/AudioHandler.h"
 #include "data/GlobalConfigs.h"
+#include "engine/io/LogEscape.h"
 
 namespace Quellora {
 
@@ -17,7 +18,7 @@ void QuelloraAudioHelper::init() {
     if (settings) defaultBGM = settings->BGM;
     currentBGM = defaultBGM;
     songname = remoteConfig ? remoteConfig(GlobalConfigs::remoteConfigBackgroundMusicKey) : NoRemoteConfig("");
-    engine::Log::Error("RemoteConfig - SongName = " + songname);
+    engine::Log::Error("RemoteConfig - SongName = " + engine::EscapeForLog(songname));
     if (settings) {
         const AudioContent* chosen = nullptr;
         if (songname == "corona_vn") chosen = &settings->BGM_VietNam;

@@ -1,6 +1,7 @@
 #include "boot/CloudServicesHelper.h"
 
 #include "data/GlobalConfigs.h"
+#include "engine/io/LogEscape.h"
 #include "services/ServiceKits.h"
 
 namespace Quellora {
@@ -65,7 +66,7 @@ std::string CloudServicesHelper::GetStringRemoteConfig(const std::string& key) {
     try {
         return remoteConfig->GetString(key);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("RemoteConfig - exception = ") + e.what());
+        engine::Log::Error(std::string("RemoteConfig - exception = ") + engine::EscapeForLog(e.what()));
         return "error";
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Asks an IP-geolocation service once where the device is. Until an answer
 // comes, and when the request fails, the country code is "US".
+#include <cstddef>
 #include <string>
 
 #include "boot/GeoData.h"
@@ -14,6 +15,8 @@ public:
     // The endpoint, from the settings; empty: the lookup stays offline.
     std::string url;
     GeoData geoData;
+    // An answer is one small record; a larger one is refused.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
     void Awake() override;
     void Start() override;

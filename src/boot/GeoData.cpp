@@ -3,10 +3,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
+
 namespace Quellora {
 
 std::optional<GeoData> GeoData::FromJson(const std::string& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = engine::ParseJson(text, "the country-lookup answer");
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     GeoData out;
     auto text_ = [&](const char* key, std::string& field) {

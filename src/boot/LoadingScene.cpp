@@ -12,8 +12,10 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/time/Time.h"
 #include "engine/web/MainThreadQueue.h"
+#include "engine/web/OffFrameJobs.h"
 #include "frame/AnimationHelper.h"
 #include "services/ServiceKits.h"
 
@@ -26,22 +28,35 @@ constexpr float kReadyProgress = 0.9f;
 // The scene load starts only after this long on the loading screen.
 constexpr float kStartLoadAfter = 0.5f;
 
-// The download lands here first and replaces the local copy only once it reads as a table.
-std::string stagingPathOf(const std::string& localPath) {
-    const std::filesystem::path p(localPath);
-    return (p.parent_path() / ("." + p.filename().string() + ".download")).string();
+// Lines of a downloaded table looked at in one step of its check.
+constexpr size_t kLinesPerCheckStep = 256;
+
+// The line at `pos`, as the file reader splits lines: at "\n", "\r" or "\r\n".
+std::string nextLine(const std::string& text, size_t& pos) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::string line = text.substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size()) pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+    return line;
 }
 
-void removeQuietly(const std::string& path) {
+// A local copy to read: there, and no larger than its kind can be (an older version
+// kept whatever it was sent).
+bool usableLocalCopy(const std::string& path, const char* file, long long maxBytes) {
+    if (!engine::Files::Exists(path)) return false;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size <= static_cast<uintmax_t>(maxBytes)) return !ec;
+    engine::Log::Error("Loading: " + std::string(file) + " is larger than the " + std::to_string(maxBytes) +
+                       " bytes it may take; it is not read");
+    return false;
 }
 
 // From the local copy, or the built-in table when there is none or it holds no row.
 // Whether there was a local copy.
 template <class Helper, class Owner, class Rows>
 bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const char* file, const char* what) {
-    const bool local = engine::Files::Exists(path);
+    const bool local = usableLocalCopy(path, file, LoadingScene::kMaxTableBytes);
     helper->LoadData(local ? path : "");
     if (local && (helper->*rows).empty()) {
         engine::Log::Error("Loading: " + std::string(file) + " holds no " + what + "; the built-in table is used");
@@ -69,22 +84,61 @@ int LoadingScene::PercentOf(float progress) {
 
 std::string LoadingScene::FormatProgress(float progress) { return std::to_string(PercentOf(progress)) + "%"; }
 
-bool LoadingScene::IsUsableDownload(const std::string& objectPath, const std::string& localPath) {
+OnlineDownload::Check LoadingScene::UsableDownloadCheck(const std::string& objectPath, const std::string& path) {
     if (objectPath == kTestingConfigObject) {
-        const auto text = engine::Files::ReadAllText(localPath);
-        return text && GamePlayTestingConfig::Decode(*text) != nullptr;
+        return [path]() -> std::optional<bool> {
+            const auto text = engine::Files::ReadAllText(path);
+            return text && GamePlayTestingConfig::Decode(*text) != nullptr;
+        };
     }
-    CSVManager reader;
-    const auto& lines = reader.ImportTable(localPath, objectPath);
-    if (!lines) return false;
-    if (objectPath == kStageObject) return !StageDataHelper::ParseLines(*lines).empty();
-    if (objectPath == kVirusObject) return !VirusDataHelper::ParseLines(*lines).empty();
-    return false;
+    // The file read in the first step (a table is small), then split and parsed a few hundred
+    // lines a step under the header until one makes a row.
+    struct State {
+        std::optional<std::string> text;
+        size_t pos = 0;
+        std::optional<std::string> header;
+    };
+    auto s = std::make_shared<State>();
+    return [objectPath, path, s]() -> std::optional<bool> {
+        if (objectPath != kStageObject && objectPath != kVirusObject) return false;
+        if (!s->text) {
+            s->text = engine::Files::ReadAllText(path);
+            if (!s->text) return false;
+            // A UTF-8 byte-order mark is not part of the first line.
+            if (s->text->rfind("\xEF\xBB\xBF", 0) == 0) s->pos = 3;
+            return std::nullopt;
+        }
+        std::vector<std::string> piece;
+        if (s->header) piece.push_back(*s->header);
+        for (size_t taken = 0; taken < kLinesPerCheckStep && s->pos < s->text->size(); ++taken) {
+            std::string line = nextLine(*s->text, s->pos);
+            if (!s->header) {
+                if (CSVManager::IsBlankLine(CSVManager::CleanLine(line))) continue;
+                s->header = line;
+            }
+            piece.push_back(std::move(line));
+        }
+        const bool rows =
+            piece.size() > 1 && (objectPath == kStageObject ? !StageDataHelper::ParseLines(piece).empty()
+                                                            : !VirusDataHelper::ParseLines(piece).empty());
+        if (rows) return true;
+        if (s->pos >= s->text->size()) return false;
+        return std::nullopt;
+    };
 }
 
 void LoadingScene::Start() {
     if (SplashImage) SplashImage->alpha = 0;
     if (Loading) Loading->alpha = 0;
+    // A kill during an earlier download leaves its pieces; whether online data is on now or not.
+    {
+        const std::string& data = engine::Application::persistentDataPath();
+        int removed = 0;
+        for (const char* file : {kStageFile, kVirusFile, kTestingConfigFile})
+            removed += OnlineDownload::RemoveUnfinished(engine::Files::Combine(data, file));
+        if (removed > 0)
+            engine::Log::Info("Loading: removed " + std::to_string(removed) + " unfinished download file(s)");
+    }
     if (isUseOnlineData) {
         const std::string& data = engine::Application::persistentDataPath();
         stage_data_path = engine::Files::Combine(data, kStageFile);
@@ -118,6 +172,7 @@ void LoadingScene::Start() {
                     if (self->SplashImage) self->SplashImage->alpha = 0;
                     if (self->Loading) self->Loading->alpha = 1;
                     self->isStartLoadingScene = true;
+                    self->loadingShownAt_ = std::chrono::steady_clock::now();
                     engine::Log::Info("Loading: loading screen");
                 });
         });
@@ -135,8 +190,10 @@ void LoadingScene::Update() {
         showPercent(m_LoadLevelAsync->progress());
         if (isUseOnlineData) readTables();
         m_LoadLevelAsync->allowSceneActivation = true;
-        engine::Log::Info("Loading: " + sceneToLoad + " activated after " +
-                          std::to_string(static_cast<int>(std::lround(m_Timer * 1000))) + " ms on the loading screen");
+        const auto shown =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - loadingShownAt_);
+        engine::Log::Info("Loading: " + sceneToLoad + " activated after " + std::to_string(shown.count()) +
+                          " ms on the loading screen");
     }
 }
 
@@ -148,7 +205,7 @@ void LoadingScene::readTables() {
     const bool virusLocal =
         loadTable(VirusDataHelper::Instance(), &VirusDataHelper::listVirusData, virus_data_path, kVirusFile, "virus");
     // The configuration's loader falls back to its built-in copy by itself.
-    const bool configLocal = engine::Files::Exists(gameplay_testing_config_path);
+    const bool configLocal = usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile, kMaxConfigBytes);
     GamePlayTestingConfig::Instance()->LoadData(configLocal ? gameplay_testing_config_path : "");
     engine::Log::Info(std::string("Loading: tables read from ") + (stageLocal ? kStageFile : "built-in stage_data") +
                       ", " + (virusLocal ? kVirusFile : "built-in virus_data") + ", " +
@@ -168,36 +225,23 @@ void LoadingScene::downloadFromCloudStorage(const std::string& cloud_url, const 
         engine::Log::Info("OnlineConfig: no cloud storage; " + cloud_url + " stays as it was");
         return;
     }
-    const std::string staging = stagingPathOf(saved_file_name);
-    const auto mainThread = engine::MainThreadQueue::Of(engine::Engine::current());
-    // The completion holds nothing of this scene: a download that ends after the
-    // scene is gone still puts its file in place, for the next start.
-    kit->DownloadToFile(
-        cloud_url, "file://" + staging,
-        [mainThread, cloud_url, staging, saved_file_name](const platform::StorageResult& r) {
-            // The file is read on the main thread, so it is put in place there (a kit may answer elsewhere).
-            mainThread->Post([cloud_url, staging, saved_file_name, r] {
-                if (!r.success || r.cancelled) {
-                    removeQuietly(staging);
-                    engine::Log::Info("OnlineConfig: " + cloud_url + " not downloaded (" + r.error +
-                                      "); the earlier copy stays");
-                    return;
-                }
-                if (!IsUsableDownload(cloud_url, staging)) {
-                    removeQuietly(staging);
-                    engine::Log::Error("OnlineConfig: " + cloud_url + " holds no usable table; the earlier copy stays");
-                    return;
-                }
-                std::error_code ec;
-                std::filesystem::rename(staging, saved_file_name, ec);
-                if (ec) {
-                    removeQuietly(staging);
-                    engine::Log::Error("OnlineConfig: " + cloud_url + " could not be put in place: " + ec.message());
-                    return;
-                }
-                engine::Log::Info("OnlineConfig: File downloaded.");
-            });
-        });
+    OnlineDownload::Request request;
+    request.objectPath = cloud_url;
+    request.localPath = saved_file_name;
+    request.maxBytes = cloud_url == kTestingConfigObject ? kMaxConfigBytes : kMaxTableBytes;
+    request.check = [cloud_url](const std::string& staging) { return UsableDownloadCheck(cloud_url, staging); };
+    auto& jobs = engine::Engine::current().module<engine::OffFrameJobs>();
+    // Nothing of this scene is held: a download that ends after it still puts its file in place.
+    OnlineDownload::Start(*kit, jobs, std::move(request), [cloud_url](const OnlineDownloadResult& r) {
+        if (r.replaced) {
+            engine::Log::Info("OnlineConfig: File downloaded.");
+        } else if (r.unusable) {
+            engine::Log::Error("OnlineConfig: " + cloud_url + " holds no usable table; the earlier copy stays");
+        } else {
+            engine::Log::Info("OnlineConfig: " + cloud_url + " " + engine::EscapeForLog(r.why) +
+                              "; the earlier copy stays");
+        }
+    });
 }
 
 engine::Routine LoadingScene::loadAsynchronously() {

@@ -3,9 +3,11 @@
 // counts up while the gameplay scene loads with its activation held, and the
 // stage, virus and testing tables are read once, from the downloaded copies when
 // online data is on and they exist, else from the built-in ones.
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "boot/OnlineDownload.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneLoadOperation.h"
@@ -58,6 +60,10 @@ public:
     static constexpr const char* kStageFile = "online_stage_data.csv";
     static constexpr const char* kVirusFile = "online_virus_data.csv";
     static constexpr const char* kTestingConfigFile = "gameplay_testing_config.json";
+    // The tables are a few kilobytes, the testing configuration a line; a larger download or
+    // local copy is not one of ours (and the configuration is parsed in one piece).
+    static constexpr long long kMaxTableBytes = 1 << 20;
+    static constexpr long long kMaxConfigBytes = 64 << 10;
 
     void Start() override;
     void Update() override;
@@ -72,14 +78,17 @@ public:
     static int PercentOf(float progress);
     static int RoundHalfToEven(double value);
 
-    // Whether a downloaded file holds a usable table of its kind (at least one row,
-    // or a configuration object); a file that parses to nothing must not replace a good one.
-    static bool IsUsableDownload(const std::string& objectPath, const std::string& localPath);
+    // Whether a downloaded file holds a usable table of its kind (at least one row, or a
+    // configuration object), worked out a bounded piece a call: a file that parses to
+    // nothing must not replace a good one.
+    static OnlineDownload::Check UsableDownloadCheck(const std::string& objectPath, const std::string& path);
 
 private:
     void readTables();
     void showPercent(float progress);
     std::string shownText_;
+    // When the loading screen came up, for the wall time it stayed (frame times are capped).
+    std::chrono::steady_clock::time_point loadingShownAt_;
 };
 
 }  // namespace Quellora

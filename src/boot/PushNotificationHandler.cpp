@@ -1,5 +1,6 @@
 #include "boot/PushNotificationHandler.h"
 
+#include "engine/io/LogEscape.h"
 #include "services/ServiceKits.h"
 
 namespace Quellora {
@@ -27,7 +28,7 @@ void PushNotificationHandler::OnTokenReceived(const platform::PushMessaging&, co
 }
 
 void PushNotificationHandler::OnMessageReceived(const platform::PushMessaging&, const platform::PushMessage& e) {
-    engine::Log::Info("Received a new message from: " + e.from);
+    engine::Log::Info("Received a new message from: " + engine::EscapeForLog(e.from));
 }
 
 }  // namespace Quellora

@@ -13,6 +13,7 @@
 
 #include "engine/core/BuildInfo.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Sha256.h"
 
@@ -175,7 +176,7 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
         return false;
     }
     if (lines.size() < 2 || lines[1].rfind("h ", 0) != 0) return fail(1, "the header is missing");
-    const auto h = nlohmann::json::parse(lines[1].substr(2), nullptr, false);
+    const auto h = engine::ParseJson(lines[1].substr(2), "the replay's header");
     ReplayHeader& hd = out.header;
     try {
         if (!h.is_object()) return fail(1, "the header is not a JSON object");

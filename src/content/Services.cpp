@@ -8,6 +8,7 @@
 #include "boot/PushNotificationHandler.h"
 #include "data/Settings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Threads.h"
 #include "platform/DesktopCloudKit.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopShareSheet.h"
@@ -16,6 +17,9 @@
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
 #include "services/ServiceKits.h"
+#ifdef __EMSCRIPTEN__
+#include "content/browser/PageKits.h"
+#endif
 
 namespace Quellora::content {
 
@@ -59,17 +63,25 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
                         settings.storageBaseUrl()});
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
-    auto push = std::make_shared<platform::DesktopPushMessaging>(data);
+    auto push = std::make_shared<platform::DesktopPushMessaging>(data, engine::kThreadsAvailable ? nullptr : queue);
     // A device registers for messages with the cloud project; with no cloud address set there is none.
     if (!settings.remoteConfigUrl().empty()) push->Start();
     kits.push = push;
+#ifdef __EMSCRIPTEN__
+    kits.crashReporting = StartPageCrashReporting(data);
+#else
     auto crash = std::make_shared<platform::DesktopCrashReporting>(data);
     crash->Start();
     kits.crashReporting = crash;
+#endif
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
+#ifdef __EMSCRIPTEN__
+    kits.shareSheet = MakePageShareSheet(data);
+#else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
+#endif
     if (settings.houseAdsEnabled()) {
         platform::HouseAdOptions options = settings.houseAdOptions();
         // Fills and failures follow the run's seed, so a replay of the run sees the same ads.

@@ -5,7 +5,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/io/Resources.h"
 
 namespace Quellora {
@@ -39,7 +41,7 @@ void GamePlayTestingConfig::Start() {
 }
 
 std::shared_ptr<GameTestingConfigs> GamePlayTestingConfig::Decode(const std::string& text) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const auto j = engine::ParseJson(text, "the testing configuration");
     if (!j.is_object()) return nullptr;
     auto cfg = std::make_shared<GameTestingConfigs>();
     if (auto it = j.find("droppingTypeRate"); it != j.end() && it->is_object()) {
@@ -63,7 +65,8 @@ void GamePlayTestingConfig::LoadData(const std::string& fileName) {
             return;
         }
         // An empty or broken download: the built-in configuration takes over.
-        engine::Log::Error("Testing configuration unreadable, using the built-in one: " + fileName);
+        engine::Log::Error("Testing configuration unreadable, using the built-in one: " +
+                           engine::EscapeForLog(fileName));
     }
     const auto builtin = engine::Resources::LoadText(resourceFileName);
     gameTestingConfigs = builtin ? Decode(*builtin) : nullptr;

@@ -9,13 +9,37 @@
 
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace Quellora {
 
 namespace {
 const std::string kEmpty;
 constexpr const char* kFileName = "settings.json";
+
+// Every number the game reads from the settings, and what it may be.
+struct NumberRange {
+    const char* key;
+    double low, high;
+};
+constexpr double kTenMinutes = 600;
+constexpr NumberRange kNumberRanges[] = {
+    {"house_ads_fill_rate", 0, 1},
+    {"house_ads_failure_rate", 0, 1},
+    {"house_ads_load_latency_seconds", 0, kTenMinutes},
+    {"house_ads_interstitial_close_seconds", 0, kTenMinutes},
+    {"house_ads_rewarded_video_seconds", 0, kTenMinutes},
+    // A zero would mean "no limit" to curl: a second is the least.
+    {"http_connect_timeout_seconds", 1, kTenMinutes},
+    {"http_timeout_seconds", 1, kTenMinutes},
+};
+
+std::string numberText(double v) {
+    nlohmann::json j = v;
+    return j.dump();
+}
 
 Settings loadBuiltin() {
     for (const engine::BuiltinResource* r = engine::kBuiltinResources; r->fileName; ++r)
@@ -38,9 +62,10 @@ Store& store() {
 }  // namespace
 
 Settings Settings::Parse(const std::string& jsonText, const std::string& sourceName) {
-    const nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = engine::ParseJson(jsonText, sourceName);
     if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Error("Settings: \"" + sourceName + "\" is not a JSON object; every optional service is off");
+        engine::Log::Error("Settings: \"" + engine::EscapeForLog(sourceName) +
+                           "\" is not a JSON object; every optional service is off");
         return {};
     }
     return FromObject(doc, sourceName);
@@ -74,11 +99,19 @@ Settings Settings::FromObject(const nlohmann::json& doc, const std::string& sour
         } else if (j.is_number()) {
             v.kind = Value::Kind::Number;
             v.number = j.get<double>();
+            for (const NumberRange& r : kNumberRanges) {
+                if (it.key() != r.key || (v.number >= r.low && v.number <= r.high)) continue;
+                const double clamped = v.number < r.low ? r.low : r.high;
+                engine::Log::Error("Settings: \"" + it.key() + "\" in \"" + engine::EscapeForLog(sourceName) +
+                                   "\" is " + numberText(v.number) + ", outside " + numberText(r.low) + " to " +
+                                   numberText(r.high) + "; " + numberText(clamped) + " is used");
+                v.number = clamped;
+            }
         } else if (j.is_null()) {
             continue;  // same as missing
         } else {
-            engine::Log::Error("Settings: \"" + it.key() + "\" in \"" + sourceName +
-                               "\" is not a plain value; ignored");
+            engine::Log::Error("Settings: \"" + engine::EscapeForLog(it.key()) + "\" in \"" +
+                               engine::EscapeForLog(sourceName) + "\" is not a plain value; ignored");
             continue;
         }
         out.values_[it.key()] = std::move(v);
@@ -102,16 +135,17 @@ Settings Settings::WithOverrides(const Settings& over) const {
 bool Settings::InstallFile(const std::string& path) {
     const std::optional<std::string> read = engine::Files::ReadAllText(path);
     if (!read) {
-        engine::Log::Error("Settings: cannot read \"" + path + "\"");
+        engine::Log::Error("Settings: cannot read \"" + engine::EscapeForLog(path) + "\"");
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*read, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json doc = engine::ParseJson(*read, path);
     if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Error("Settings: \"" + path + "\" is not a JSON object; the built-in settings stay");
+        engine::Log::Error("Settings: \"" + engine::EscapeForLog(path) +
+                           "\" is not a JSON object; the built-in settings stay");
         return false;
     }
     SetCurrent(Current().WithOverrides(FromObject(doc, path)));
-    engine::Log::Info("Settings: \"" + path + "\" laid over the built-in settings");
+    engine::Log::Info("Settings: \"" + engine::EscapeForLog(path) + "\" laid over the built-in settings");
     return true;
 }
 
@@ -155,12 +189,13 @@ double Settings::GetNumber(const std::string& key, double fallback) const {
 
 platform::HouseAdOptions Settings::houseAdOptions() const {
     platform::HouseAdOptions o;
-    o.fillRate = std::clamp(GetNumber("house_ads_fill_rate", o.fillRate), 0.0, 1.0);
-    o.failureRate = std::clamp(GetNumber("house_ads_failure_rate", o.failureRate), 0.0, 1.0);
-    o.loadLatencySeconds = std::max(0.0, GetNumber("house_ads_load_latency_seconds", o.loadLatencySeconds));
+    // Each within its range already (kNumberRanges).
+    o.fillRate = GetNumber("house_ads_fill_rate", o.fillRate);
+    o.failureRate = GetNumber("house_ads_failure_rate", o.failureRate);
+    o.loadLatencySeconds = GetNumber("house_ads_load_latency_seconds", o.loadLatencySeconds);
     o.interstitialCloseDelaySeconds =
-        std::max(0.0, GetNumber("house_ads_interstitial_close_seconds", o.interstitialCloseDelaySeconds));
-    o.rewardedVideoSeconds = std::max(0.0, GetNumber("house_ads_rewarded_video_seconds", o.rewardedVideoSeconds));
+        GetNumber("house_ads_interstitial_close_seconds", o.interstitialCloseDelaySeconds);
+    o.rewardedVideoSeconds = GetNumber("house_ads_rewarded_video_seconds", o.rewardedVideoSeconds);
     return o;
 }
 
@@ -180,11 +215,10 @@ std::vector<std::string> Settings::adTestDeviceIds() const {
 
 engine::HttpOptions Settings::httpOptions() const {
     engine::HttpOptions o;
-    const double connect = GetNumber("http_connect_timeout_seconds", o.connectTimeoutMs / 1000.0);
-    const double total = GetNumber("http_timeout_seconds", o.timeoutMs / 1000.0);
-    // A zero would mean "no limit" to curl; a second is the least we allow.
-    o.connectTimeoutMs = static_cast<long>(std::max(1.0, connect) * 1000);
-    o.timeoutMs = static_cast<long>(std::max(1.0, total) * 1000);
+    // Within 1 s and 10 minutes already (kNumberRanges), so the milliseconds fit a long.
+    o.connectTimeoutMs =
+        static_cast<long>(GetNumber("http_connect_timeout_seconds", o.connectTimeoutMs / 1000.0) * 1000);
+    o.timeoutMs = static_cast<long>(GetNumber("http_timeout_seconds", o.timeoutMs / 1000.0) * 1000);
     return o;
 }
 

@@ -16,6 +16,7 @@
 #include "data/VirusDataHelper.h"
 #include "data/VirusTableSchema.h"
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Resources.h"
 
 namespace Quellora {
@@ -407,7 +408,7 @@ void checkConfig(Checker& c, const std::optional<std::string>& path) {
         c.add(source, 0, "cannot be read");
         return;
     }
-    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    const auto j = engine::ParseJson(*text, source);
     if (!j.is_object()) {
         c.add(source, 0, "not a JSON object (the game uses the built-in configuration instead)");
         return;

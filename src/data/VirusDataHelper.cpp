@@ -5,6 +5,7 @@
 #include "data/CutSoundPlayer.h"
 #include "data/VirusTableSchema.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace Quellora {
 
@@ -36,7 +37,7 @@ std::vector<std::shared_ptr<VirusData>> VirusDataHelper::ParseLines(const std::v
                 if (!column) continue;
                 column->read(*row, cells[k]);
                 if (column->kind == CellKind::Number && IsNumberTooLarge(cells[k]))
-                    refused.push_back(std::string(column->name) + " " + cells[k]);
+                    refused.push_back(std::string(column->name) + " " + engine::EscapeForLog(cells[k]));
             }
             for (const auto& what : refused)
                 engine::Log::Error("Virus table: virus " + std::to_string(row->id) + " has " + what + ", beyond the " +

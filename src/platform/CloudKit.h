@@ -59,9 +59,10 @@ class CloudStorage {
 public:
     virtual ~CloudStorage() = default;
     // Downloads the object at `objectPath` to `localFile` (a path, or a "file://" address of one).
-    // The file is replaced only by a whole object; a failed download leaves it as it was.
+    // The file is replaced only by a whole object of at most `maxBytes` (0: the kit's own
+    // limit); a failed download leaves it as it was.
     virtual void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                std::function<void(const StorageResult&)> done) = 0;
+                                std::function<void(const StorageResult&)> done, long long maxBytes = 0) = 0;
 };
 
 struct AnalyticsParameter {

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "platform/RandomHex.h"
 
 namespace platform {
@@ -17,20 +19,6 @@ namespace platform {
 namespace {
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// A document's values as text: strings as they are, anything else as its JSON form.
-std::optional<std::map<std::string, std::string>> parseValues(const std::string& text) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    // A document may keep its values under "entries", as the phone kit's own answers do.
-    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
-    std::map<std::string, std::string> out;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.value().is_null()) continue;
-        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
-    }
-    return out;
 }
 
 bool plainSegmentChar(char c) {
@@ -76,16 +64,30 @@ void DesktopCloudApp::FixDependenciesAsync(std::function<void()> done) {
 
 // ---- remote configuration
 
+std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseValues(const std::string& text,
+                                                                                   const std::string& what) {
+    nlohmann::json doc = engine::ParseJson(text, what);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // A document may keep its values under "entries", as the phone kit's own answers do.
+    if (doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
+    std::map<std::string, std::string> out;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.value().is_null()) continue;
+        out[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+    }
+    return out;
+}
+
 DesktopRemoteConfig::DesktopRemoteConfig(engine::HttpClient& http, DesktopCloudOptions options)
     : http_(http), options_(std::move(options)) {
     auto text = engine::Files::ReadAllText(engine::Files::Combine(options_.dataFolder, kFileName));
     if (!text) return;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json doc = engine::ParseJson(*text, kFileName);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("values")) {
         engine::Log::Error(std::string("RemoteConfig: \"") + kFileName + "\" is unreadable; it is fetched afresh");
         return;
     }
-    if (auto values = parseValues(doc["values"].dump())) fetched_ = std::move(*values);
+    if (auto values = ParseValues(doc["values"].dump(), kFileName)) fetched_ = std::move(*values);
     if (doc.contains("fetched_at") && doc["fetched_at"].is_number()) fetchedAt_ = doc["fetched_at"].get<double>();
 }
 
@@ -107,24 +109,27 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
         });
         return;
     }
-    http_.Get(options_.remoteConfigUrl, [this, life, done = std::move(done)](const engine::HttpResponse& r) {
-        if (!life.lock()) return;
-        std::optional<std::map<std::string, std::string>> values;
-        if (r.ok()) values = parseValues(r.body);
-        if (!values) {
-            engine::Log::Error("RemoteConfig: fetch failed (" +
-                               (!r.error.empty() ? r.error
-                                : r.ok()         ? std::string("not a JSON object")
-                                                 : "status " + std::to_string(r.status)) +
-                               ")");
-        } else {
-            std::lock_guard lock(mutex_);
-            fetched_ = std::move(*values);
-            fetchedAt_ = nowSeconds();
-            keep();
-        }
-        if (done) done(values.has_value());
-    });
+    http_.Get(
+        options_.remoteConfigUrl,
+        [this, life, done = std::move(done)](const engine::HttpResponse& r) {
+            if (!life.lock()) return;
+            std::optional<std::map<std::string, std::string>> values;
+            if (r.ok()) values = ParseValues(r.body, "the remote-config answer");
+            if (!values) {
+                engine::Log::Error("RemoteConfig: fetch failed (" +
+                                   (!r.error.empty() ? engine::EscapeForLog(r.error)
+                                    : r.ok()         ? std::string("not a JSON object")
+                                                     : "status " + std::to_string(r.status)) +
+                                   ")");
+            } else {
+                std::lock_guard lock(mutex_);
+                fetched_ = std::move(*values);
+                fetchedAt_ = nowSeconds();
+                keep();
+            }
+            if (done) done(values.has_value());
+        },
+        kMaxAnswerBytes);
 }
 
 void DesktopRemoteConfig::keep() {
@@ -182,7 +187,7 @@ std::string DesktopCloudStorage::ObjectUrl(const std::string& baseUrl, const std
 }
 
 void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                         std::function<void(const StorageResult&)> done) {
+                                         std::function<void(const StorageResult&)> done, long long maxBytes) {
     std::string path = localFile;
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     const std::string url = ObjectUrl(baseUrl_, objectPath);
@@ -193,9 +198,12 @@ void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const st
         });
         return;
     }
-    http_.DownloadToFile(url, path, [done = std::move(done)](const engine::DownloadResult& r) {
-        if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
-    });
+    http_.DownloadToFile(
+        url, path,
+        [done = std::move(done)](const engine::DownloadResult& r) {
+            if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
+        },
+        maxBytes);
 }
 
 // ---- analytics
@@ -213,7 +221,8 @@ void DesktopCloudAnalytics::LogLogin() { LogEvent("login", {}); }
 
 // ---- push messages
 
-DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread)
+    : dataFolder_(std::move(dataFolder)), mainThread_(std::move(mainThread)) {}
 
 DesktopPushMessaging::~DesktopPushMessaging() {
     std::vector<std::thread> threads;
@@ -225,6 +234,10 @@ DesktopPushMessaging::~DesktopPushMessaging() {
 }
 
 void DesktopPushMessaging::raiseLater(std::function<void()> fn) {
+    if (mainThread_) {
+        mainThread_->Post(std::move(fn));
+        return;
+    }
     std::lock_guard lock(mutex_);
     threads_.emplace_back(std::move(fn));
 }
@@ -243,28 +256,38 @@ namespace {
 constexpr const char* kRunMarker = "running.marker";
 }
 
-DesktopCrashReporting::DesktopCrashReporting(std::string dataFolder)
-    : dataFolder_(std::move(dataFolder)), file_(engine::Files::Combine(dataFolder_, kFileName)) {}
+DesktopCrashReporting::DesktopCrashReporting(std::string dataFolder, RunMarker marker)
+    : dataFolder_(std::move(dataFolder)),
+      file_(engine::Files::Combine(dataFolder_, kFileName)),
+      marker_(std::move(marker)) {
+    if (marker_.read && marker_.write && marker_.remove) return;
+    const std::string path = engine::Files::Combine(dataFolder_, kRunMarker);
+    marker_.read = [path]() -> std::optional<std::string> {
+        if (!engine::Files::Exists(path)) return std::nullopt;
+        return engine::Files::ReadAllText(path).value_or("");
+    };
+    marker_.write = [path](const std::string& text) { engine::Files::WriteAllText(path, text); };
+    marker_.remove = [path] {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    };
+}
 
 DesktopCrashReporting::~DesktopCrashReporting() { Stop(); }
 
 void DesktopCrashReporting::Start() {
     if (started_) return;
     started_ = true;
-    const std::string marker = engine::Files::Combine(dataFolder_, kRunMarker);
-    previousRunCrashed_ = engine::Files::Exists(marker);
-    if (previousRunCrashed_) {
-        const auto since = engine::Files::ReadAllText(marker).value_or("");
-        file_.Append({{"event", "unclean_exit"}, {"run_started", since}});
-    }
-    engine::Files::WriteAllText(marker, std::to_string(static_cast<long long>(nowSeconds())));
+    const std::optional<std::string> since = marker_.read();
+    previousRunCrashed_ = since.has_value();
+    if (previousRunCrashed_) file_.Append({{"event", "unclean_exit"}, {"run_started", *since}});
+    marker_.write(std::to_string(static_cast<long long>(nowSeconds())));
 }
 
 void DesktopCrashReporting::Stop() {
     if (!started_) return;
     started_ = false;
-    std::error_code ec;
-    std::filesystem::remove(engine::Files::Combine(dataFolder_, kRunMarker), ec);
+    marker_.remove();
 }
 
 }  // namespace platform

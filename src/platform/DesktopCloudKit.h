@@ -3,8 +3,11 @@
 // over HTTP, storage objects downloaded from a base address, analytics and crash
 // records as files in the data folder. An empty address keeps its service offline.
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +51,12 @@ public:
     std::string GetString(const std::string& key) override;
 
     static constexpr const char* kFileName = "remote_config.json";
+    // The values of an answer (or of the kept copy's "values"): strings as they are, other
+    // values as their JSON text; none when it is no JSON object. `what` names it in a log line.
+    static std::optional<std::map<std::string, std::string>> ParseValues(const std::string& text,
+                                                                         const std::string& what);
+    // An answer holds a handful of short values; a larger one is refused.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 private:
     void keep();
@@ -66,7 +75,7 @@ class DesktopCloudStorage : public CloudStorage {
 public:
     DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl);
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done) override;
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override;
 
     // The address of an object, its path segments escaped; empty when the path is not a plain relative one.
     static std::string ObjectUrl(const std::string& baseUrl, const std::string& objectPath);
@@ -91,10 +100,11 @@ private:
 
 // No push service reaches a desktop: the device gets a registration token once
 // Start() runs, and messages handed to Deliver (a local tool, a test) are raised
-// as if they had come in. Both are raised from the kit's own thread.
+// as if they had come in. Both are raised from the kit's own thread, or, given a
+// main-thread queue (a build without threads), through it at the next frame.
 class DesktopPushMessaging : public PushMessaging {
 public:
-    explicit DesktopPushMessaging(std::string dataFolder);
+    explicit DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread = {});
     ~DesktopPushMessaging() override;
     DesktopPushMessaging(const DesktopPushMessaging&) = delete;  // owns its threads
     DesktopPushMessaging& operator=(const DesktopPushMessaging&) = delete;
@@ -105,15 +115,25 @@ public:
 private:
     void raiseLater(std::function<void()> fn);
     std::string dataFolder_;
+    std::shared_ptr<engine::MainThreadQueue> mainThread_;
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };
 
+// Where a run keeps its "running" mark (the time it started, as text) until it ends cleanly.
+struct RunMarker {
+    std::function<std::optional<std::string>()> read;
+    std::function<void(const std::string& text)> write;
+    std::function<void()> remove;
+};
+
 // Crash reporting on the desktop: a run that ends without Stop() (a crash, a kill)
-// is recorded in "crash_reports.jsonl" when the next run starts.
+// is recorded in "crash_reports.jsonl" when the next run starts. The mark is a file in the
+// data folder unless another place is given (the browser's: one that a closing page can
+// still clear at once).
 class DesktopCrashReporting : public CrashReporting {
 public:
-    explicit DesktopCrashReporting(std::string dataFolder);
+    explicit DesktopCrashReporting(std::string dataFolder, RunMarker marker = {});
     ~DesktopCrashReporting() override;
     DesktopCrashReporting(const DesktopCrashReporting&) = delete;  // owns the run marker
     DesktopCrashReporting& operator=(const DesktopCrashReporting&) = delete;
@@ -129,6 +149,7 @@ public:
 private:
     std::string dataFolder_;
     JsonLinesFile file_;
+    RunMarker marker_;
     bool started_ = false;
     bool previousRunCrashed_ = false;
 };

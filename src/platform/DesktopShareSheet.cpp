@@ -1,13 +1,16 @@
 #include "platform/DesktopShareSheet.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 extern char** environ;
 
@@ -15,9 +18,23 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+// What the last share wrote, one name a line: the next share removes those and nothing else.
+constexpr const char* kListName = ".last-share";
+
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name != kListName && name.find('/') == std::string::npos;
+}
+}  // namespace
+
 bool OpenWithSystemViewer(const std::string& path) {
     // Only our own files, named absolutely, so the path can never read as an option.
     if (path.empty() || path.front() != '/') return false;
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs (it shares through the browser instead).
+    engine::Log::Error("Share: no system viewer in the browser");
+    return false;
+#else
     std::string program = "xdg-open";
     std::string file = path;
     char* argv[] = {program.data(), file.data(), nullptr};
@@ -32,6 +49,7 @@ bool OpenWithSystemViewer(const std::string& path) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 DesktopShareSheet::DesktopShareSheet(std::string dataFolder, FileOpener opener)
@@ -50,23 +68,42 @@ bool DesktopShareSheet::Share() {
 
     const fs::path dir = folder();
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    // The last share only: what an earlier one left goes first.
-    for (auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+    fs::create_directories(fs::path(dataFolder_), ec);
+    ::mkdir(dir.c_str(), 0755);
+    // Only a folder of the game's own: a link planted there would lead the writes (and the
+    // clearing below) into some other folder.
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        engine::Log::Error("Share: \"" + engine::EscapeForLog(dir.string()) +
+                           "\" is not a folder of the game's own; nothing is shared");
+        return false;
+    }
+    // The last share only: what the earlier one wrote goes first, and nothing else there.
+    const fs::path list = dir / kListName;
+    for (const std::string& name : engine::Files::SplitLines(engine::Files::ReadAllText(list.string()).value_or(""))) {
+        if (!plainName(name)) continue;
+        struct stat old {};
+        if (::lstat((dir / name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::unlink((dir / name).c_str());
+    }
+    std::string written = "subject.txt\ntext.txt\n";
     std::string firstCopy;
     for (const std::string& file : files) {
         // Kept under its own file name only, so a name can't lead out of the folder.
-        const fs::path name = fs::path(file).filename();
-        if (name.empty() || name == "." || name == "..") continue;
+        const std::string name = fs::path(file).filename().string();
+        if (!plainName(name)) continue;
         const fs::path copy = dir / name;
-        fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            engine::Log::Error("Share: \"" + file + "\" could not be copied: " + ec.message());
+        const engine::Files::ReadResult read = engine::Files::Read(file);
+        if (!read.ok()) {
+            engine::Log::Error("Share: \"" + engine::EscapeForLog(file) + "\" could not be read: " + read.why());
             return false;
         }
+        // As every whole file is written: never through a link found at the name.
+        if (!engine::Files::WriteAllText(copy.string(), read.text)) return false;
+        written += name + "\n";
         if (firstCopy.empty()) firstCopy = fs::absolute(copy, ec).string();
     }
-    if (!engine::Files::WriteAllText((dir / "subject.txt").string(), subject) ||
+    if (!engine::Files::WriteAllText(list.string(), written) ||
+        !engine::Files::WriteAllText((dir / "subject.txt").string(), subject) ||
         !engine::Files::WriteAllText((dir / "text.txt").string(), text))
         return false;
     if (!firstCopy.empty() && opener_) return opener_(firstCopy);

@@ -6,6 +6,7 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace platform {
 
@@ -26,9 +27,35 @@ bool JsonLinesFile::Append(nlohmann::json record) {
     // Invalid UTF-8 in a parameter is replaced rather than losing the line.
     const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    const bool ok = engine::Files::AppendText(path_, line);
-    if (!ok) engine::Log::Error("Analytics: \"" + path_ + "\" could not be written");
-    return ok;
+    auto fail = [&](const std::string& why) {
+        engine::Log::Error("Analytics: \"" + engine::EscapeForLog(path_) + "\" could not be written (" + why + ")");
+        return false;
+    };
+    if (line.size() > maxBytes_ / 4 * 3) return fail("the line alone is larger than the file may grow");
+    // A link, a pipe or a folder at the name is not ours to add to.
+    const std::optional<uintmax_t> size = engine::Files::RegularFileSize(path_);
+    if (!size) return fail("not a regular file");
+    if (*size + line.size() > maxBytes_) return trimAndAppend(line) || fail("it could not be cut down to its bound");
+    return engine::Files::AppendText(path_, line) || fail("not a regular file, or no room");
+}
+
+bool JsonLinesFile::trimAndAppend(const std::string& line) {
+    const engine::Files::ReadResult read = engine::Files::Read(path_);
+    if (!read.ok()) return false;
+    const std::string& text = read.text;
+    // Whole lines from the front, until three quarters of the bound are left with the new one.
+    const size_t keep = maxBytes_ / 4 * 3;
+    size_t from = 0;
+    int dropped = 0;
+    while (from < text.size() && text.size() - from + line.size() > keep) {
+        const size_t end = text.find('\n', from);
+        from = end == std::string::npos ? text.size() : end + 1;
+        ++dropped;
+    }
+    if (!engine::Files::WriteAllText(path_, text.substr(from) + line)) return false;
+    engine::Log::Info("Analytics: \"" + engine::EscapeForLog(path_) + "\" reached its " + std::to_string(maxBytes_) +
+                      " bytes; its " + std::to_string(dropped) + " oldest line(s) were dropped");
+    return true;
 }
 
 }  // namespace platform

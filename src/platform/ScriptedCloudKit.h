@@ -72,12 +72,13 @@ public:
     struct Download {
         std::string objectPath, localFile;
         std::function<void(const StorageResult&)> done;
+        long long maxBytes = 0;
     };
     std::vector<Download> downloads;
 
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done) override {
-        downloads.push_back({objectPath, localFile, std::move(done)});
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override {
+        downloads.push_back({objectPath, localFile, std::move(done), maxBytes});
     }
 };
 

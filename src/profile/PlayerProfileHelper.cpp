@@ -92,7 +92,7 @@ void PlayerProfileHelper::LoadProfile() {
         // The progress is still in the file (the failure may pass, as with no file
         // handles left): writing the new profile over it would lose it.
         saveBlocked_ = true;
-        engine::Log::Error("Cannot read the save file (" + std::string(std::strerror(read.error)) +
+        engine::Log::Error("Cannot read the save file (" + read.why() +
                            "), starting a new profile that is not saved this session: " + path);
         return;
     }

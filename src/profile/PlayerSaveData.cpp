@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
+
 namespace Quellora {
 
 std::string PlayerSaveData::ToJson() const {
@@ -32,7 +34,7 @@ bool fitsInt(const nlohmann::json& v) {
 }  // namespace
 
 bool PlayerSaveData::FromJson(const std::string& text, PlayerSaveData& out) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const auto j = engine::ParseJson(text, "the save file");
     if (!j.is_object()) return false;
     PlayerSaveData d;
     if (auto it = j.find("stage_id"); it != j.end() && fitsInt(*it)) d.stage_id = it->get<int>();

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/render/Png.h"
 #include "engine/render/ScreenCapture.h"
 #include "services/ServiceKits.h"
@@ -71,11 +72,11 @@ engine::Routine ButtonShare::ShareScreenShot() {
 
 void ButtonShare::ShareCallback(const platform::ShareLinkResult& result) {
     if (result.cancelled || !result.error.empty())
-        engine::Log::Info("ShareLink Error: " + result.error);
+        engine::Log::Info("ShareLink Error: " + engine::EscapeForLog(result.error));
     else if (result.postId.empty())
         engine::Log::Info("ShareLink success!");
     else
-        engine::Log::Info(result.postId);
+        engine::Log::Info(engine::EscapeForLog(result.postId));
 }
 
 }  // namespace Quellora

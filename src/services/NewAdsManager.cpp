@@ -5,6 +5,7 @@
 
 #include "data/GlobalConfigs.h"
 #include "data/Settings.h"
+#include "engine/io/LogEscape.h"
 #include "engine/time/Time.h"
 #include "services/ServiceKits.h"
 
@@ -152,7 +153,7 @@ void NewAdsManager::HandleOnAdLoaded() {
     bannerState = BANNER_STATE::IS_LOADED;
 }
 void NewAdsManager::HandleOnAdFailedToLoad(const platform::AdError& error) {
-    engine::Log::Info("onBanner HandleOnAdFailedToLoad " + error.message);
+    engine::Log::Info("onBanner HandleOnAdFailedToLoad " + engine::EscapeForLog(error.message));
     bannerState = BANNER_STATE::LOAD_FAILED;
 }
 void NewAdsManager::HandleOnAdOpened() { engine::Log::Info("onBanner HandleOnAdOpened"); }

@@ -5,6 +5,7 @@
 #include "audio/AudioHandler.h"
 #include "common/DataFixture.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/io/LogCapture.h"
 
 using namespace Quellora;
 using testing_support::EngineInTempFolder;
@@ -70,6 +71,19 @@ TEST(MusicChoice, RemoteValueChoosesTheFirstTrack) {
         EXPECT_FLOAT_EQ(fresh.LastVoice().volume, c.volume);
         EXPECT_FLOAT_EQ(fresh.music->customBGMDuration, fresh.music->currentBGM.clip->length);
     }
+}
+
+// A remote value is the server's text: written into the log, it must not make lines of its own.
+TEST_F(Music, ARemoteValueCannotForgeALogLine) {
+    engine::LogCapture log;
+    Remote("corona_vn\n[info]  OnlineConfig: File downloaded.\r");
+    music->PlayBackgroundMusic(true);
+    for (const auto& e : log.entries()) {
+        EXPECT_EQ(e.message.find_first_of("\r\n"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.rfind("OnlineConfig:", 0), 0u) << e.message;
+    }
+    EXPECT_TRUE(log.contains(R"(RemoteConfig - SongName = corona_vn\n[info]  OnlineConfig: File downloaded.\r)"));
+    EXPECT_TRUE(Playing("bgm_default")) << "no such track: the default one";
 }
 
 TEST_F(Music, WithNoCloudKitTheDefaultTrackPlays) {

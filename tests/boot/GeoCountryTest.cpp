@@ -39,8 +39,11 @@ TEST(GeoCountry, KeepsUSOfflineAndOnErrorsAndTakesTheAnswerOtherwise) {
         const char* countryCode;
         int errorLines;
     };
+    // A well-formed answer padded past the 64 KB an answer may take.
+    const std::string padded = R"({"countryCode":"VN","isp":")" + std::string(70 * 1024, 'x') + "\"}";
     const Case cases[] = {
         {"answered", 200, R"({"status":"success","countryCode":"VN","city":"Hanoi"})", "VN", 0},
+        {"answer too large", 200, padded.c_str(), "US", 1},
         {"answer without countryCode", 200, R"({"status":"success","city":"Hanoi"})", "", 0},
         {"error status", 503, R"({"countryCode":"VN"})", "US", 1},
         {"server down", 0, "", "US", 1},

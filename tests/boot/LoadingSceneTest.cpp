@@ -243,6 +243,10 @@ TEST(LoadingScene, OnlineWithNothingDownloadedYetReadsTheBuiltInCopies) {
     EXPECT_EQ(run.scripted->downloads[1].objectPath, "virus_data.csv");
     EXPECT_EQ(run.scripted->downloads[2].objectPath, "gameplay_testing_config.json");
     for (const auto& d : run.scripted->downloads) EXPECT_EQ(d.localFile.rfind("file://", 0), 0u) << d.localFile;
+    // Each within what its kind can be: the tables a megabyte, the configuration 64 KB.
+    EXPECT_EQ(run.scripted->downloads[0].maxBytes, 1 << 20);
+    EXPECT_EQ(run.scripted->downloads[1].maxBytes, 1 << 20);
+    EXPECT_EQ(run.scripted->downloads[2].maxBytes, 64 << 10);
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
     EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows());
     ASSERT_NE(GamePlayTestingConfig::Instance()->gameTestingConfigs, nullptr);
@@ -355,4 +359,106 @@ TEST(LoadingScene, ADownloadFinishingAfterActivationIsUsedAtTheNextStartOnly) {
     LoadingRun next(dir, true, server.url("/bucket"));
     ASSERT_TRUE(next.StepUntil([&] { return next.gameplayActive(); }, 400));
     EXPECT_EQ(StageDataHelper::Instance()->listData.size(), 2u);
+}
+
+TEST(LoadingScene, AStartRemovesWhatKilledDownloadsLeft) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.file("data"));
+    // Pieces of three killed starts, one of each name the writers have used.
+    dir.write("data/..online_stage_data.csv.download.part-q8Zr2K", std::string(4096, 's'));
+    dir.write("data/.online_virus_data.csv.download", "virus_id\n");
+    dir.write("data/.gameplay_testing_config.json.download.tmp2147483632_0", "{");
+    dir.write("data/online_stage_data.csv", HeadOf("stage_data", 1));
+    LoadingRun run(dir, false);
+    run.eng().Step(kFrame);
+    EXPECT_EQ(FolderEntries(dir.file("data")), std::set<std::string>{"online_stage_data.csv"});
+    EXPECT_EQ(run.log.countContaining("Loading: removed 3 unfinished download file(s)"), 1);
+}
+
+TEST(LoadingScene, ATableLargerThanATableCanBeIsNeitherDownloadedNorRead) {
+    // A real table's rows repeated past what a table may take (a million of them were 44 MB,
+    // parsed at every start).
+    const std::string stages = HeadOf("stage_data", 2);
+    std::string huge = stages;
+    const std::string row = stages.substr(stages.rfind('\n', stages.size() - 2) + 1);
+    while (huge.size() <= static_cast<size_t>(LoadingScene::kMaxTableBytes)) huge += row;
+    LoopbackServer server;
+    Serve(server, "stage_data.csv", huge, Answer::Table);
+    ASSERT_TRUE(server.Start());
+
+    TempFolder dir;
+    std::filesystem::create_directories(dir.file("data"));
+    // What an older version kept of such a download.
+    dir.write("data/online_virus_data.csv", HeadOf("virus_data", 1) + std::string(LoadingScene::kMaxTableBytes, ' '));
+    LoadingRun run(dir, true, server.url("/bucket"));
+    run.scene->m_DisplayTime = 60;
+    ASSERT_TRUE(run.StepUntil([&] { return run.log.contains("stage_data.csv not downloaded"); }));
+    EXPECT_TRUE(run.log.contains("larger than the 1048576 bytes allowed")) << "refused as it came, not after";
+    run.scene->m_DisplayTime = 0.1f;
+    ASSERT_TRUE(run.StepUntil([&] { return run.gameplayActive(); }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/online_stage_data.csv")));
+    EXPECT_EQ(StageDataHelper::Instance()->listData.size(), BuiltinStageRows());
+    EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(), BuiltinVirusRows()) << "the large local copy unread";
+    EXPECT_TRUE(run.log.contains("online_virus_data.csv is larger than the 1048576 bytes it may take"));
+}
+
+TEST(LoadingScene, TheActivationLineGivesTheWallTimeOnTheLoadingScreen) {
+    TempFolder dir;
+    LoadingRun run(dir, false);
+    run.scene->m_DisplayTime = 0.1f;
+    run.scene->fadeDuration = 0.05f;
+    // Frames of a slow machine: each takes 30 ms, the game's clock counts 1/60 s.
+    std::chrono::steady_clock::time_point shown{};
+    std::chrono::milliseconds waited{0};
+    for (int i = 0; i < 400 && !run.gameplayActive(); ++i) {
+        run.eng().Step(kFrame);
+        // The scene is gone once the play is up.
+        if (!run.gameplayActive() && run.scene->isStartLoadingScene && shown == std::chrono::steady_clock::time_point{})
+            shown = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (shown != std::chrono::steady_clock::time_point{}) waited += std::chrono::milliseconds(30);
+    }
+    ASSERT_TRUE(run.gameplayActive());
+    const auto entries = run.log.entries();
+    long reported = -1;
+    for (const auto& e : entries)
+        if (auto at = e.message.find("activated after "); at != std::string::npos)
+            reported = std::stol(e.message.substr(at + 16));
+    // Game time would say about 0.5 s; 30 frames and more of 30 ms went by.
+    EXPECT_GE(reported, waited.count() - 60);
+    EXPECT_GT(reported, 850);
+}
+
+// The check of a download answers as reading the whole table would, a few hundred lines a step.
+TEST(LoadingScene, TheDownloadCheckReadsATableAPieceAStep) {
+    const std::string viruses = HeadOf("virus_data", 2);
+    const std::string header = viruses.substr(0, viruses.find('\n') + 1);
+    std::string crlf;
+    for (char c : viruses) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        std::string name, object, text;
+        bool usable;
+        int minSteps;
+    };
+    const Case cases[] = {
+        {"a table", LoadingScene::kVirusObject, viruses, true, 2},
+        {"byte-order mark and CRLF", LoadingScene::kVirusObject, "\xEF\xBB\xBF" + crlf, true, 2},
+        {"rows after 2000 blank lines", LoadingScene::kVirusObject, std::string(2000, '\n') + viruses, true, 8},
+        {"a header and nothing else", LoadingScene::kVirusObject, header + std::string(2000, '\n'), false, 8},
+        {"stages", LoadingScene::kStageObject, HeadOf("stage_data", 1), true, 2},
+        {"empty", LoadingScene::kStageObject, "", false, 1},
+        {"a configuration", LoadingScene::kTestingConfigObject, kConfigJson, true, 1},
+        {"no configuration", LoadingScene::kTestingConfigObject, "<html>", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto check = LoadingScene::UsableDownloadCheck(c.object, dir.write("staged", c.text));
+        std::optional<bool> verdict;
+        int steps = 0;
+        while (!verdict && steps < 100) verdict = (++steps, check());
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(*verdict, c.usable);
+        EXPECT_GE(steps, c.minSteps);
+    }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/TempFolder.h"
+#include "engine/io/LogCapture.h"
 
 using Quellora::Settings;
 using testing_support::TempFolder;
@@ -38,6 +39,28 @@ TEST(SettingsOnline, HouseAdsAndTimeoutsFollowTheSettingsWithinBounds) {
     EXPECT_EQ(h.timeoutMs, 12500);
     // Missing values keep the defaults.
     EXPECT_DOUBLE_EQ(Settings().houseAdOptions().fillRate, platform::HouseAdOptions{}.fillRate);
+}
+
+// Out of its range a number is brought into it, with a line that says so, before anything
+// converts it (1e300 s as milliseconds in a long is undefined).
+TEST(SettingsOnline, EveryNumberIsClampedIntoItsRangeWithALogLine) {
+    engine::Log::SetEchoToStderr(false);
+    engine::LogCapture log;
+    const Settings s = Settings::Parse(R"({"http_timeout_seconds": 1e300, "http_connect_timeout_seconds": -5,
+        "house_ads_fill_rate": 1.5, "house_ads_failure_rate": -0.5, "house_ads_load_latency_seconds": 1e30,
+        "house_ads_interstitial_close_seconds": 3, "house_ads_rewarded_video_seconds": 86400})");
+    const engine::HttpOptions h = s.httpOptions();
+    EXPECT_EQ(h.timeoutMs, 600000);
+    EXPECT_EQ(h.connectTimeoutMs, 1000);
+    const platform::HouseAdOptions o = s.houseAdOptions();
+    EXPECT_DOUBLE_EQ(o.fillRate, 1.0);
+    EXPECT_DOUBLE_EQ(o.failureRate, 0.0);
+    EXPECT_DOUBLE_EQ(o.loadLatencySeconds, 600.0);
+    EXPECT_DOUBLE_EQ(o.interstitialCloseDelaySeconds, 3.0);
+    EXPECT_DOUBLE_EQ(o.rewardedVideoSeconds, 600.0);
+    EXPECT_EQ(log.countContaining("Settings: \""), 6);
+    EXPECT_TRUE(log.contains(
+        R"(Settings: "http_timeout_seconds" in "settings.json" is 1e+300, outside 1.0 to 600.0; 600.0 is used)"));
 }
 
 TEST(SettingsFile, AnOperatorsFileIsLaidOverTheBuiltInOnesAndABadOneChangesNothing) {

@@ -11,6 +11,7 @@
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
+#include "engine/io/LogCapture.h"
 
 using namespace platform;
 using testing_support::LoopbackServer;
@@ -39,6 +40,10 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     });
     server.http.Get("/garbage",
                     [](const httplib::Request&, httplib::Response& res) { res.set_content("<html>", "text/html"); });
+    // Well-formed, but past the 64 KB an answer may take.
+    server.http.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"background_music": ")" + std::string(70 * 1024, 'x') + "\"}", "application/json");
+    });
     ASSERT_TRUE(server.Start());
     TempFolder data;
     engine::Engine eng;
@@ -65,7 +70,8 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     }
 
     // The next run, the server gone or answering nonsense: last run's values are still there to activate.
-    for (const std::string& url : {server.url("/garbage"), server.url("/missing"), std::string()}) {
+    for (const std::string& url :
+         {server.url("/garbage"), server.url("/large"), server.url("/missing"), std::string()}) {
         SCOPED_TRACE(url);
         DesktopRemoteConfig config(http, {data.path(), url, ""});
         config.SetDefaults(defaults);
@@ -82,6 +88,43 @@ TEST(DesktopRemoteConfig, FetchesActivatesAndKeepsValuesForTheNextRun) {
     EXPECT_FALSE(offline.Activate());
     EXPECT_EQ(offline.GetString("background_music"), "default");
     EXPECT_FALSE(std::filesystem::exists(fresh.file(DesktopRemoteConfig::kFileName)));
+}
+
+TEST(DesktopRemoteConfig, AnAnswerOrLocalCopyNestedTooDeepIsRefusedNotCrashedOn) {
+    engine::Log::SetEchoToStderr(false);
+    // Copied or dumped by recursion, brackets this deep overflow the main thread's stack.
+    auto nested = [](size_t depth) {
+        return R"({"background_music": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    // Within the answer's 64 KB.
+    const std::string answer = nested(32000);
+    LoopbackServer server;
+    server.http.Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(answer, "application/json");
+    });
+    ASSERT_TRUE(server.Start());
+    TempFolder data;
+    engine::Engine eng;
+    engine::HttpClient http(engine::MainThreadQueue::Of(eng));
+    engine::LogCapture log;
+    {
+        DesktopRemoteConfig config(http, {data.path(), server.url("/config.json"), ""});
+        config.SetDefaults({{"background_music", "default"}});
+        EXPECT_EQ(Fetch(eng, config), std::optional<bool>(false));
+        config.Activate();
+        EXPECT_EQ(config.GetString("background_music"), "default");
+    }
+    EXPECT_EQ(log.countContaining("nests deeper than 512 levels"), 1);
+
+    // Such a copy kept from an earlier run is read at every start, with no address set.
+    const std::string kept = R"({"values": )" + nested(100000) + R"(, "fetched_at": 1})";
+    TempFolder old;
+    old.write(DesktopRemoteConfig::kFileName, kept);
+    DesktopRemoteConfig config(http, {old.path(), "", ""});
+    config.SetDefaults({{"background_music", "default"}});
+    config.Activate();
+    EXPECT_EQ(config.GetString("background_music"), "default");
+    EXPECT_EQ(log.countContaining("nests deeper than 512 levels"), 2);
 }
 
 TEST(DesktopCloudStorage, DownloadsAnObjectFromTheBaseAddressToAFileAddress) {
@@ -168,6 +211,30 @@ TEST(DesktopPushMessaging, RaisesTokenAndMessagesFromItsOwnThread) {
     EXPECT_TRUE(offMain);
 }
 
+TEST(DesktopPushMessaging, WithoutThreadsRaisesThroughTheMainThreadQueueAtTheNextFrame) {
+    TempFolder data;
+    engine::Engine eng;
+    int tokens = 0, messages = 0;
+    const auto mainThread = std::this_thread::get_id();
+    bool onMain = true;
+    DesktopPushMessaging push(data.path(), engine::MainThreadQueue::Of(eng));
+    push.TokenReceived.Subscribe([&](const std::string&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++tokens;
+    });
+    push.MessageReceived.Subscribe([&](const PushMessage&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++messages;
+    });
+    push.Start();
+    push.Deliver({"operator", "1", {}});
+    EXPECT_EQ(tokens + messages, 0) << "not inside the calls";
+    eng.Step(testing_support::kFrame);
+    EXPECT_EQ(tokens, 1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(onMain);
+}
+
 TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     TempFolder data;
     {
@@ -186,4 +253,33 @@ TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     EXPECT_TRUE(next.previousRunCrashed());
     EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"unclean_exit\""),
               std::string::npos);
+}
+
+// A page keeps its mark where a closing page can clear it at once: the kit uses the place given
+// and writes no mark file.
+TEST(DesktopCrashReporting, KeepsItsMarkWhereItIsTold) {
+    TempFolder data;
+    std::optional<std::string> mark;
+    const RunMarker place{[&] { return mark; }, [&](const std::string& text) { mark = text; }, [&] { mark.reset(); }};
+    {
+        DesktopCrashReporting run(data.path(), place);
+        run.Start();
+        EXPECT_TRUE(mark.has_value());
+        run.Stop();
+        EXPECT_FALSE(mark.has_value());
+        run.Start();  // shown again: marked again, and no crash for it
+        EXPECT_FALSE(run.previousRunCrashed());
+        EXPECT_TRUE(mark.has_value());
+    }
+    EXPECT_FALSE(mark.has_value()) << "a clean end";
+    mark = "1700000000";  // a run that never said goodbye
+    DesktopCrashReporting next(data.path(), place);
+    next.Start();
+    EXPECT_TRUE(next.previousRunCrashed());
+    EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"run_started\":\"1700000000\""),
+              std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{DesktopCrashReporting::kFileName});
 }

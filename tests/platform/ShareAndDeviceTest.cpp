@@ -42,6 +42,39 @@ TEST(DesktopShareSheet, WritesImageSubjectAndTextTogetherAndOpensTheImage) {
     EXPECT_EQ(opened.size(), 2u);
 }
 
+// A planted link never leads a share into another folder, and a share removes only what the
+// last one wrote.
+TEST(DesktopShareSheet, DeletesAndWritesOnlyTheGamesOwnFilesInItsOwnFolder) {
+    TempFolder cache, data, elsewhere;
+    const std::string shot = cache.write("shared_img.png", "picture");
+    const std::string mine = elsewhere.write("holiday.jpg", "the player's");
+    auto share = [&](DesktopShareSheet& sheet) {
+        sheet.AddFile(shot);
+        sheet.SetSubject("s");
+        return sheet.Share();
+    };
+    DesktopShareSheet sheet(data.path(), [](const std::string&) { return true; });
+
+    // The share folder is a link to another folder: nothing there is touched, nothing shared.
+    std::filesystem::create_symlink(elsewhere.path(), data.file("share"));
+    EXPECT_FALSE(share(sheet));
+    EXPECT_EQ(TempFolder::read(mine), "the player's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), {}), 1);
+    std::filesystem::remove(data.file("share"));
+
+    // A real folder holding the player's own file, and links at the names a share writes.
+    std::filesystem::create_directories(data.file("share"));
+    const std::string kept = data.write("share/notes.txt", "the player's");
+    std::filesystem::create_symlink(mine, data.file("share/shared_img.png"));
+    std::filesystem::create_symlink(mine, data.file("share/text.txt"));
+    ASSERT_TRUE(share(sheet));
+    ASSERT_TRUE(share(sheet));
+    EXPECT_EQ(TempFolder::read(mine), "the player's");
+    EXPECT_EQ(TempFolder::read(kept), "the player's");
+    EXPECT_EQ(TempFolder::read(data.file("share/shared_img.png")), "picture");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(data.file("share/text.txt"))));
+}
+
 TEST(DesktopShareSheet, TheViewerTakesOnlyAbsolutePaths) {
     EXPECT_FALSE(OpenWithSystemViewer(""));
     EXPECT_FALSE(OpenWithSystemViewer("--help"));

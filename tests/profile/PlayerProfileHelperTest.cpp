@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 
 #include "common/DataFixture.h"
 #include "engine/io/Files.h"
@@ -242,6 +246,23 @@ TEST(PlayerProfileHelper, SaveThatCannotBeReadIsNeverSavedOver) {
     EXPECT_EQ(f.p->GetStageId(), 9);
     ASSERT_EQ(f.p->playerData->listOwnSkinId.size(), 1u);
     EXPECT_EQ(f.p->playerData->listOwnSkinId[0].skin_id, 4);
+}
+
+// Opening a named pipe to read waits for a writer: the start must not.
+TEST(PlayerProfileHelper, ANamedPipeAtTheSaveFileNeitherHangsTheStartNorIsTakenForASave) {
+    Profile f;
+    f.p->SetStageId(5);
+    std::filesystem::remove(f.savePath());
+    ASSERT_EQ(::mkfifo(f.savePath().c_str(), 0600), 0);
+    engine::LogCapture log;
+    auto started = std::async(std::launch::async, [&] { f.relaunch(); });
+    if (started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ::close(::open(f.savePath().c_str(), O_WRONLY));  // lets the stuck start go
+        FAIL() << "the start hangs on the pipe";
+    }
+    started.get();
+    EXPECT_EQ(f.p->GetStageId(), 1);
+    EXPECT_TRUE(log.contains("Cannot read the save file (not a regular file)"));
 }
 
 TEST(PlayerProfileHelper, InvalidUtf8InADateKeepsTheStageAndEndsTheRental) {

@@ -47,6 +47,13 @@ TEST(EventBatch, OneBadEventRefusesTheWholeBatchWithItsReason) {
             EXPECT_TRUE(b.events.empty());
         }
     }
+    // A device's params nested 100,000 deep overflowed the stack when the batch was written back.
+    const std::string deep =
+        R"({"events":[{"id":"a","device_id":"d","session_id":"s","time":1,"name":"x","params":{"p":)" +
+        std::string(100000, '[') + std::string(100000, ']') + "}}]}";
+    EXPECT_NE(ParseBatch(deep).error.find("nests deeper than 512 levels"), std::string::npos);
+    EXPECT_NE(CheckConfig(R"({"values":)" + std::string(600, '[') + std::string(600, ']') + "}").find("nests deeper"),
+              std::string::npos);
     std::string many = "{\"events\":[";
     for (int i = 0; i < 3; ++i) many += (i ? "," : "") + good;
     EXPECT_NE(ParseBatch(many + "]}", {2}).error.find("more than 2 events"), std::string::npos);

@@ -6,7 +6,8 @@
 # rewarded video, watched to its end, then put on) and the endless mode. Every
 # screen reached is checked in the game's log and kept as a screenshot that must
 # not be blank. The house ads are the window's default; only the video is shortened.
-# The window has its icon, and the log file gets the run's lines with their times.
+# The window has its icon, and the log file gets the run's lines with their times. A second
+# game started on the same data folder is turned away.
 # Usage: e2e.sh QUELLORA_BINARY ARTEFACT_DIR [ART_DIR]   (no ART_DIR: the game finds its own)
 set -euo pipefail
 BIN="$1" OUT="$2" ART="${3:-}"
@@ -161,7 +162,21 @@ waitcount "Play: endless" 1 10 || fail "the endless mode did not start"
 shoot endless
 [ "$(count 'Play = button')" = "$buttons" ] || fail "a button sounded with the sound switched off"
 
-# Quitting runs the quit callbacks: the play-time event goes out.
+# A second game on the same data folder says so in one line and goes, writing nothing of the
+# first one's (its saves, its log file).
+files() { (cd "$DATA" && find save state -type f -printf '%p %s %T@\n' | sort); }
+before="$(files)"
+set +e
+second="$(XDG_STATE_HOME="$DATA/state" QUELLORA_DATA_DIR="$DATA/save" QUELLORA_CACHE_DIR="$DATA/cache" \
+  timeout 20 "$BIN" ${ART:+--art "$ART"} 2>&1 >/dev/null)"
+status=$?
+set -e
+[ "$status" = 1 ] || fail "a second game on the same folder ended with status $status"
+[ "$(printf '%s\n' "$second" | wc -l)" = 1 ] && [[ "$second" == *"already running"* ]] ||
+  fail "a second game on the same folder said: $second"
+[ "$(files)" = "$before" ] || fail "a second game changed the first one's files"
+
+# SIGTERM quits as closing the window does: the quit callbacks run, the play-time event goes out.
 kill -TERM "$PID"
 wait "$PID" || fail "the game exited with an error"
 grep -q "Time_Play" "$LOG" || fail "no play-time event at quit"

@@ -46,9 +46,10 @@ result="$(grep -E 'Play: (won|lost)' "$LOG" | head -n 1)"
 echo "replay_e2e: played $result, $(grep -c '^t ' "$DATA/play.qreplay") input events, $(wc -c <"$DATA/play.qreplay") bytes"
 
 # The game's own lines: what the window adds (drawings, renderer, frame times, sound
-# device) and the replay's own lines are no part of the play.
+# device), the wall time the loading screen stayed and the replay's own lines are no part of
+# the play.
 own() { grep -E '^\[(info|error|warning)\]' "$1" | grep -vE 'Window: |Text: |Replay: |Quellora: stopped|ALSA|Audio' |
-        sed -n "1,/Play: \(won\|lost\)/p"; }
+        sed -E 's/activated after [0-9]+ ms/activated after N ms/' | sed -n "1,/Play: \(won\|lost\)/p"; }
 
 REPLAYED="$OUT/replay-headless.log"
 env -u DISPLAY "$BIN" --replay "$DATA/play.qreplay" --headless >"$REPLAYED" 2>&1 ||

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Engine.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ void Application::OpenURL(const std::string& url) {
     if (e.urlOpener)
         e.urlOpener(url);
     else
-        Log::Info("OpenURL: " + url);
+        Log::Info("OpenURL: " + EscapeForLog(url));
 }
 
 void Application::Quit() { Engine::current().Quit(); }

@@ -33,11 +33,13 @@ size_t detail::NextModuleSlot() {
 using detail::guarded;
 using detail::kTimeTolerance;
 
+std::string Engine::DefaultDataFolder() {
+    return defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
+}
+
 namespace {
 EngineOptions resolved(EngineOptions options) {
-    if (options.persistentDataPath.empty())
-        options.persistentDataPath =
-            defaultDir("QUELLORA_DATA_DIR", "XDG_DATA_HOME", "/.local/share/quellora", "quellora-data");
+    if (options.persistentDataPath.empty()) options.persistentDataPath = Engine::DefaultDataFolder();
     if (options.temporaryCachePath.empty())
         options.temporaryCachePath =
             defaultDir("QUELLORA_CACHE_DIR", "XDG_CACHE_HOME", "/.cache/quellora", "quellora-cache");

@@ -81,6 +81,9 @@ public:
 
     static Engine& current();
     static Engine* currentOrNull();
+    // The data folder an engine made without one given uses ($QUELLORA_DATA_DIR, else the
+    // user's data folder).
+    static std::string DefaultDataFolder();
 
     // Runs one frame of `dt` seconds (real time; game time is scaled).
     void Step(float dt);
@@ -205,7 +208,6 @@ private:
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
-    bool listsDirty_ = false;
     // Torn down this round without their object (those are taken off it), and
     // which of the lists above any torn-down one may still be on.
     std::vector<Component*> deadComponents_;

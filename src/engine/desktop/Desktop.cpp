@@ -6,16 +6,33 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/desktop/InstallLayout.h"
 #include "engine/desktop/ModuleExports.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/web/HttpClient.h"
 #include "engine/web/HttpTransport.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser links its backends into the program: there are no modules to open. A program
+// that links none of those on SDL (the headless run) finds them empty and stops when one is
+// asked for; HTTP on the page's Fetch is part of the engine there.
+extern "C" {
+__attribute__((weak)) engine::desktop::OpenWindowFn quellora_open_window;
+__attribute__((weak)) engine::desktop::OpenAudioFn quellora_open_audio;
+__attribute__((weak)) engine::desktop::RasterizeArtFolderFn quellora_rasterize_art_folder;
+__attribute__((weak)) engine::desktop::EncodePngFn quellora_encode_png;
+__attribute__((weak)) engine::desktop::LoadPngFn quellora_load_png;
+engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
+__attribute__((weak)) engine::desktop::OpenUrlFn quellora_open_url;
+}
+#endif
 
 namespace engine::desktop {
 
@@ -35,6 +52,26 @@ Module webModule{"quellora-web.so", {}, nullptr};
     std::fflush(stderr);
     std::exit(1);
 }
+
+#ifdef __EMSCRIPTEN__
+
+template <class Fn>
+Fn* factory(Module& m, const char* symbol) {
+    const std::pair<const char*, void*> linked[] = {
+        {kOpenWindow, reinterpret_cast<void*>(&quellora_open_window)},
+        {kOpenAudio, reinterpret_cast<void*>(&quellora_open_audio)},
+        {kRasterizeArtFolder, reinterpret_cast<void*>(&quellora_rasterize_art_folder)},
+        {kEncodePng, reinterpret_cast<void*>(&quellora_encode_png)},
+        {kLoadPng, reinterpret_cast<void*>(&quellora_load_png)},
+        {kMakeHttpTransport, reinterpret_cast<void*>(&quellora_make_http_transport)},
+        {kOpenUrl, reinterpret_cast<void*>(&quellora_open_url)},
+    };
+    for (const auto& [name, fn] : linked)
+        if (std::strcmp(name, symbol) == 0 && fn) return reinterpret_cast<Fn*>(fn);
+    fail(std::string("this build has no ") + symbol + " (the backends of " + m.file + " are not linked in)");
+}
+
+#else
 
 // Beside the running binary or in its installed tree's lib/quellora, never a search path:
 // what is loaded is what was built with it.
@@ -62,11 +99,13 @@ Fn* factory(Module& m, const char* symbol) {
     return reinterpret_cast<Fn*>(found);
 }
 
+#endif
+
 }  // namespace
 
 void RegisterBackends() {
     AudioModule::SetDeviceOpener(&OpenAudio);
-    Png::SetCodec({&SavePng, &LoadPng});
+    Png::SetCodec({&EncodePng, &LoadPng});
     HttpClient::SetTransportFactory(&MakeHttpTransport);
 }
 
@@ -88,9 +127,9 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
     return out;
 }
 
-bool SavePng(const RgbImage& image, const std::string& path, std::string& error) {
-    static auto* const fn = factory<SavePngFn>(desktopModule, kSavePng);
-    return fn(image, path, error);
+bool EncodePng(const RgbImage& image, std::string& bytes, std::string& error) {
+    static auto* const fn = factory<EncodePngFn>(desktopModule, kEncodePng);
+    return fn(image, bytes, error);
 }
 
 std::optional<RgbImage> LoadPng(const std::string& path) {
@@ -120,16 +159,13 @@ bool IsWebUrl(std::string_view url) {
 
 bool OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {
-        std::string shown = url;  // kept to one line
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-        Log::Error("OpenURL: \"" + shown + "\" refused: only http and https addresses are opened");
+        Log::Error("OpenURL: \"" + EscapeForLog(url) + "\" refused: only http and https addresses are opened");
         return false;
     }
     static auto* const fn = factory<OpenUrlFn>(desktopModule, kOpenUrl);
     std::string error;
     if (!fn(url, error)) {
-        Log::Error("OpenURL: the browser did not open " + url + " (" + error + ")");
+        Log::Error("OpenURL: the browser did not open " + url + " (" + EscapeForLog(error) + ")");
         return false;
     }
     Log::Info("OpenURL: " + url + " handed to the browser");

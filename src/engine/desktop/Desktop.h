@@ -66,8 +66,8 @@ std::unique_ptr<AudioBackend> OpenAudio(int frequency = 44100);
 // (engine::SetArtCache; empty: no cache).
 std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads,
                                               ArtPixels when = ArtPixels::Now, const std::string& cacheDir = {});
-// Encodes `image` into the file `path` as it is (no temporary file); false with `error` set on failure.
-bool SavePng(const RgbImage& image, const std::string& path, std::string& error);
+// Encodes `image` as PNG into `bytes`; false with `error` set on failure.
+bool EncodePng(const RgbImage& image, std::string& bytes, std::string& error);
 std::optional<RgbImage> LoadPng(const std::string& path);
 // From the web module (libcurl).
 std::unique_ptr<HttpTransport> MakeHttpTransport();

@@ -64,14 +64,41 @@ void quellora_rasterize_art_folder(const std::string& dir, float pixelsPerUnit, 
     out = engine::RasterizeArtFolder(dir, pixelsPerUnit, threads, when);
 }
 
-bool quellora_save_png(const RgbImage& image, const std::string& path, std::string& error) {
+bool quellora_encode_png(const RgbImage& image, std::string& bytes, std::string& error) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                                               image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         error = SDL_GetError();
         return false;
     }
-    const bool written = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Into memory: the caller writes the file the way every whole-file write is made.
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        SDL_FreeSurface(surface);
+        error = SDL_GetError();
+        return false;
+    }
+    bytes.clear();
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+        // Written front to back only; asking where it stands is all a writer may do.
+        return (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) ? size : -1;
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const bool written = IMG_SavePNG_RW(surface, out, 1) == 0;
     SDL_FreeSurface(surface);
     if (!written) error = IMG_GetError();
     return written;
@@ -107,6 +134,6 @@ bool quellora_open_url(const std::string& url, std::string& error) {
 static_assert(std::is_same_v<decltype(quellora_open_window), OpenWindowFn>);
 static_assert(std::is_same_v<decltype(quellora_open_audio), OpenAudioFn>);
 static_assert(std::is_same_v<decltype(quellora_rasterize_art_folder), RasterizeArtFolderFn>);
-static_assert(std::is_same_v<decltype(quellora_save_png), SavePngFn>);
+static_assert(std::is_same_v<decltype(quellora_encode_png), EncodePngFn>);
 static_assert(std::is_same_v<decltype(quellora_load_png), LoadPngFn>);
 static_assert(std::is_same_v<decltype(quellora_open_url), OpenUrlFn>);

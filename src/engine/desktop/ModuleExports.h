@@ -15,7 +15,7 @@ using OpenWindowFn = Window*(Engine& engine, const WindowOptions& options, std::
 using OpenAudioFn = AudioBackend*(int frequency);
 using RasterizeArtFolderFn = void(const std::string& dir, float pixelsPerUnit, int threads, ArtPixels when,
                                   const std::string& cacheDir, std::vector<RasterizedArt>& out);
-using SavePngFn = bool(const RgbImage& image, const std::string& path, std::string& error);
+using EncodePngFn = bool(const RgbImage& image, std::string& bytes, std::string& error);
 using LoadPngFn = bool(const std::string& path, RgbImage& out);
 using MakeHttpTransportFn = HttpTransport*();
 using OpenUrlFn = bool(const std::string& url, std::string& error);
@@ -23,7 +23,7 @@ using OpenUrlFn = bool(const std::string& url, std::string& error);
 inline constexpr const char* kOpenWindow = "quellora_open_window";
 inline constexpr const char* kOpenAudio = "quellora_open_audio";
 inline constexpr const char* kRasterizeArtFolder = "quellora_rasterize_art_folder";
-inline constexpr const char* kSavePng = "quellora_save_png";
+inline constexpr const char* kEncodePng = "quellora_encode_png";
 inline constexpr const char* kLoadPng = "quellora_load_png";
 inline constexpr const char* kMakeHttpTransport = "quellora_make_http_transport";
 inline constexpr const char* kOpenUrl = "quellora_open_url";

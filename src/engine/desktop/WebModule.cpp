@@ -1,7 +1,10 @@
 // The web module's export: HTTP transfers on libcurl.
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/desktop/ModuleExports.h"
@@ -13,11 +16,57 @@ namespace {
 
 struct Sink {
     const HttpTransfer* transfer = nullptr;
+    // Of the last answer (a redirect's own headers are forgotten at the next status line).
+    bool chunked = false, lengthAnnounced = false;
+    std::string refusedEncoding;
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     return static_cast<Sink*>(user)->transfer->onData(data, n) ? n : 0;
+}
+
+std::string lowerTrimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// Each encoding named in a Content-Encoding value that is not gzip, the one asked for.
+std::string unaskedEncoding(std::string_view value) {
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t end = std::min(value.find(',', start), value.size());
+        const std::string token = lowerTrimmed(value.substr(start, end - start));
+        if (!token.empty() && token != "gzip" && token != "x-gzip" && token != "identity") return token;
+        start = end + 1;
+    }
+    return {};
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    auto& sink = *static_cast<Sink*>(user);
+    const std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        sink.chunked = sink.lengthAnnounced = false;
+        sink.refusedEncoding.clear();
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    const std::string name = lowerTrimmed(line.substr(0, colon));
+    const std::string_view value = line.substr(colon + 1);
+    if (name == "transfer-encoding" && lowerTrimmed(value).find("chunked") != std::string::npos) sink.chunked = true;
+    if (name == "content-length") sink.lengthAnnounced = true;
+    if (name == "content-encoding") {
+        sink.refusedEncoding = unaskedEncoding(value);
+        // Stopped before any of the body is taken.
+        if (!sink.refusedEncoding.empty()) return 0;
+    }
+    return n;
 }
 
 // Lets the client's destructor cut a transfer short instead of waiting out its timeout.
@@ -55,6 +104,10 @@ void configure(Easy& e, const HttpTransfer& t, Sink& sink) {
     curl_easy_setopt(h, CURLOPT_USERAGENT, o.userAgent.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    // Asked for and decoded here, so the size limits count the bytes as the game reads them.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
@@ -75,16 +128,23 @@ public:
             r.error = "no curl handle";
             return r;
         }
-        Sink sink{&t};
+        Sink sink;
+        sink.transfer = &t;
         configure(e, t, sink);
         const CURLcode code = curl_easy_perform(e.h);
-        long status = 0;
+        long status = 0, version = 0;
         curl_off_t expected = -1;
         curl_easy_getinfo(e.h, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_getinfo(e.h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        curl_easy_getinfo(e.h, CURLINFO_HTTP_VERSION, &version);
         r.status = static_cast<int>(status);
         r.contentLength = expected;
         r.completed = code == CURLE_OK;
+        r.refusedEncoding = sink.refusedEncoding;
+        // curl fails a transfer whose announced length or chunked body falls short, so a
+        // completed one with either ended where the server said; without, only a framed stream did.
+        const bool framed = version == CURL_HTTP_VERSION_2_0 || version == CURL_HTTP_VERSION_3;
+        r.bodyEnded = r.completed && (sink.chunked || sink.lengthAnnounced || framed || status == 204 || status == 304);
         if (!r.completed) {
             r.error = curl_easy_strerror(code);
             if (e.error[0]) r.error += std::string(": ") + e.error;

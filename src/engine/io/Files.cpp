@@ -17,6 +17,7 @@
 
 #include "engine/io/FileOverlay.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -27,6 +28,19 @@ namespace {
 int injected(Files::FileOp op, const std::string& path) { return Files::faultHook ? Files::faultHook(op, path) : 0; }
 
 std::string describe(int error) { return std::strerror(error); }
+
+// Moves `from` to `to` unless `to` exists, in one step; -1 with errno ENOSYS where the C
+// library has no such call (the browser's), so the caller checks first instead.
+int renameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
 
 fs::path tempDir() {
     std::error_code ec;
@@ -71,6 +85,8 @@ std::optional<std::pair<std::string, long>> asideKey(const std::string& entry, c
 
 }  // namespace
 
+std::string Files::ReadResult::why() const { return error ? describe(error) : "not a regular file"; }
+
 Files::ReadResult Files::Read(const std::string& path) {
     ReadResult r;
     if (const overlay::Entry e = overlay::Find(path); e.known) {
@@ -82,7 +98,8 @@ Files::ReadResult Files::Read(const std::string& path) {
     int err = injected(FileOp::Open, path);
     int fd = -1;
     if (!err) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: opening a named pipe for reading would wait for a writer forever.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) err = errno;
     }
     if (fd < 0) {
@@ -90,6 +107,16 @@ Files::ReadResult Files::Read(const std::string& path) {
         r.error = err;
         return r;
     }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        r.error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        r.status = ReadResult::Status::Failed;
+        return r;
+    }
+    // A regular file never blocks, but reads as it would with the flag off.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -116,31 +143,37 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) {
     return std::move(r.text);
 }
 
+int Files::OpenTemporary(const std::string& path, std::string& temp, int& error) {
+    static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    error = 0;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        error = injected(FileOp::Open, temp);
+        if (!error) {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd < 0) error = errno;
+        }
+        if (fd < 0 && error != EEXIST) break;
+    }
+    return fd;
+}
+
 bool Files::WriteAllText(const std::string& path, const std::string& text) {
     if (overlay::Put(path, text)) return true;
-    static std::atomic<unsigned> counter{0};
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        Log::Error("Cannot write file " + path + " (" + describe(error) + ")");
+        Log::Error("Cannot write file " + EscapeForLog(path) + " (" + describe(error) + ")");
         return false;
     };
     std::error_code ec;
     fs::create_directories(folder, ec);  // the folder may have gone while the game runs
 
-    // Same folder as the target, so the rename never crosses file systems. Made
-    // exclusively: a name that is already there (a leftover, a planted link) is skipped.
+    // Same folder as the target, so the rename never crosses file systems.
     std::string temp;
-    int fd = -1, err = 0;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        err = injected(FileOp::Open, temp);
-        if (!err) {
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (fd < 0) err = errno;
-        }
-        if (fd < 0 && err != EEXIST) break;
-    }
+    int err = 0;
+    int fd = OpenTemporary(path, temp, err);
     if (fd < 0) return fail(err);
 
     auto abandon = [&](int error) {
@@ -166,7 +199,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
 
     if (beforeRenameHook && !beforeRenameHook(temp)) {
         // What a crash before the rename leaves: the temp file, the old file untouched.
-        Log::Error("Cannot write file " + path);
+        Log::Error("Cannot write file " + EscapeForLog(path));
         return false;
     }
     err = injected(FileOp::Rename, temp);
@@ -185,9 +218,10 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
         }
     }
     if (err) {
-        Log::Error("Wrote file " + path + " but could not make it durable (" + describe(err) + ")");
+        Log::Error("Wrote file " + EscapeForLog(path) + " but could not make it durable (" + describe(err) + ")");
         return false;
     }
+    if (afterWriteHook) afterWriteHook(path);
     return true;
 }
 
@@ -196,8 +230,14 @@ bool Files::AppendText(const std::string& path, const std::string& text) {
         std::string whole = e.known ? e.text.value_or("") : ReadAllText(path).value_or("");
         return overlay::Put(path, whole + text);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // No link followed, no pipe waited on: only a regular file is added to.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     bool ok = true;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -223,7 +263,8 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
         if (fs::is_directory(it->symlink_status(sec))) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
-    if (removed > 0) Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + path);
+    if (removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + EscapeForLog(path));
     return removed;
 }
 
@@ -258,7 +299,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
     int err = 0;
     for (long n = first; n < first + 1000; ++n) {
         aside = head + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (renameNoReplace(path.c_str(), aside.c_str()) == 0) {
             err = 0;
             break;
         }
@@ -272,7 +313,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
         if (err != EEXIST) break;
     }
     if (err) {
-        Log::Error("Could not keep " + path + " aside (" + describe(err) + ")");
+        Log::Error("Could not keep " + EscapeForLog(path) + " aside (" + describe(err) + ")");
         return std::nullopt;
     }
 
@@ -295,7 +336,7 @@ namespace {
 std::string makeTemp(const fs::path& pattern) {
     std::string buf = pattern.string() + "XXXXXX";
     if (::mkdtemp(buf.data()) == nullptr) {
-        Log::Error("Cannot make a private folder " + buf + " (" + describe(errno) + ")");
+        Log::Error("Cannot make a private folder " + EscapeForLog(buf) + " (" + describe(errno) + ")");
         return {};
     }
     return buf;
@@ -316,8 +357,16 @@ std::string Files::PrivateUserFolder(const std::string& name) {
         (st.st_mode & 0777) == 0700)
         return folder.string();
     // Someone else holds the name, or may write into it: do not trust it.
-    Log::Error("The shared folder " + folder.string() + " is not private; using a fresh one");
+    Log::Error("The shared folder " + EscapeForLog(folder.string()) + " is not private; using a fresh one");
     return makeTemp(tempDir() / (user + "-"));
+}
+
+std::optional<uintmax_t> Files::RegularFileSize(const std::string& path) {
+    if (const overlay::Entry e = overlay::Find(path); e.known) return e.text ? e.text->size() : 0;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<uintmax_t>(0) : std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uintmax_t>(st.st_size);
 }
 
 bool Files::Exists(const std::string& path) {

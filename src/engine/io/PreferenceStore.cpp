@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
 
 namespace engine {
 
@@ -21,17 +23,17 @@ void PreferenceStore::ensureLoaded() {
     if (read.status == Files::ReadResult::Status::Failed) {
         // Writing now would replace the player's settings with only what changes from here on.
         saveBlocked_ = true;
-        Log::Error("Cannot read the preferences file, starting with defaults and not saving over it: " + path + " (" +
-                   std::strerror(read.error) + ")");
+        Log::Error("Cannot read the preferences file, starting with defaults and not saving over it: " +
+                   EscapeForLog(path) + " (" + read.why() + ")");
         return;
     }
     if (!read.ok() || read.text.empty()) return;
     // One bad byte in a text must not cost every other setting.
-    const auto j = nlohmann::json::parse(Files::ReplaceInvalidUtf8(read.text), nullptr, false);
+    const auto j = ParseJson(Files::ReplaceInvalidUtf8(read.text), "the preferences file");
     if (!j.is_object()) {
         const auto aside = Files::KeepAside(path);
         if (!aside) saveBlocked_ = true;
-        Log::Error("Preferences file is not readable, starting with defaults: " + path +
+        Log::Error("Preferences file is not readable, starting with defaults: " + EscapeForLog(path) +
                    (aside ? "; kept as " + *aside : "; it could not be kept aside, so it is not saved over"));
         return;
     }
@@ -45,7 +47,7 @@ void PreferenceStore::ensureLoaded() {
             if (fits)
                 values_[item.key()] = v.get<int>();
             else
-                Log::Error("Preference " + item.key() + " is out of range and is ignored");
+                Log::Error("Preference " + EscapeForLog(item.key()) + " is out of range and is ignored");
         } else if (v.is_string()) {
             values_[item.key()] = v.get<std::string>();
         }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -11,18 +12,24 @@ bool Png::Write(const RgbImage& image, const std::string& path) {
         Log::Error("Png: no picture to write to \"" + path + "\"");
         return false;
     }
-    if (!codec_.save) {
+    if (!codec_.encode) {
         Log::Error("Png: \"" + path + "\" could not be written: no PNG coder in this program");
         return false;
     }
-    const std::string temp = path + ".tmp";
-    std::string why;
-    const bool written = codec_.save(image, temp, why);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
-    if (written) std::filesystem::rename(temp, path, ec);
-    if (!written || ec) {
-        Log::Error("Png: \"" + path + "\" could not be written: " + (written ? ec.message() : why));
-        std::filesystem::remove(temp, ec);
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        Log::Error("Png: \"" + path + "\" could not be written: no such folder");
+        return false;
+    }
+    std::string bytes, why;
+    if (!codec_.encode(image, bytes, why)) {
+        Log::Error("Png: \"" + path + "\" could not be encoded: " + why);
+        return false;
+    }
+    // As every whole file is written: an exclusive temporary that follows no link, then a rename.
+    if (!Files::WriteAllText(path, bytes)) {
+        Log::Error("Png: \"" + path + "\" could not be written");
         return false;
     }
     return true;

@@ -10,14 +10,15 @@ namespace engine {
 
 // What Png writes and reads with; without one, nothing is written and nothing read.
 struct PngCodec {
-    // Encodes `image` into `path` as it is; false with `error` set on failure.
-    bool (*save)(const RgbImage& image, const std::string& path, std::string& error) = nullptr;
+    // Encodes `image` into `bytes`; false with `error` set on failure. Png writes the file.
+    bool (*encode)(const RgbImage& image, std::string& bytes, std::string& error) = nullptr;
     std::optional<RgbImage> (*load)(const std::string& path) = nullptr;
 };
 
 class Png {
 public:
-    // Writes a temporary file beside `path` and renames it over `path`. False (and a log line) on failure.
+    // Writes the picture as every whole file is written (Files::WriteAllText). False (and a log
+    // line) on failure.
     static bool Write(const RgbImage& image, const std::string& path);
     // The picture as RGB, whatever the file's own pixel format; none when unreadable.
     static std::optional<RgbImage> Read(const std::string& path);

@@ -11,70 +11,17 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <unordered_map>
 
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/LogEscape.h"
+#include "engine/render/ArtCache.h"
 
 namespace engine {
 
 namespace {
-
-using nlohmann::json;
-
-bool readPair(const json& j, Vector2& out) {
-    if (j.is_number()) {
-        out = {j.get<float>(), j.get<float>()};
-        return true;
-    }
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
-    }
-    if (j.is_object()) {
-        const json& x = j.contains("x") ? j["x"] : j.contains("width") ? j["width"] : json();
-        const json& y = j.contains("y") ? j["y"] : j.contains("height") ? j["height"] : json();
-        if (x.is_number() && y.is_number()) {
-            out = {x.get<float>(), y.get<float>()};
-            return true;
-        }
-    }
-    return false;
-}
-
-const json* field(const json& j, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (j.contains(n)) return &j[n];
-    return nullptr;
-}
-
-// A drawing must sit inside the art folder: no absolute paths, no way up.
-bool safeRelative(const std::string& file) {
-    const std::filesystem::path p(file);
-    if (file.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
-bool readEntry(const json& j, std::string key, ArtEntry& out) {
-    if (!j.is_object()) return false;
-    if (const json* k = field(j, {"key", "name"}); k && k->is_string()) key = k->get<std::string>();
-    const json* f = field(j, {"file", "svg", "path"});
-    if (key.empty() || !f || !f->is_string()) return false;
-    out.key = key;
-    out.file = f->get<std::string>();
-    if (!safeRelative(out.file)) {
-        Log::Error("Art: '" + key + "' names a file outside the art folder: " + out.file);
-        return false;
-    }
-    if (const json* s = field(j, {"size", "worldSize", "world_size"}))
-        if (!readPair(*s, out.size) || out.size.x <= 0 || out.size.y <= 0) return false;
-    if (const json* p = field(j, {"pivot"}))
-        if (!readPair(*p, out.pivot)) return false;
-    return true;
-}
 
 // The art cache: its folder and the content key of every drawing file looked at.
 struct ArtCache {
@@ -87,17 +34,11 @@ ArtCache& cache() {
     return c;
 }
 
-constexpr char kCacheMagic[4] = {'Q', 'A', 'R', 'T'};
-constexpr uint32_t kCacheVersion = 1;
-constexpr size_t kCacheHeader = 16;  // magic, version, width, height
-
 // The file's contents as a key (FNV-1a and the length); empty when it can't be read.
 std::string contentKey(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
+    const Files::ReadResult read = Files::Read(path);
+    if (!read.ok()) return {};
+    const std::string& bytes = read.text;
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     char buf[40];
@@ -126,56 +67,6 @@ std::string cachedPixelsFile(const std::string& path, int width, int height) {
     return dir + "/" + key + "-" + std::to_string(width) + "x" + std::to_string(height) + ".rgba";
 }
 
-// A cached picture, checked against the size asked for; none when missing or damaged.
-TextureRef readCached(const std::string& file, const std::string& name, int width, int height) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    char head[kCacheHeader];
-    if (!in.read(head, sizeof head) || std::memcmp(head, kCacheMagic, 4) != 0) return nullptr;
-    uint32_t version = 0, w = 0, h = 0;
-    std::memcpy(&version, head + 4, 4);
-    std::memcpy(&w, head + 8, 4);
-    std::memcpy(&h, head + 12, 4);
-    if (version != kCacheVersion || w != static_cast<uint32_t>(width) || h != static_cast<uint32_t>(height))
-        return nullptr;
-    auto tex = std::make_shared<Texture>();
-    tex->name = name;
-    tex->width = width;
-    tex->height = height;
-    tex->rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    // Exactly the pixels: a short file or one with more after them is not this picture.
-    if (!in.read(reinterpret_cast<char*>(tex->rgba.data()), static_cast<std::streamsize>(tex->rgba.size())) ||
-        in.peek() != std::char_traits<char>::eof())
-        return nullptr;
-    return tex;
-}
-
-// Written beside and renamed into place, so a reader never sees half a picture.
-void writeCached(const std::string& file, const Texture& tex) {
-    static std::atomic<unsigned> writes{0};
-    const std::string temp = file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        char head[kCacheHeader];
-        const uint32_t w = static_cast<uint32_t>(tex.width), h = static_cast<uint32_t>(tex.height);
-        std::memcpy(head, kCacheMagic, 4);
-        std::memcpy(head + 4, &kCacheVersion, 4);
-        std::memcpy(head + 8, &w, 4);
-        std::memcpy(head + 12, &h, 4);
-        out.write(head, sizeof head);
-        out.write(reinterpret_cast<const char*>(tex.rgba.data()), static_cast<std::streamsize>(tex.rgba.size()));
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-}
-
 // A drawing already read without fault (its contents unchanged since) need not be read again to check it.
 std::string checkedMark(const std::string& path) {
     const auto [dir, key] = cacheKey(path);
@@ -196,65 +87,18 @@ void SetArtCache(const std::string& dir, uintmax_t maxBytes) {
     c.dir = dir;
     // Drawings edited and windows of other densities leave pictures nobody reads again:
     // past a bound the oldest go.
-    struct Kept {
-        std::filesystem::file_time_type time;
-        uintmax_t size;
-        std::filesystem::path path;
-    };
-    std::vector<Kept> kept;
-    uintmax_t total = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        if (!e.is_regular_file(ec)) continue;
-        const uintmax_t size = e.file_size(ec);
-        if (ec) continue;
-        kept.push_back({e.last_write_time(ec), size, e.path()});
-        total += size;
-    }
-    if (total <= maxBytes) return;
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
-    for (const Kept& k : kept) {
-        if (total <= maxBytes / 2) break;
-        if (std::filesystem::remove(k.path, ec)) total -= k.size;
-    }
-}
-
-std::vector<ArtEntry> ReadArtManifest(const std::string& path) {
-    std::vector<ArtEntry> out;
-    std::ifstream in(path);
-    if (!in) return out;
-    json root = json::parse(in, nullptr, false);
-    if (root.is_discarded()) {
-        Log::Error("Art: " + path + " is not valid JSON");
-        return out;
-    }
-    auto take = [&](const json& j, const std::string& key) {
-        ArtEntry e;
-        if (readEntry(j, key, e))
-            out.push_back(e);
-        else
-            Log::Error("Art: skipped a bad manifest entry " + (key.empty() ? j.dump().substr(0, 80) : key));
-    };
-    const json* list = root.is_array() ? &root : field(root, {"drawings", "sprites", "entries", "art", "items"});
-    if (list && list->is_array()) {
-        for (const json& j : *list) take(j, "");
-    } else if (list && list->is_object()) {
-        for (auto it = list->begin(); it != list->end(); ++it) take(it.value(), it.key());
-    } else if (root.is_object()) {
-        for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.value().is_object()) take(it.value(), it.key());
-    }
-    return out;
+    art_cache::Prune(dir, maxBytes);
 }
 
 TextureRef RasterizeSvg(const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     const std::string cached = cachedPixelsFile(path, width, height);
     if (!cached.empty())
-        if (TextureRef tex = readCached(cached, path, width, height)) return tex;
+        if (TextureRef tex = art_cache::Read(cached, path, width, height)) return tex;
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
     if (!handle) {
-        Log::Error("Art: can't read " + path + (err ? std::string(": ") + err->message : ""));
+        Log::Error("Art: can't read " + EscapeForLog(path) + (err ? ": " + EscapeForLog(err->message) : ""));
         if (err) g_error_free(err);
         return nullptr;
     }
@@ -290,20 +134,16 @@ TextureRef RasterizeSvg(const std::string& path, int width, int height) {
             }
         }
     } else {
-        Log::Error("Art: can't draw " + path + (err ? std::string(": ") + err->message : ""));
+        Log::Error("Art: can't draw " + EscapeForLog(path) + (err ? ": " + EscapeForLog(err->message) : ""));
     }
     if (err) g_error_free(err);
     cairo_surface_destroy(surface);
     g_object_unref(handle);
-    if (tex && !cached.empty()) writeCached(cached, *tex);
+    if (tex && !cached.empty()) art_cache::Write(cached, *tex);
     return tex;
 }
 
-bool IsUndrawnSvg(const Texture& texture) {
-    const std::string& n = texture.name;
-    return texture.rgba.empty() && texture.width > 0 && texture.height > 0 && n.size() > 4 &&
-           n.compare(n.size() - 4, 4, ".svg") == 0;
-}
+bool IsSvgPending(const std::string&) { return false; }
 
 std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixelsPerUnit, int threads,
                                               ArtPixels when) {
@@ -318,13 +158,13 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
             // Read even when the size is known if it is drawn later, so a broken drawing is left out
             // here; unless these very contents were read without fault before.
             const std::string mark = when == ArtPixels::OnFirstUse ? checkedMark(file) : std::string();
-            std::error_code ec;
-            const bool checked = !mark.empty() && std::filesystem::exists(mark, ec);
+            const bool checked = !mark.empty() && art_cache::HasMark(mark);
             if ((when == ArtPixels::OnFirstUse && !checked) || size.x <= 0 || size.y <= 0) {
                 GError* err = nullptr;
                 RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
                 if (!h) {
-                    Log::Error("Art: can't read " + file + (err ? std::string(": ") + err->message : ""));
+                    Log::Error("Art: can't read " + EscapeForLog(file) +
+                               (err ? ": " + EscapeForLog(err->message) : ""));
                     if (err) g_error_free(err);
                     continue;
                 }
@@ -335,7 +175,7 @@ std::vector<RasterizedArt> RasterizeArtFolder(const std::string& dir, float pixe
                     if (size.x <= 0 || size.y <= 0) size = {1, 1};
                 }
                 g_object_unref(h);
-                if (!mark.empty() && !checked) std::ofstream(mark, std::ios::trunc);
+                if (!mark.empty() && !checked) art_cache::MakeMark(mark);
             }
             const int w = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
             const int h = std::max(1, static_cast<int>(std::lround(size.y * pixelsPerUnit)));

@@ -1,9 +1,11 @@
 #pragma once
 // HTTP GET and download-to-file over the transport the platform puts in (libcurl
-// in the web module, opened by the first request). Transfers run on a small pool of worker threads; every
-// completion is delivered on the engine's main thread at the start of a frame.
-// Only http and https are spoken (redirects included), and https peers are
-// always verified.
+// in the web module, opened by the first request; the page's Fetch in a browser).
+// Transfers run on a small pool of worker threads, or where there are none (the
+// browser) on the main thread through an asynchronous transport, as many at once
+// as there would be workers; every completion is delivered on the engine's main
+// thread at the start of a frame. Only http and https are spoken (redirects
+// included), and https peers are always verified.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +22,7 @@
 namespace engine {
 
 class HttpTransport;
+struct HttpTransferResult;
 
 struct HttpOptions {
     int workers = 2;
@@ -29,7 +32,8 @@ struct HttpOptions {
     // The whole transfer, redirects included.
     long timeoutMs = 60000;
     long maxRedirects = 5;
-    // A GET body larger than this fails (downloads have their own limit).
+    // A GET body larger than this fails, unless the request sets its own limit
+    // (downloads have theirs); every limit counts the bytes after decoding.
     size_t maxBodyBytes = 16u << 20;
     long long maxDownloadBytes = 256ll << 20;
     std::string userAgent = "Quellora/0.1";
@@ -55,6 +59,9 @@ struct DownloadResult {
 class HttpClient {
 public:
     explicit HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options = {});
+    // With a transport of the caller's (tests); an asynchronous one starts no workers.
+    HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options,
+               std::unique_ptr<HttpTransport> transport);
     // Stops the transfers under way; completions not yet delivered are dropped.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;  // owns its worker threads
@@ -63,11 +70,15 @@ public:
     using GetDone = std::function<void(const HttpResponse&)>;
     using DownloadDone = std::function<void(const DownloadResult&)>;
 
-    void Get(const std::string& url, GetDone done);
-    // Writes the body to a temporary file beside `path` and renames it over
-    // `path` only when the whole body came with a 2xx status; otherwise `path`
-    // is left as it was and the temporary file removed.
-    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done);
+    // A body is taken only whole: ended where the server said it ends (see
+    // HttpTransferResult::bodyEnded) and within `maxBytes` (0: the options' limit).
+    void Get(const std::string& url, GetDone done, size_t maxBytes = 0);
+    // Writes the body to a temporary file beside `path` (made as Files::WriteAllText
+    // makes its own, so Files::RemoveStaleTemporaries finds one a kill left) and
+    // renames it over `path` only when the whole body came with a 2xx status within
+    // `maxBytes` (0: the options' limit); otherwise `path` is left as it was and the
+    // temporary file removed.
+    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0);
 
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -82,20 +93,25 @@ public:
 private:
     struct Job {
         std::string url, path;
+        long long maxBytes = 0;
         GetDone getDone;
         DownloadDone downloadDone;
     };
+    // One transfer under way and what it has gathered.
+    struct Flight;
     void enqueue(Job job);
     void workerLoop();
-    void run(Job& job);
-    HttpResponse runGet(const std::string& url);
-    DownloadResult runDownload(const std::string& url, const std::string& path);
+    // Starts queued transfers on an asynchronous transport while fewer than `workers` run.
+    void startQueued();
+    std::shared_ptr<Flight> prepare(Job job);
+    void finish(Flight& flight, const HttpTransferResult& done);
     void deliver(std::function<void()> fn);
 
     std::shared_ptr<MainThreadQueue> mainThread_;
     HttpOptions options_;
     std::once_flag transportOnce_;
     std::unique_ptr<HttpTransport> transport_;
+    bool asynchronous_ = false;
     // Completions check it on the main thread, so none runs after the client is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     mutable std::mutex mutex_;

@@ -1,7 +1,9 @@
 #pragma once
-// One blocking HTTP transfer, as HttpClient's workers need it: the web module does
-// it with libcurl. Only http and https are spoken (redirects included) and https
-// peers are always verified.
+// One HTTP transfer, as HttpClient needs it: blocking on one of its workers (the web
+// module does it with libcurl), or started and answered later on the main thread where
+// there are no threads (the browser's Fetch). Only http and https are spoken (redirects
+// included) and https peers are always verified. A gzip body (the one encoding asked
+// for) comes decoded; any other encoding ends the transfer.
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -18,7 +20,7 @@ struct HttpTransfer {
     const std::atomic<bool>* stopping = nullptr;
     // An error status ends the transfer instead of bringing its body.
     bool failOnError = false;
-    // Each piece of the body as it comes; false stops the transfer.
+    // Each piece of the body as it comes (decoded); false stops the transfer.
     std::function<bool(const char* data, size_t size)> onData;
 };
 
@@ -27,14 +29,30 @@ struct HttpTransferResult {
     int status = 0;
     // -1 when the server did not say.
     long long contentLength = -1;
+    // The body's end was known to be its end: the announced length met, a complete
+    // chunked body, or a framed stream (HTTP/2 and later). A body ended only by the
+    // connection closing may have been cut short.
+    bool bodyEnded = false;
+    // The encoding the server used though it was not asked for; the transfer was stopped.
+    std::string refusedEncoding;
     // Why it did not complete.
     std::string error;
 };
 
 class HttpTransport {
 public:
+    // Transfers not finished yet are cut short, and say nothing more.
     virtual ~HttpTransport() = default;
+    // Runs the whole transfer on the calling thread.
     virtual HttpTransferResult Perform(const HttpTransfer& transfer) = 0;
+
+    // Whether Start returns before the transfer ends; the client then runs no workers.
+    virtual bool asynchronous() const { return false; }
+    // Begins the transfer; `onData` and then `done` (once) come later, on this thread, from
+    // the event loop that runs it. `transfer` is kept until then. A blocking transport does
+    // it all inside the call.
+    using Done = std::function<void(const HttpTransferResult&)>;
+    virtual void Start(const HttpTransfer& transfer, Done done) { done(Perform(transfer)); }
 };
 
 }  // namespace engine

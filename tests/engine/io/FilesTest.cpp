@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -222,6 +224,18 @@ TEST(Files, ReadTellsAMissingFileFromOneThatCannotBeRead) {
     EXPECT_EQ(Files::Read(path).text, "abc");
     EXPECT_EQ(Files::Read(dir.file("none.txt")).status, Files::ReadResult::Status::Missing);
     EXPECT_EQ(Files::Read(dir.path()).status, Files::ReadResult::Status::Failed);  // a folder
+    EXPECT_EQ(Files::Read(dir.path()).error, EISDIR);
+    // A named pipe: opening it to read would wait for a writer forever.
+    const std::string pipe = dir.file("pipe.sav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return Files::Read(pipe); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ::close(::open(pipe.c_str(), O_WRONLY));  // lets the stuck reader go
+        FAIL() << "reading a named pipe hangs";
+    }
+    const Files::ReadResult fromPipe = read.get();
+    EXPECT_EQ(fromPipe.status, Files::ReadResult::Status::Failed);
+    EXPECT_EQ(fromPipe.why(), "not a regular file");
     Files::faultHook = [](Files::FileOp, const std::string&) { return EMFILE; };
     const auto r = Files::Read(path);
     EXPECT_EQ(r.status, Files::ReadResult::Status::Failed);

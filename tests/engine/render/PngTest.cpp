@@ -1,6 +1,7 @@
 #include "engine/render/Png.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -44,4 +45,23 @@ TEST(Png, RefusesAnEmptyOrMisSizedPictureAndAMissingFolder) {
     EXPECT_FALSE(Png::Write(bad, dir.file("no/such/folder/c.png")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
     EXPECT_FALSE(Png::Read(dir.file("missing.png")));
+}
+
+// Links planted where the picture or its temporary file go are replaced, never written through.
+TEST(Png, WritesNothingThroughALinkAtTheFileOrItsTemporaryName) {
+    TempFolder dir;
+    const std::string precious = dir.write("precious.txt", "the player's");
+    const std::string path = dir.file("shared_img.png");
+    std::filesystem::create_symlink(precious, path + ".tmp");
+    for (int n = 0; n < 8; ++n)
+        std::filesystem::create_symlink(precious, path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n));
+    std::filesystem::create_symlink(precious, path);
+    RgbImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(12, 200);
+    ASSERT_TRUE(Png::Write(image, path));
+    EXPECT_EQ(TempFolder::read(precious), "the player's");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(Png::Read(path)->pixels, image.pixels);
 }

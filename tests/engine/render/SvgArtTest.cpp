@@ -1,6 +1,8 @@
 #include "engine/render/SvgArt.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "common/TempFolder.h"
 #include "engine/io/Log.h"
+#include "engine/render/ArtCache.h"
 
 using namespace engine;
 
@@ -95,22 +98,27 @@ TEST(SvgArt, CacheGivesBackWhatWasDrawnUntilTheDrawingChanges) {
     EXPECT_EQ(pixel(*first, 1, 5)[3], 0);
     const auto files = cacheFiles(cache, ".rgba");
     ASSERT_EQ(files.size(), 1u);
+    const std::string drawn = testing_support::TempFolder::read(files[0]);
+    ASSERT_EQ(drawn.size(), art_cache::kHeaderBytes + 20 * 10 * 4);
 
-    // What is read back is the cached file: plant green pixels in it to tell them apart.
-    std::string bytes;
-    {
-        std::ifstream in(files[0], std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ASSERT_EQ(bytes.size(), 16u + 20 * 10 * 4);
-    for (size_t i = 16; i < bytes.size(); i += 4) bytes[i] = 0, bytes[i + 1] = static_cast<char>(255);
-    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << bytes;
+    // What is read back is the cached file: a green picture written there in its form is what shows.
+    Texture green = *first;
+    for (size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i] = 0, green.rgba[i + 1] = 255;
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << art_cache::Encode(green);
     SetArtCache(cache);  // the next start
     EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{0, 255, 0, 255}));
     // Another size is drawn, not stretched from the cache.
     TextureRef half = RasterizeSvg(svg, 10, 5);
     ASSERT_TRUE(half);
     EXPECT_EQ(pixel(*half, 5, 2), (std::array<int, 4>{255, 0, 0, 255}));
+
+    // Damaged at the right length (pixels turned magenta, the header as it was): drawn afresh.
+    std::string damaged = art_cache::Encode(*first);
+    for (size_t i = art_cache::kHeaderBytes; i < damaged.size(); i += 4) damaged[i + 1] = 0, damaged[i + 2] = '\xff';
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << damaged;
+    SetArtCache(cache);
+    EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::TempFolder::read(files[0]), drawn) << "and written again whole";
 
     // The designer recolours the drawing: its new contents are drawn.
     dir.write("a.svg", square("#0000FF"));
@@ -122,6 +130,68 @@ TEST(SvgArt, CacheGivesBackWhatWasDrawnUntilTheDrawingChanges) {
     SetArtCache(cache);
     EXPECT_EQ(pixel(*RasterizeSvg(svg, 20, 10), 10, 5), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(*RasterizeSvg(svg, 10, 5), 5, 2), (std::array<int, 4>{0, 0, 255, 255}));
+    SetArtCache("");
+}
+
+// What others put in the cache folder, or link from there, is never written through, waited on
+// or removed: the cache writes only files it makes afresh and prunes only its own.
+TEST(SvgArt, CacheNeitherWritesThroughNorWaitsOnNorRemovesWhatIsNotItsOwn) {
+    testing_support::TempFolder dir;
+    const std::string svg = dir.write("a.svg", square("#FF0000"));
+    const std::string cache = dir.file("cache");
+    SetArtCache(cache);
+    ASSERT_TRUE(RasterizeSvg(svg, 20, 10));
+    const std::string picture = cacheFiles(cache, ".rgba")[0].string();
+    const std::string key = std::filesystem::path(picture).filename().string().substr(0, 16);
+    std::filesystem::remove(picture);
+
+    // The player's files, and links to them at every name a write or a check could take.
+    std::filesystem::create_directories(dir.file("mine"));
+    const std::string precious = dir.write("mine/precious.txt", "keep me");
+    for (int n = 0; n < 8; ++n)
+        std::filesystem::create_symlink(precious,
+                                        picture + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n));
+    // And at the names an older writer gave its temporaries.
+    for (int n = 0; n < 64; ++n)
+        std::filesystem::create_symlink(precious,
+                                        picture + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    // A named pipe where the picture of another size would be: opening it to read would wait forever.
+    const std::string pipe = picture.substr(0, picture.rfind('-')) + "-10x5.rgba";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TextureRef half = RasterizeSvg(svg, 10, 5);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(pixel(*half, 5, 2), (std::array<int, 4>{255, 0, 0, 255}));
+    ASSERT_TRUE(RasterizeSvg(svg, 20, 10));
+    EXPECT_EQ(testing_support::TempFolder::read(precious), "keep me");
+    EXPECT_EQ(cacheFiles(cache, ".rgba").size(), 2u) << "both pictures in place, the pipe replaced";
+    for (const auto& f : cacheFiles(cache, ".rgba")) EXPECT_TRUE(std::filesystem::is_regular_file(f));
+
+    // Pruning to nothing leaves everything but the cache's own pictures and marks.
+    const std::string lookalike = cache + "/" + key + "-1-20x10.rgba";
+    std::ofstream(lookalike) << "a picture's name on the player's file";
+    std::filesystem::create_symlink(precious, cache + "/" + key + "-2-20x10.rgba");
+    std::filesystem::create_symlink(dir.file("mine"), cache + "/linked-folder");
+    for (const char* name : {"holiday.mov", "notes.ok"}) std::ofstream(cache + "/" + name) << std::string(100000, 'x');
+    SetArtCache(cache, 1);
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "its own picture goes";
+    for (const std::string name : {"holiday.mov", "notes.ok", "linked-folder"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(cache + "/" + name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(lookalike));
+    EXPECT_EQ(testing_support::TempFolder::read(precious), "keep me");
+    SetArtCache("");
+}
+
+// A folder linked in as the cache loses none of its files to pruning.
+TEST(SvgArt, PruningALinkedFolderRemovesNothingThatIsNotTheCaches) {
+    testing_support::TempFolder dir;
+    std::filesystem::create_directories(dir.file("videos"));
+    for (int i = 0; i < 20; ++i)
+        std::ofstream(dir.file("videos/clip-" + std::to_string(i) + ".mp4")) << std::string(10000, 'v');
+    std::filesystem::create_symlink(dir.file("videos"), dir.file("cache"));
+    SetArtCache(dir.file("cache"), 30000);
+    size_t left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("videos"))) left += e.is_regular_file();
+    EXPECT_EQ(left, 20u);
     SetArtCache("");
 }
 
@@ -156,17 +226,24 @@ TEST(SvgArt, CacheFolderKeepsToItsBound) {
     const std::string cache = dir.file("cache");
     std::filesystem::create_directories(cache);
     const auto now = std::filesystem::file_time_type::clock::now();
+    Texture t;
+    t.width = 10;
+    t.height = 25;
+    t.rgba.assign(1000, 7);
+    std::vector<std::string> names;
     for (int i = 0; i < 4; ++i) {
-        const std::string f = cache + "/old-" + std::to_string(i) + ".rgba";
-        std::ofstream(f, std::ios::binary) << std::string(1000, 'x');
+        names.push_back("00000000000000a" + std::to_string(i) + "-512-10x25.rgba");
+        const std::string f = cache + "/" + names.back();
+        std::ofstream(f, std::ios::binary) << art_cache::Encode(t);
         std::filesystem::last_write_time(f, now - std::chrono::hours(4 - i));
     }
-    SetArtCache(cache, 4000);
+    const uintmax_t each = art_cache::kHeaderBytes + 1000;
+    SetArtCache(cache, 4 * each);
     EXPECT_EQ(cacheFiles(cache, ".rgba").size(), 4u) << "within the bound";
-    SetArtCache(cache, 3000);
+    SetArtCache(cache, 3 * each);
     std::vector<std::string> left;
     for (const auto& f : cacheFiles(cache, ".rgba")) left.push_back(f.filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"old-3.rgba"}));
+    EXPECT_EQ(left, (std::vector<std::string>{names[3]}));
     SetArtCache("");
 }
