@@ -105,11 +105,11 @@ struct ColorBytes {
 
 #if defined(__SSE2__)
 // The same, four corners at a time, lane for lane the same operations (so the same values);
-// `colorU` holds the colour's bytes with the shape's left u, then again with its right u.
-[[gnu::always_inline]] inline bool fill4(const SpriteShape& s, const Frame2D& f, __m128 colorU, const Painter& out,
-                                         DrawVertex* v) {
+// `colorU` holds the colour's bytes with the shape's left u, then again with its right u;
+// `xs` and `ys` are the shape's corners (ShapeCorners).
+[[gnu::always_inline]] inline bool fill4(const SpriteShape& s, __m128 xs, __m128 ys, const Frame2D& f, __m128 colorU,
+                                         const Painter& out, DrawVertex* v) {
     static_assert(sizeof(DrawVertex) == 20 && offsetof(DrawVertex, u) == 12 && offsetof(DrawVertex, v) == 16);
-    const __m128 xs = _mm_setr_ps(s.x0, s.x1, s.x1, s.x0), ys = _mm_setr_ps(s.y0, s.y0, s.y1, s.y1);
     const __m128 x = _mm_add_ps(_mm_add_ps(_mm_set1_ps(f.origin.x), _mm_mul_ps(_mm_set1_ps(f.ax.x), xs)),
                                 _mm_mul_ps(_mm_set1_ps(f.ay.x), ys));
     const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(f.origin.y), _mm_mul_ps(_mm_set1_ps(f.ax.y), xs)),
@@ -131,6 +131,11 @@ struct ColorBytes {
     v[0].v = v[1].v = s.v0;
     v[2].v = v[3].v = s.v1;
     return true;
+}
+
+void ShapeCorners(const SpriteShape& s, __m128& xs, __m128& ys) {
+    xs = _mm_setr_ps(s.x0, s.x1, s.x1, s.x0);
+    ys = _mm_setr_ps(s.y0, s.y0, s.y1, s.y1);
 }
 
 __m128 ColorWithU(ColorBytes c, const SpriteShape& s) {
@@ -242,7 +247,7 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
     size_t room = 0, written = 0;
 #if defined(__SSE2__)
     const SpriteShape* lastShape = nullptr;
-    __m128 colorU = _mm_setzero_ps();
+    __m128 colorU = _mm_setzero_ps(), xs = colorU, ys = colorU;
 #endif
     // The colours' sources are asked a run at a time.
     constexpr size_t kChunk = 256;
@@ -297,10 +302,11 @@ void paintFlock(const SpriteFlock& flock, const View& view, TextureSource& src, 
 #if defined(__SSE2__)
         if (bytes.a == 0) continue;  // faded out to less than one step of alpha
         if (shape != lastShape || fresh) {
+            if (shape != lastShape) ShapeCorners(*shape, xs, ys);
             lastShape = shape;
             colorU = ColorWithU(bytes, *shape);
         }
-        if (fill4(*shape, view.frameOf(p.center, p.axisX, p.axisY), colorU, out, run + written * 4)) ++written;
+        if (fill4(*shape, xs, ys, view.frameOf(p.center, p.axisX, p.axisY), colorU, out, run + written * 4)) ++written;
 #else
         if (fill(*shape, view.frameOf(p.center, p.axisX, p.axisY), bytes, out, run + written * 4)) ++written;
 #endif
