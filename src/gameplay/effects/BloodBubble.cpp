@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/render/SpriteFlock.h"
 
 namespace Quellora {
 
@@ -23,6 +24,8 @@ void BloodBubble::Start() {
     if (renderer && !listBubbleSprite.empty()) {
         const int last = static_cast<int>(listBubbleSprite.size()) - 1;
         renderer->sprite = listBubbleSprite[static_cast<size_t>(std::clamp(virus_id, 0, last))];
+        // Painted from a flock already (its burst may have started first): the flock takes the picture.
+        if (engine::SpriteFlock* flock = renderer->flock()) flock->Refresh(*renderer);
     }
 }
 

@@ -232,3 +232,24 @@ TEST(BubbleBurst, EachBurstKeepsItsOwnAgeAndLife) {
     w.Step(6);
     EXPECT_FALSE(bursts[2]->enabled());
 }
+
+// Whichever starts first, the burst (joining its flock) or the bubble (choosing its picture),
+// the flock paints the bubble's picture.
+TEST(BubbleBurst, ItsFlockPaintsThePictureItsBubbleChose) {
+    GameplayWorld w;
+    engine::GameObject* go = engine::GameObject::Create("bubble");
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    body->setEnabled(false);  // flown by its burst
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sortingOrder = 16;
+    auto picture = std::make_shared<engine::Sprite>();
+    go->AddComponent<Quellora::BubbleBurst>();
+    auto* bubble = go->AddComponent<BloodBubble>();  // starts after the burst
+    bubble->listBubbleSprite = {picture};
+    bubble->SetUp(0, {1, 0});
+    w.Step();
+    const engine::SpriteFlock* flock = sr->flock();
+    ASSERT_TRUE(flock);
+    ASSERT_EQ(flock->size(), 1u);
+    EXPECT_EQ(flock->looks()[0].picture, picture.get());
+}
