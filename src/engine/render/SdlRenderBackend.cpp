@@ -18,17 +18,11 @@ namespace engine {
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
 
 namespace {
-// Small pictures only (the large have their own textures), so a page need not be large:
-// the play's small pictures fit one.
-constexpr int kPageSize = 1024;
-// Pictures this large (a backdrop) get a texture of their own, of their size: a page large
-// enough for them would hold mostly nothing, and an opaque one can be drawn without blending.
-constexpr long kOwnTextureArea = 256L * 256;
+constexpr int kPageSize = kAtlasPageSize;
 // Ids of pictures with their own texture count from here (pages below, text above).
 constexpr int kOwnBase = 1 << 19;
 constexpr int kDiscSize = 64;
-// Clear pixels round each picture in its page, so filtering never reaches a neighbour.
-constexpr int kPadding = 2;
+constexpr int kPadding = kAtlasPadding;
 // Text lines not shown for this many frames give their texture back.
 constexpr int kTextKeepFrames = 120;
 
@@ -182,8 +176,7 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     Placed placed;
     if (px->width > 0 && px->height > 0 &&
         px->rgba.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4) {
-        const bool large = static_cast<long>(px->width) * px->height >= kOwnTextureArea ||
-                           px->width + 2 * kPadding > kPageSize || px->height + 2 * kPadding > kPageSize;
+        const bool large = WantsOwnTexture(px->width, px->height);
         placed =
             large ? uploadOwn(px->rgba.data(), px->width, px->height) : upload(px->rgba.data(), px->width, px->height);
         if (placed.region.texture >= 0) MarkClearBorder(*px, placed.region);

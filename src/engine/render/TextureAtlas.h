@@ -6,6 +6,20 @@
 
 namespace engine {
 
+// How the window packs its pictures, in one place so whatever stands in for it packs the same.
+// Small pictures only go into pages (the large get their own textures), so a page need not be large.
+constexpr int kAtlasPageSize = 1024;
+// Clear pixels round each picture in its page, so filtering never reaches a neighbour.
+constexpr int kAtlasPadding = 2;
+// A picture this large (a backdrop) gets a texture of its own, of its size: a page large enough
+// for it would hold mostly nothing, and an opaque one can be drawn without blending.
+constexpr long kOwnTextureArea = 256L * 256;
+
+inline bool WantsOwnTexture(int width, int height) {
+    return static_cast<long>(width) * height >= kOwnTextureArea || width + 2 * kAtlasPadding > kAtlasPageSize ||
+           height + 2 * kAtlasPadding > kAtlasPageSize;
+}
+
 struct AtlasSlot {
     int page = -1;  // -1: did not fit (larger than a page)
     int x = 0, y = 0, width = 0, height = 0;
