@@ -74,7 +74,8 @@ class DesktopCloudStorage : public CloudStorage {
 public:
     DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl);
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override;
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0,
+                        const std::string& ifNoneMatch = "") override;
 
     // The address of an object, its path segments escaped; empty when the path is not a plain relative one.
     static std::string ObjectUrl(const std::string& baseUrl, const std::string& objectPath);

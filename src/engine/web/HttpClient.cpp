@@ -50,13 +50,25 @@ void HttpClient::Get(const std::string& url, GetDone done, size_t maxBytes) {
     enqueue(std::move(job));
 }
 
-void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done,
-                                long long maxBytes) {
+void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes,
+                                const std::string& ifNoneMatch) {
     Job job;
     job.url = url;
     job.path = path;
+    job.ifNoneMatch = ifNoneMatch;
     job.maxBytes = maxBytes > 0 ? maxBytes : options_.maxDownloadBytes;
     job.downloadDone = std::move(done);
+    enqueue(std::move(job));
+}
+
+void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
+                      size_t maxBytes) {
+    Job job;
+    job.url = url;
+    job.body = std::move(body);
+    job.contentType = contentType;
+    job.maxBytes = static_cast<long long>(maxBytes > 0 ? maxBytes : options_.maxBodyBytes);
+    job.getDone = std::move(done);
     enqueue(std::move(job));
 }
 
@@ -110,10 +122,10 @@ void HttpClient::workerLoop() {
 
 void HttpClient::run(Job& job) {
     if (job.path.empty()) {
-        HttpResponse r = runGet(job.url, static_cast<size_t>(job.maxBytes));
+        HttpResponse r = runGet(job);
         if (job.getDone) deliver([done = std::move(job.getDone), r = std::move(r)] { done(r); });
     } else {
-        DownloadResult r = runDownload(job.url, job.path, job.maxBytes);
+        DownloadResult r = runDownload(job);
         if (job.downloadDone) deliver([done = std::move(job.downloadDone), r = std::move(r)] { done(r); });
     }
 }
@@ -141,11 +153,17 @@ constexpr const char* kCutShort =
 
 }  // namespace
 
-HttpResponse HttpClient::runGet(const std::string& url, size_t maxBytes) {
+HttpResponse HttpClient::runGet(const Job& job) {
     HttpResponse r;
+    const size_t maxBytes = static_cast<size_t>(job.maxBytes);
     bool tooLarge = false;
     HttpTransfer t;
-    t.url = url;
+    t.url = job.url;
+    if (job.body) {
+        t.method = "POST";
+        t.body = *job.body;
+        t.headers.emplace_back("Content-Type", job.contentType);
+    }
     t.options = &options_;
     t.stopping = &stopping_;
     t.onData = [&](const char* data, size_t n) {
@@ -166,8 +184,10 @@ HttpResponse HttpClient::runGet(const std::string& url, size_t maxBytes) {
     return r;
 }
 
-DownloadResult HttpClient::runDownload(const std::string& url, const std::string& path, long long maxBytes) {
+DownloadResult HttpClient::runDownload(const Job& job) {
     namespace fs = std::filesystem;
+    const std::string& path = job.path;
+    const long long maxBytes = job.maxBytes;
     DownloadResult r;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -191,7 +211,8 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
     long long received = 0;
     bool tooLarge = false, writeFailed = false;
     HttpTransfer t;
-    t.url = url;
+    t.url = job.url;
+    if (!job.ifNoneMatch.empty()) t.headers.emplace_back("If-None-Match", job.ifNoneMatch);
     t.options = &options_;
     t.stopping = &stopping_;
     // A server's error page is not the file.
@@ -213,8 +234,12 @@ DownloadResult HttpClient::runDownload(const std::string& url, const std::string
     r.status = status;
     r.bytes = received;
 
+    if (const std::string* etag = done.header("etag")) r.etag = *etag;
+    r.notModified = done.completed && status == 304 && !job.ifNoneMatch.empty();
     bool whole = done.completed && status >= 200 && status < 300 && done.bodyEnded;
-    if (!done.completed) {
+    if (r.notModified) {
+        // Nothing to write: the earlier file is the answer.
+    } else if (!done.completed) {
         r.error = writeFailed ? "the file could not be written" : whyStopped(done, tooLarge, maxBytes, stopping_);
     } else if (status < 200 || status >= 300) {
         r.error = "status " + std::to_string(status);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,11 @@ struct DownloadResult {
     // Why the file was left as it was; empty on success.
     std::string error;
     long long bytes = 0;
+    // The server said the file is still the one the request's ETag names (304): the file
+    // was left as it was, and that is no error.
+    bool notModified = false;
+    // The answer's ETag, as the server wrote it; empty when it sent none.
+    std::string etag;
     bool ok() const { return error.empty(); }
 };
 
@@ -72,7 +78,12 @@ public:
     // renames it over `path` only when the whole body came with a 2xx status within
     // `maxBytes` (0: the options' limit); otherwise `path` is left as it was and the
     // temporary file removed.
-    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0);
+    // With `ifNoneMatch` (an ETag an earlier answer gave), a 304 leaves `path` as it was.
+    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0,
+                        const std::string& ifNoneMatch = "");
+    // POSTs `body` as `contentType`; the answer's body is taken as Get takes it, whatever its status.
+    void Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
+              size_t maxBytes = 0);
 
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -87,6 +98,9 @@ public:
 private:
     struct Job {
         std::string url, path;
+        // Set for a POST.
+        std::optional<std::string> body;
+        std::string contentType, ifNoneMatch;
         long long maxBytes = 0;
         GetDone getDone;
         DownloadDone downloadDone;
@@ -94,8 +108,8 @@ private:
     void enqueue(Job job);
     void workerLoop();
     void run(Job& job);
-    HttpResponse runGet(const std::string& url, size_t maxBytes);
-    DownloadResult runDownload(const std::string& url, const std::string& path, long long maxBytes);
+    HttpResponse runGet(const Job& job);
+    DownloadResult runDownload(const Job& job);
     void deliver(std::function<void()> fn);
 
     std::shared_ptr<MainThreadQueue> mainThread_;
