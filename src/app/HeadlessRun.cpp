@@ -38,8 +38,11 @@ bool HeadlessRun::SetUp() {
     }
     if (dataFolder_.empty()) return false;
     engineOptions.persistentDataPath = dataFolder_;
-    // Nobody keeps this run's save: it stays in memory, and the run's speed never waits on the disk.
-    engineOptions.dataStorage = options_.saving ? engine::DataStorage::Memory : engine::DataStorage::Off;
+    // Nobody keeps a throw-away run's save: it stays in memory, and the run's speed never waits on
+    // the disk. A folder given to keep is kept whole (the tags of its tables, what its events sent).
+    engineOptions.dataStorage = !options_.saving ? engine::DataStorage::Off
+                                : keepData_      ? engine::DataStorage::Durable
+                                                 : engine::DataStorage::Memory;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
     if (!options_.recordFile.empty()) {
         content::ReplayHeader header = content::ReplayRecorder::HeaderNow("headless");

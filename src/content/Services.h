@@ -6,6 +6,11 @@
 
 namespace Quellora::content {
 
+// Where the events for the game's service wait, in the data folder.
+inline constexpr const char* kEventOutboxFolder = "event_outbox";
+// The remote-config value that names the device's cohort (the service adds it to its answer).
+inline constexpr const char* kCohortKey = "cohort";
+
 // Builds and installs the kits once per engine (kits a test installed are kept),
 // then makes the service managers that are not there yet.
 void BuildServices();

@@ -154,6 +154,12 @@ std::string DesktopRemoteConfig::GetString(const std::string& key) {
     return "";
 }
 
+std::string DesktopRemoteConfig::FetchedString(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = fetched_.find(key);
+    return it == fetched_.end() ? "" : it->second;
+}
+
 // ---- storage
 
 DesktopCloudStorage::DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl)

@@ -48,6 +48,9 @@ public:
     void FetchAsync(double cacheExpirationSeconds, std::function<void(bool success)> done) override;
     bool Activate() override;
     std::string GetString(const std::string& key) override;
+    // The last answer's value (of this run, or kept from an earlier one), active or not; empty
+    // when it had none. What the service says of the device itself, such as its cohort.
+    std::string FetchedString(const std::string& key);
 
     static constexpr const char* kFileName = "remote_config.json";
     // The values of an answer (or of the kept copy's "values"): strings as they are, other
