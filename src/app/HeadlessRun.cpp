@@ -10,6 +10,7 @@
 #include "content/GameplayScene.h"
 #include "content/LoadingContent.h"
 #include "content/ReplayRecorder.h"
+#include "content/Services.h"
 #include "data/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -82,6 +83,7 @@ FrameStatus HeadlessRun::Frame() {
 int HeadlessRun::Finish() {
     if (!engine_) return 1;
     if (!engine_->quitRequested()) engine::Application::Quit();
+    content::FlushServiceEvents(kQuitFlushSeconds);
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
     int status = 0;
     if (!options_.recordFile.empty() && !WriteReplay(*engine_, options_.recordFile)) status = 1;

@@ -18,6 +18,7 @@
 #include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
 #include "content/ReplayRecorder.h"
+#include "content/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -248,6 +249,7 @@ int WindowRun::Finish() {
     if (!engine_) return 1;
     // Closing the window already told every component; an interrupt or a frame limit tells them now.
     if (!engine_->quitRequested()) engine::Application::Quit();
+    content::FlushServiceEvents(kQuitFlushSeconds);
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
     const bool recorded = options_.recordFile.empty() || WriteReplay(*engine_, options_.recordFile);
     recorder_ = nullptr;

@@ -61,8 +61,10 @@ std::shared_ptr<platform::ServiceAnalytics> serviceAnalyticsFor(
     auto send = [http, url](const std::string& body, std::function<void(int)> done) {
         auto client = http.lock();
         if (!client) return done(0);
-        client->Post(url, body, "application/json",
-                     [done](const engine::HttpResponse& r) { done(r.error.empty() ? r.status : 0); });
+        // Answered on the web client's thread: the outbox waits on its own, even while the game quits.
+        client->Post(
+            url, body, "application/json",
+            [done](const engine::HttpResponse& r) { done(r.error.empty() ? r.status : 0); }, 0, true);
     };
     platform::ServiceEventContext context;
     context.deviceId = kits.device ? kits.device->UniqueIdentifier() : "";
@@ -140,6 +142,11 @@ void BuildServices() {
     AdsManager::Instance();
     PushNotificationHandler::Instance();
     GeoCountry::Instance();
+}
+
+bool FlushServiceEvents(double seconds) {
+    const auto& service = ServiceKits::Current().serviceAnalytics;
+    return !service || service->outbox().Flush(seconds);
 }
 
 platform::HouseAdNetwork* HouseAds() {

@@ -16,6 +16,9 @@ inline constexpr const char* kCohortKey = "cohort";
 void BuildServices();
 // Builds and installs the kits alone (the loading scene downloads through them).
 void InstallServiceKits();
+// At the end of a run: the events not yet with the service (the quit among them) get up to
+// `seconds` to go, so a player who never comes back is still counted. True when all went.
+bool FlushServiceEvents(double seconds);
 
 // The house ad network when "house_ads_enabled" is on, else none. The window
 // draws what its state() says (banner, interstitial, rewarded countdown) and

@@ -31,15 +31,23 @@ int occurrences(const std::string& text, const std::string& fragment) {
     return n;
 }
 
-// The events waiting in a data folder's outbox: id to session, from every whole line of every segment.
+// The events waiting in a data folder's outbox: id to session, from the whole lines of its segments
+// past the cursor ("sent": the oldest segment kept and how many of its lines went).
 std::map<std::string, std::string> OutboxEvents(const std::string& dataDir) {
     std::map<std::string, std::string> out;
     const std::string folder = dataDir + "/event_outbox";
     if (!std::filesystem::is_directory(folder)) return out;
+    long long cursor = 0;
+    size_t consumed = 0;
+    std::ifstream(folder + "/sent") >> cursor >> consumed;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         if (e.path().extension() != ".jsonl") continue;
+        const long long segment = std::stoll(e.path().stem().string());
+        if (segment < cursor) continue;
         std::ifstream in(e.path());
-        for (std::string line; std::getline(in, line);) {
+        size_t index = 0;
+        for (std::string line; std::getline(in, line); ++index) {
+            if (segment == cursor && index < consumed) continue;
             const auto event = nlohmann::json::parse(line, nullptr, false);
             if (event.is_object()) out[event.value("id", "")] = event.value("session_id", "");
         }
@@ -138,9 +146,9 @@ TEST_P(GameE2E, PublishedTablesReachTheGameAndARefusedSetNever) {
         << first;
     EXPECT_EQ(engine::Files::ReadAllText(data + "/online_virus_data.csv"),
               engine::Files::ReadAllText(kResources + "/virus_data.csv"));
-    // Its last events (the quit) are still waiting when it ends.
-    const auto leftAfterFirst = OutboxEvents(data);
-    EXPECT_FALSE(leftAfterFirst.empty());
+    // Its last events (the quit) go as it ends: nothing is left waiting.
+    EXPECT_TRUE(OutboxEvents(data).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM events WHERE name = 'funnel_quit'"), 1);
 
     const std::string second = play(settings, data);
     EXPECT_EQ(occurrences(second, "OnlineConfig: File downloaded."), 0) << second;
@@ -150,10 +158,7 @@ TEST_P(GameE2E, PublishedTablesReachTheGameAndARefusedSetNever) {
               std::string::npos)
         << second;
 
-    // What the first run left unsent went with the second; each run's play is in the store,
-    // named with the live tables' version.
-    const auto stored = storedIds();
-    for (const auto& [id, session] : leftAfterFirst) EXPECT_EQ(stored.count(id), 1u) << id;
+    // Each run's play is in the store, named with the live tables' version.
     const auto [pubStatus, pubOut] = server({"versions"});
     const std::string live = pubOut.substr(0, pubOut.find_first_of(" \n"));
     EXPECT_GE(count("SELECT COUNT(DISTINCT session_id) FROM events WHERE name = 'funnel_stage_start'"), 2);

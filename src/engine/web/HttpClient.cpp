@@ -62,8 +62,9 @@ void HttpClient::DownloadToFile(const std::string& url, const std::string& path,
 }
 
 void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
-                      size_t maxBytes) {
+                      size_t maxBytes, bool onWorker) {
     Job job;
+    job.answerOnWorker = onWorker;
     job.url = url;
     job.body = std::move(body);
     job.contentType = contentType;
@@ -92,7 +93,11 @@ void HttpClient::enqueue(Job job) {
         }
     }
     // Still answered through the queue, so a caller never sees its completion run inside the call.
-    if (job.getDone) {
+    if (job.getDone && job.answerOnWorker) {
+        HttpResponse r;
+        r.error = "too many requests waiting";
+        job.getDone(r);
+    } else if (job.getDone) {
         HttpResponse r;
         r.error = "too many requests waiting";
         deliver([done = std::move(job.getDone), r] { done(r); });
@@ -123,7 +128,10 @@ void HttpClient::workerLoop() {
 void HttpClient::run(Job& job) {
     if (job.path.empty()) {
         HttpResponse r = runGet(job);
-        if (job.getDone) deliver([done = std::move(job.getDone), r = std::move(r)] { done(r); });
+        if (job.getDone && job.answerOnWorker)
+            job.getDone(r);
+        else if (job.getDone)
+            deliver([done = std::move(job.getDone), r = std::move(r)] { done(r); });
     } else {
         DownloadResult r = runDownload(job);
         if (job.downloadDone) deliver([done = std::move(job.downloadDone), r = std::move(r)] { done(r); });

@@ -82,8 +82,11 @@ public:
     void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0,
                         const std::string& ifNoneMatch = "");
     // POSTs `body` as `contentType`; the answer's body is taken as Get takes it, whatever its status.
+    // `onWorker`: `done` runs on the worker thread instead, for a caller with a thread of its own
+    // that must hear the answer while the main thread is not turning (a game quitting); a request
+    // refused at once (the queue full) is then answered inside the call.
     void Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
-              size_t maxBytes = 0);
+              size_t maxBytes = 0, bool onWorker = false);
 
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -101,6 +104,7 @@ private:
         // Set for a POST.
         std::optional<std::string> body;
         std::string contentType, ifNoneMatch;
+        bool answerOnWorker = false;
         long long maxBytes = 0;
         GetDone getDone;
         DownloadDone downloadDone;
