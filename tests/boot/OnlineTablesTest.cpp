@@ -99,6 +99,8 @@ TEST(OnlineTables, ASetIsLetInOnlyWhereTheCheckerFindsNothingAboveANoteBesideWha
         // What is read after the start: the download (true) or the earlier copy / built-in table.
         bool stagesIn, virusesIn;
         const char* refusal;  // in the one error line, or empty
+        std::string config = kConfigJson;
+        bool configIn = true;
     };
     const std::string shippedViruses = Resource("virus_data.csv");
     const Case cases[] = {
@@ -110,12 +112,18 @@ TEST(OnlineTables, ASetIsLetInOnlyWhereTheCheckerFindsNothingAboveANoteBesideWha
         {"a semicolon export", Resource("stage_data.csv"),
          TempFolder::read(std::string(QUELLORA_SOURCE_DIR) + "/tests/tools/fixtures/spreadsheet/viruses_semicolon.csv"),
          true, false, "OnlineConfig: virus_data.csv "},
+        // Reads as a configuration, but a negative weight breaks the draw.
+        {"a negative rate in the configuration", Resource("stage_data.csv"), shippedViruses, true, true,
+         "OnlineConfig: gameplay_testing_config.json refused: gameplay_testing_config.json: \"droppingTypeRate\"/"
+         "\"gravity_rate\" is negative",
+         R"({"droppingTypeRate": {"gravity_rate": -3, "fade_in_duration_rate": 1}})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TableServer tables;
         tables.Set("stage_data.csv", c.stages);
         tables.Set("virus_data.csv", c.viruses);
+        tables.Set("gameplay_testing_config.json", c.config);
         tables.virusDelayMs = 150;
         ASSERT_TRUE(tables.Start());
         TempFolder dir;
@@ -133,6 +141,9 @@ TEST(OnlineTables, ASetIsLetInOnlyWhereTheCheckerFindsNothingAboveANoteBesideWha
         EXPECT_EQ(VirusDataHelper::Instance()->listVirusData.size(),
                   c.virusesIn ? VirusDataHelper::ParseLines(CSVManager::SplitResourceText(c.viruses)).size()
                               : BuiltinVirusRows());
+        EXPECT_EQ(engine::Files::ReadAllText(dir.file("data/gameplay_testing_config.json")),
+                  c.configIn ? std::optional(c.config) : std::nullopt);
+        EXPECT_EQ(GamePlayTestingConfig::Instance()->gameTestingConfigs->otherConfig, c.configIn ? 42 : 0);
         const int errors = log.countContaining("; the earlier copy stays") - log.countContaining("not downloaded");
         if (*c.refusal) {
             EXPECT_EQ(errors, 1);
