@@ -33,11 +33,12 @@ std::optional<std::pair<uintmax_t, long long>> stampOf(const std::string& path) 
     return std::make_pair(size, static_cast<long long>(time.time_since_epoch().count()));
 }
 
-// After the rename, so a kill between the two leaves an old tag beside a new copy, which
-// KeptEtag no longer matches (the file is brought again), never a new tag beside an old copy.
-void keepEtag(const std::string& localPath, const std::string& etag) {
+// Kept before the rename, off the frame (it is synced), with the stamp of the file about to
+// become the copy: a kill before the rename leaves a tag that matches no copy (the file is
+// brought again), never a tag the old copy passes for.
+void keepEtag(const std::string& staging, const std::string& localPath, const std::string& etag) {
     const std::string path = OnlineDownload::EtagPathOf(localPath);
-    const auto stamp = stampOf(localPath);
+    const auto stamp = stampOf(staging);
     if (etag.empty() || !stamp) {
         removeQuietly(path);
         return;
@@ -46,7 +47,7 @@ void keepEtag(const std::string& localPath, const std::string& etag) {
     engine::Files::WriteAllText(path, doc.dump() + "\n");
 }
 
-void putInPlace(const std::string& staging, const OnlineDownload::Request& request, const std::string& etag,
+void putInPlace(const std::string& staging, const OnlineDownload::Request& request,
                 const std::function<void(const OnlineDownloadResult&)>& done) {
     OnlineDownloadResult result;
     std::error_code ec;
@@ -57,7 +58,6 @@ void putInPlace(const std::string& staging, const OnlineDownload::Request& reque
         result.why = "could not be put in place: " + ec.message();
     } else {
         result.replaced = true;
-        if (request.conditional) keepEtag(request.localPath, etag);
     }
     if (done) done(result);
 }
@@ -125,7 +125,7 @@ struct SetState {
     // Settle: those let in alone, beside each other, until none is left out.
     enum class Phase { Checks, Together, Alone, Settle } phase = Phase::Checks;
     std::vector<bool> usable;
-    bool changed = false;
+    bool changed = false, weighed = false;
 
     std::vector<std::optional<std::string>> stagedOf(const std::vector<bool>& which, size_t only = SIZE_MAX) const {
         std::vector<std::optional<std::string>> out(requests.size());
@@ -197,7 +197,7 @@ struct SetState {
         for (size_t i = 0; i < requests.size(); ++i) {
             if (!arrived[i]) continue;
             if (passed[i]) {
-                putInPlace(staging[i], requests[i], etags[i], [&](const OnlineDownloadResult& r) {
+                putInPlace(staging[i], requests[i], [&](const OnlineDownloadResult& r) {
                     if (done) done(i, r);
                 });
                 continue;
@@ -230,7 +230,18 @@ void settle(const std::shared_ptr<SetState>& set, size_t i, const platform::Stor
         if (set->arrived[k] && set->requests[k].check) set->checks[k] = set->requests[k].check(set->staging[k]);
     }
     if (!any) return;
-    set->jobs->Run([set] { return set->step(); }, [set] { set->finish(); });
+    set->jobs->Run(
+        [set] {
+            if (!set->weighed) {
+                set->weighed = set->step();
+                return false;
+            }
+            for (size_t k = 0; k < set->requests.size(); ++k)
+                if (set->passed[k] && set->requests[k].conditional)
+                    keepEtag(set->staging[k], set->requests[k].localPath, set->etags[k]);
+            return true;
+        },
+        [set] { set->finish(); });
 }
 
 }  // namespace
