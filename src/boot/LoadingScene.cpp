@@ -280,10 +280,11 @@ void LoadingScene::startDownloads(const std::vector<std::pair<std::string, std::
     // Where each stands among the three tables.
     std::vector<size_t> places;
     std::vector<std::string> objects;
-    for (const auto& [object, path] : objectsAndPaths) {
+    for (const auto& objectAndPath : objectsAndPaths) {
+        const std::string& object = objectAndPath.first;
         OnlineDownload::Request request;
         request.objectPath = object;
-        request.localPath = path;
+        request.localPath = objectAndPath.second;
         request.maxBytes = object == kTestingConfigObject ? kMaxConfigBytes : kMaxTableBytes;
         request.conditional = true;
         request.check = [object](const std::string& staging) -> OnlineDownload::Check {

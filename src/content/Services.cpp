@@ -54,6 +54,8 @@ std::shared_ptr<platform::ServiceAnalytics> serviceAnalyticsFor(
     const std::string& url, const std::string& data, const ServiceKits& kits,
     const std::shared_ptr<platform::DesktopRemoteConfig>& remoteConfig) {
     if (url.empty()) return nullptr;
+    // Its first request comes from the outbox's thread: the transport is opened here instead.
+    kits.http->OpenTransport();
     platform::EventOutboxOptions options;
     options.folder = engine::Files::Combine(data, kEventOutboxFolder);
     // Weakly: the kits end the outbox before the client, and a send after that is no send.

@@ -78,12 +78,16 @@ size_t HttpClient::busy() const {
     return queue_.size() + running_;
 }
 
-void HttpClient::enqueue(Job job) {
-    // The web module is opened by the first request, not by a client nobody asks anything of.
+void HttpClient::OpenTransport() {
     std::call_once(transportOnce_, [this] {
         if (transportFactory_) transport_ = transportFactory_();
         if (!transport_) transport_ = std::make_unique<NoTransport>();
     });
+}
+
+void HttpClient::enqueue(Job job) {
+    // The web module is opened by the first request, not by a client nobody asks anything of.
+    OpenTransport();
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() < options_.maxQueued) {

@@ -88,6 +88,10 @@ public:
     void Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
               size_t maxBytes = 0, bool onWorker = false);
 
+    // Opens the transport now rather than at the first request (any thread may make that one).
+    // Main thread: the TLS library keeps state for the thread that starts it, freed only for this one.
+    void OpenTransport();
+
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
     // Requests queued or running (completions still to be delivered not counted).
