@@ -249,12 +249,13 @@ int WindowRun::Finish() {
     if (!engine_) return 1;
     // Closing the window already told every component; an interrupt or a frame limit tells them now.
     if (!engine_->quitRequested()) engine::Application::Quit();
-    content::FlushServiceEvents(kQuitFlushSeconds);
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
     const bool recorded = options_.recordFile.empty() || WriteReplay(*engine_, options_.recordFile);
     recorder_ = nullptr;
     flow_ = nullptr;
     window_.reset();
+    // With the window gone: the player is not kept looking at it while the last events go.
+    content::FlushServiceEvents(kQuitFlushSeconds);
     engine_.reset();
     return recorded ? 0 : 1;
 }
