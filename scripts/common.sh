@@ -22,6 +22,8 @@ PACKAGES_style=(clang-format)
 PACKAGES_tools=(sox)  # measuring the rendered sounds
 PACKAGES_sanitize=(clang libclang-rt-14-dev)
 PACKAGES_fuzz=(clang libclang-rt-14-dev libfuzzer-14-dev)
+PACKAGES_web=(emscripten cmake ninja-build dpkg-dev nlohmann-json3-dev libcli11-dev fonts-comfortaa)  # the browser build (its libraries from Debian's sources)
+PACKAGES_webtest=(chromium imagemagick)  # the browser build played headless (npm comes with node)
 
 # install_missing GROUP...: installs the packages of the named groups that are not there yet.
 install_missing() {

@@ -19,7 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 
 status=0
 jobs="${QUELLORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-(cd "$BUILD" && ctest --output-on-failure -j "$jobs" --timeout 900 -LE window) || status=1
+# The browser build is not this build: test.sh plays it once.
+(cd "$BUILD" && ctest --output-on-failure -j "$jobs" --timeout 900 -LE "window|web") || status=1
 # The display's GL and D-Bus libraries keep allocations for the life of the process, from code
 # that LeakSanitizer cannot even name; the window test keeps every other check.
 (cd "$BUILD" && ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \

@@ -60,21 +60,22 @@ WindowRun::WindowRun(CommandLine options, Clock::time_point started)
 WindowRun::~WindowRun() = default;
 
 bool WindowRun::SetUp() {
-    // Before anything is written, the log file included: a second game on the same data folder
-    // would save over the first one's progress.
     const std::string dataFolder = engine::Engine::DefaultDataFolder();
+#if !defined(__EMSCRIPTEN__)
+    // Before anything is written, the log file included: a second game on the same data folder
+    // would save over the first one's progress. (A page holds the tab's lock before it starts
+    // the game: a file lock means nothing to another tab.)
     std::string lockProblem;
     dataLock_ = std::make_unique<engine::DataFolderLock>(engine::DataFolderLock::Acquire(dataFolder, lockProblem));
     if (dataLock_->outcome() == engine::DataFolderLock::Outcome::HeldElsewhere) {
         std::fprintf(stderr, "quellora: %s\n", lockProblem.c_str());
         return false;
     }
-#if !defined(__EMSCRIPTEN__)
     // Opened first, so that every line of the run is in it. A page has the console instead.
     if (const std::string folder = engine::Log::DefaultFolder(); !folder.empty())
         engine::Log::OpenFile(folder, std::string("quellora ") + kVersion + " started");
-#endif
     if (!dataLock_->held()) engine::Log::Error("Quellora: " + lockProblem + "; a second game could save over this one");
+#endif
     // Checked before the window opens: without its drawings it would show empty pictures.
     artFolder_ = ArtFolder(options_);
     if (artFolder_.empty()) {

@@ -1,7 +1,5 @@
 // Quellora: parses the command line, picks the run (the game window, or with
 // --headless the scripted player without one) and runs it until it quits.
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -12,8 +10,12 @@
 #include "app/ReplayRun.h"
 #include "app/WindowRun.h"
 #include "data/Settings.h"
+#include "engine/core/LibcCompat.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/desktop/Desktop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser/PageLoop.h"
+#endif
 
 namespace {
 
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
     // Before any engine starts: its modules open these backends only when first used.
     engine::desktop::RegisterBackends();
 
+#ifdef __EMSCRIPTEN__
+    // A page hands its frames to the browser; under node the headless run loops as here.
+    if (!options.headless)
+        return Quellora::app::RunPageLoop(std::make_unique<Quellora::app::WindowRun>(options, started));
+#endif
     std::unique_ptr<Quellora::app::Run> run;
     if (!options.replayFile.empty())
         run = std::make_unique<Quellora::app::ReplayRun>(options);

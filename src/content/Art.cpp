@@ -1,6 +1,5 @@
 #include "content/Art.h"
 
-#include <malloc.h>
 #include <algorithm>
 
 #include <map>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LibcCompat.h"
 #include "engine/desktop/Desktop.h"
 #include "engine/render/SvgArt.h"
 

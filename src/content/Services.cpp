@@ -9,7 +9,9 @@
 #include "data/Settings.h"
 #include "data/TablesVersion.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Threads.h"
 #include "engine/io/Files.h"
+#include "engine/io/Log.h"
 #include "platform/DesktopCloudKit.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopShareSheet.h"
@@ -19,6 +21,9 @@
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
 #include "services/ServiceKits.h"
+#ifdef __EMSCRIPTEN__
+#include "content/browser/PageKits.h"
+#endif
 
 namespace Quellora::content {
 
@@ -54,6 +59,11 @@ std::shared_ptr<platform::ServiceAnalytics> serviceAnalyticsFor(
     const std::string& url, const std::string& data, const ServiceKits& kits,
     const std::shared_ptr<platform::DesktopRemoteConfig>& remoteConfig) {
     if (url.empty()) return nullptr;
+    // The outbox sends from a thread of its own.
+    if (!engine::kThreadsAvailable) {
+        engine::Log::Info("Analytics: this build has no threads; the events stay on the device");
+        return nullptr;
+    }
     // Its first request comes from the outbox's thread: the transport is opened here instead.
     kits.http->OpenTransport();
     platform::EventOutboxOptions options;
@@ -97,17 +107,25 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.remoteConfig = remoteConfig;
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
-    auto push = std::make_shared<platform::DesktopPushMessaging>(data);
+    auto push = std::make_shared<platform::DesktopPushMessaging>(data, engine::kThreadsAvailable ? nullptr : queue);
     // A device registers for messages with the cloud project; with no cloud address set there is none.
     if (!settings.remoteConfigUrl().empty()) push->Start();
     kits.push = push;
+#ifdef __EMSCRIPTEN__
+    kits.crashReporting = StartPageCrashReporting(data);
+#else
     auto crash = std::make_shared<platform::DesktopCrashReporting>(data);
     crash->Start();
     kits.crashReporting = crash;
+#endif
     kits.social = std::make_shared<platform::DesktopSocialKit>(queue, data);
     kits.attribution = std::make_shared<platform::DesktopAttributionKit>(data);
     kits.productAnalytics = std::make_shared<platform::DesktopProductAnalytics>(data);
+#ifdef __EMSCRIPTEN__
+    kits.shareSheet = MakePageShareSheet(data);
+#else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
+#endif
     kits.serviceAnalytics = serviceAnalyticsFor(settings.analyticsUrl(), data, kits, remoteConfig);
     if (settings.houseAdsEnabled()) {
         platform::HouseAdOptions options = settings.houseAdOptions();

@@ -217,14 +217,15 @@ engine::AudioClipRef Clip(const std::string& name, size_t frames) {
 }
 
 // `whenPlayed`: only once something first plays it.
-void Queue(const engine::AudioClipRef& clip, size_t frames, engine::ClipRenderer::Job job, bool whenPlayed = false) {
+template <class Work>  // a ClipRenderer::Job or ClipRenderer::Steps
+void Queue(const engine::AudioClipRef& clip, size_t frames, Work work, bool whenPlayed = false) {
     // Rendered already (an earlier scene in this run): nothing to do again.
     if (clip->samples.size() == frames || clip->onDevice) return;
     auto& audio = engine::Engine::current().module<engine::AudioModule>();
     if (whenPlayed)
-        audio.RenderWhenFirstPlayed(clip, std::move(job));
+        audio.RenderWhenFirstPlayed(clip, std::move(work));
     else
-        audio.RenderInBackground(clip, std::move(job));
+        audio.RenderInBackground(clip, std::move(work));
 }
 
 }  // namespace
@@ -284,6 +285,31 @@ std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic
     return out;
 }
 
+engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song) {
+    // About a millisecond of mixing a step where it is slowest (the browser).
+    constexpr size_t kNotesPerStep = 16;
+    auto render = std::make_shared<engine::synth::SongRender>(std::move(song), kSoundRate);
+    // The notes, then the filter and the level, each a whole pass of its own.
+    return [render, pass = 0](std::vector<float>& out) mutable {
+        switch (pass) {
+            case 0:
+                if (render->Step(kNotesPerStep)) {
+                    out = render->Take();
+                    render.reset();
+                    pass = 1;
+                }
+                return false;
+            case 1:
+                engine::synth::RemoveDc(out, kSoundRate, true);
+                pass = 2;
+                return false;
+            default:
+                engine::synth::Normalize(out, kSoundRate, kSoundRms, kSoundPeak);
+                return true;
+        }
+    };
+}
+
 AudioSettingsRef MakeSoundSettings() {
     auto settings = std::make_shared<AudioSettings>();
     auto entry = [&](const std::string& name) -> AudioContent* {
@@ -307,9 +333,7 @@ AudioSettingsRef MakeSoundSettings() {
         if (AudioContent* e = entry(t.entry)) *e = {clip, t.volume, music};
         // One tune plays at a time: each is rendered when it is first chosen, not all at start.
         if (song)
-            Queue(
-                clip, frames,
-                [s = std::move(*song)](const std::atomic<bool>& cancel) { return RenderTune(s, &cancel); }, true);
+            Queue(clip, frames, TuneSteps(std::move(*song)), true);
         else
             clip->samples.assign(frames, 0.0f);
     }

@@ -1,13 +1,14 @@
 #pragma once
 // The game's sounds: every effect is a small synthesiser design, every
-// background track a tune under resources/music/. They are rendered on the audio
-// module's render thread (the effects at start-up, a tune when it first plays);
-// the clips' lengths are known at once.
+// background track a tune under resources/music/. They are rendered by the audio
+// module's renderer (the effects at start-up, a tune when it first plays); the clips'
+// lengths are known at once.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/AudioSettings.h"
+#include "engine/audio/ClipRenderer.h"
 #include "engine/audio/NotePattern.h"
 #include "engine/audio/Synth.h"
 
@@ -42,6 +43,8 @@ std::vector<float> RenderEffect(const EffectDesign& design);
 std::optional<engine::synth::Song> LoadTune(const TuneDesign& design);
 // Renders a loop: wrapped tails, no DC, the common loudness.
 std::vector<float> RenderTune(const engine::synth::Song& song, const std::atomic<bool>* cancel = nullptr);
+// RenderTune in pieces of a few notes, for a renderer that shares its thread: the same samples.
+engine::ClipRenderer::Steps TuneSteps(engine::synth::Song song);
 
 // Every entry filled, its samples queued on the engine's render thread: the
 // effects at once, as they are short and wanted soonest; a tune when it is first played.

@@ -1,8 +1,8 @@
 #include "frame/TimerCounter.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Math.h"
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
@@ -13,7 +13,7 @@ namespace {
 // Shortest plain decimal that reads back as the same float: "60", "1.5", "0.1", "10000000".
 std::string floatText(float v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    auto res = engine::FloatToCharsFixed(buf, buf + sizeof buf, v);
     return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("?");
 }
 }  // namespace

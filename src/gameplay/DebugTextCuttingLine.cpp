@@ -1,14 +1,13 @@
 #include "gameplay/DebugTextCuttingLine.h"
 
-#include <charconv>
-
+#include "engine/core/FloatChars.h"
 #include "gameplay/GameManager.h"
 
 namespace Quellora {
 
 std::string DebugTextCuttingLine::FloatText(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = engine::FloatToChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

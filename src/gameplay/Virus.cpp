@@ -1,11 +1,10 @@
 #include "gameplay/Virus.h"
 
-#include <charconv>
-
 #include "data/GamePlayTestingConfig.h"
 #include "data/VirusDataHelper.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FloatChars.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -22,7 +21,7 @@ namespace {
 // Shortest text that reads back as the same float.
 std::string floatText(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = engine::FloatToChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 }  // namespace

@@ -229,7 +229,8 @@ void DesktopCloudAnalytics::LogLogin() { LogEvent("login", {}); }
 
 // ---- push messages
 
-DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+DesktopPushMessaging::DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread)
+    : dataFolder_(std::move(dataFolder)), mainThread_(std::move(mainThread)) {}
 
 DesktopPushMessaging::~DesktopPushMessaging() {
     std::vector<std::thread> threads;
@@ -241,6 +242,10 @@ DesktopPushMessaging::~DesktopPushMessaging() {
 }
 
 void DesktopPushMessaging::raiseLater(std::function<void()> fn) {
+    if (mainThread_) {
+        mainThread_->Post(std::move(fn));
+        return;
+    }
     std::lock_guard lock(mutex_);
     threads_.emplace_back(std::move(fn));
 }
@@ -259,28 +264,38 @@ namespace {
 constexpr const char* kRunMarker = "running.marker";
 }
 
-DesktopCrashReporting::DesktopCrashReporting(std::string dataFolder)
-    : dataFolder_(std::move(dataFolder)), file_(engine::Files::Combine(dataFolder_, kFileName)) {}
+DesktopCrashReporting::DesktopCrashReporting(std::string dataFolder, RunMarker marker)
+    : dataFolder_(std::move(dataFolder)),
+      file_(engine::Files::Combine(dataFolder_, kFileName)),
+      marker_(std::move(marker)) {
+    if (marker_.read && marker_.write && marker_.remove) return;
+    const std::string path = engine::Files::Combine(dataFolder_, kRunMarker);
+    marker_.read = [path]() -> std::optional<std::string> {
+        if (!engine::Files::Exists(path)) return std::nullopt;
+        return engine::Files::ReadAllText(path).value_or("");
+    };
+    marker_.write = [path](const std::string& text) { engine::Files::WriteAllText(path, text); };
+    marker_.remove = [path] {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    };
+}
 
 DesktopCrashReporting::~DesktopCrashReporting() { Stop(); }
 
 void DesktopCrashReporting::Start() {
     if (started_) return;
     started_ = true;
-    const std::string marker = engine::Files::Combine(dataFolder_, kRunMarker);
-    previousRunCrashed_ = engine::Files::Exists(marker);
-    if (previousRunCrashed_) {
-        const auto since = engine::Files::ReadAllText(marker).value_or("");
-        file_.Append({{"event", "unclean_exit"}, {"run_started", since}});
-    }
-    engine::Files::WriteAllText(marker, std::to_string(static_cast<long long>(nowSeconds())));
+    const std::optional<std::string> since = marker_.read();
+    previousRunCrashed_ = since.has_value();
+    if (previousRunCrashed_) file_.Append({{"event", "unclean_exit"}, {"run_started", *since}});
+    marker_.write(std::to_string(static_cast<long long>(nowSeconds())));
 }
 
 void DesktopCrashReporting::Stop() {
     if (!started_) return;
     started_ = false;
-    std::error_code ec;
-    std::filesystem::remove(engine::Files::Combine(dataFolder_, kRunMarker), ec);
+    marker_.remove();
 }
 
 }  // namespace platform

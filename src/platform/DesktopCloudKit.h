@@ -3,6 +3,7 @@
 // over HTTP, storage objects downloaded from a base address, analytics and crash
 // records as files in the data folder. An empty address keeps its service offline.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,10 +104,11 @@ private:
 
 // No push service reaches a desktop: the device gets a registration token once
 // Start() runs, and messages handed to Deliver (a local tool, a test) are raised
-// as if they had come in. Both are raised from the kit's own thread.
+// as if they had come in. Both are raised from the kit's own thread, or, given a
+// main-thread queue (a build without threads), through it at the next frame.
 class DesktopPushMessaging : public PushMessaging {
 public:
-    explicit DesktopPushMessaging(std::string dataFolder);
+    explicit DesktopPushMessaging(std::string dataFolder, std::shared_ptr<engine::MainThreadQueue> mainThread = {});
     ~DesktopPushMessaging() override;
     DesktopPushMessaging(const DesktopPushMessaging&) = delete;  // owns its threads
     DesktopPushMessaging& operator=(const DesktopPushMessaging&) = delete;
@@ -117,15 +119,25 @@ public:
 private:
     void raiseLater(std::function<void()> fn);
     std::string dataFolder_;
+    std::shared_ptr<engine::MainThreadQueue> mainThread_;
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };
 
+// Where a run keeps its "running" mark (the time it started, as text) until it ends cleanly.
+struct RunMarker {
+    std::function<std::optional<std::string>()> read;
+    std::function<void(const std::string& text)> write;
+    std::function<void()> remove;
+};
+
 // Crash reporting on the desktop: a run that ends without Stop() (a crash, a kill)
-// is recorded in "crash_reports.jsonl" when the next run starts.
+// is recorded in "crash_reports.jsonl" when the next run starts. The mark is a file in the
+// data folder unless another place is given (the browser's: one that a closing page can
+// still clear at once).
 class DesktopCrashReporting : public CrashReporting {
 public:
-    explicit DesktopCrashReporting(std::string dataFolder);
+    explicit DesktopCrashReporting(std::string dataFolder, RunMarker marker = {});
     ~DesktopCrashReporting() override;
     DesktopCrashReporting(const DesktopCrashReporting&) = delete;  // owns the run marker
     DesktopCrashReporting& operator=(const DesktopCrashReporting&) = delete;
@@ -141,6 +153,7 @@ public:
 private:
     std::string dataFolder_;
     JsonLinesFile file_;
+    RunMarker marker_;
     bool started_ = false;
     bool previousRunCrashed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -29,6 +30,11 @@ bool plainName(const std::string& name) {
 bool OpenWithSystemViewer(const std::string& path) {
     // Only our own files, named absolutely, so the path can never read as an option.
     if (path.empty() || path.front() != '/') return false;
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs (it shares through the browser instead).
+    engine::Log::Error("Share: no system viewer in the browser");
+    return false;
+#else
     std::string program = "xdg-open";
     std::string file = path;
     char* argv[] = {program.data(), file.data(), nullptr};
@@ -43,6 +49,7 @@ bool OpenWithSystemViewer(const std::string& path) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 DesktopShareSheet::DesktopShareSheet(std::string dataFolder, FileOpener opener)

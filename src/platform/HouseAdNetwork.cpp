@@ -61,6 +61,24 @@ struct HouseAdNetwork::Core {
 
     bool dueLocked() const { return !tasks.empty() && tasks.begin()->first.first <= nowLocked(); }
 
+    // Raises every event due by now on the calling thread (no thread of its own).
+    void runDue() {
+        std::unique_lock lock(mutex);
+        while (!stopping && dueLocked()) runFirstLocked(lock);
+    }
+
+    void runFirstLocked(std::unique_lock<std::mutex>& lock) {
+        auto first = tasks.begin();
+        auto fn = std::move(first->second);
+        tasks.erase(first);
+        running = true;
+        lock.unlock();
+        fn();
+        fn = nullptr;  // what it held goes before the lock is taken again
+        lock.lock();
+        running = false;
+    }
+
     void loop() {
         std::unique_lock lock(mutex);
         while (!stopping) {
@@ -75,15 +93,7 @@ struct HouseAdNetwork::Core {
                 }
                 continue;
             }
-            auto first = tasks.begin();
-            auto fn = std::move(first->second);
-            tasks.erase(first);
-            running = true;
-            lock.unlock();
-            fn();
-            fn = nullptr;  // what it held goes before the lock is taken again
-            lock.lock();
-            running = false;
+            runFirstLocked(lock);
         }
         settled.notify_all();
     }
@@ -122,6 +132,14 @@ public:
     void BeginFrame() override {
         auto core = core_.lock();
         if (!core) return;
+        if (!core->options.threaded) {
+            {
+                std::lock_guard lock(core->mutex);
+                core->engineNow = engine_.time().unscaledTime;
+            }
+            core->runDue();
+            return;
+        }
         std::unique_lock lock(core->mutex);
         core->engineNow = engine_.time().unscaledTime;
         if (!core->dueLocked()) return;
@@ -310,13 +328,14 @@ private:
 }  // namespace
 
 // The thread keeps the core, not the network: ads the game still holds may outlive both.
-HouseAdNetwork::HouseAdNetwork(HouseAdOptions options)
-    : core_(std::make_shared<Core>(options)), thread_([core = core_] { core->loop(); }) {}
+HouseAdNetwork::HouseAdNetwork(HouseAdOptions options) : core_(std::make_shared<Core>(options)) {
+    if (options.threaded) thread_ = std::thread([core = core_] { core->loop(); });
+}
 
 // Ads the game still holds stay usable objects, but raise nothing more.
 HouseAdNetwork::~HouseAdNetwork() {
     core_->stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void HouseAdNetwork::SetMediationConsent(bool consent) {
@@ -402,6 +421,11 @@ void HouseAdNetwork::FollowEngineClock(engine::Engine& engine) {
 }
 
 bool HouseAdNetwork::Settle(double timeoutSeconds) {
+    if (!core_->options.threaded) {
+        if (core_->followsEngine) core_->runDue();
+        std::lock_guard lock(core_->mutex);
+        return !core_->dueLocked();
+    }
     std::unique_lock lock(core_->mutex);
     return core_->settled.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                                    [&] { return core_->stopping || (!core_->running && !core_->dueLocked()); });

@@ -3,14 +3,16 @@
 // a full-screen interstitial whose close button works after a few seconds, and a
 // rewarded video whose reward is earned only when its countdown runs out. Loads
 // succeed, fail or find no ad by the rates given, after the given latency; every
-// event is raised from the network's own thread. The window draws what state()
-// says and hands the player's close press to PressClose(). Its times run on the
-// system's clock, or on an engine's unscaled clock once it follows one.
+// event is raised from the network's own thread, or where there are no threads
+// (the browser) on the main thread as a frame begins. The window draws what
+// state() says and hands the player's close press to PressClose(). Its times run
+// on the system's clock, or on an engine's unscaled clock once it follows one.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/core/Threads.h"
 #include "platform/AdNetwork.h"
 
 namespace engine {
@@ -29,6 +31,9 @@ struct HouseAdOptions {
     double rewardedVideoSeconds = 15.0;
     // 0: seeded from the system's random device.
     uint32_t seed = 0;
+    // False: no thread of its own; nothing is raised until it follows an engine's clock,
+    // then events due are raised as each frame begins.
+    bool threaded = engine::kThreadsAvailable;
 };
 
 struct HouseAdState {
@@ -75,6 +80,7 @@ public:
     // Main thread; what is under way keeps the time it has left.
     void FollowEngineClock(engine::Engine& engine);
     // Waits until every event due by now has been raised; false after `timeoutSeconds`.
+    // Without a thread of its own, raises them here.
     bool Settle(double timeoutSeconds = 2.0);
 
     bool initialized() const;

@@ -112,6 +112,19 @@ TEST(Sounds, TunesParseAndLoopWithoutASeam) {
     }
 }
 
+TEST(Sounds, TunesRenderedInPiecesAreTheTunesRenderedWhole) {
+    for (const TuneDesign& t : TuneDesigns()) {
+        const auto song = LoadTune(t);
+        ASSERT_TRUE(song) << t.resource;
+        engine::ClipRenderer::Steps steps = TuneSteps(*song);
+        std::vector<float> out;
+        int pieces = 1;
+        while (!steps(out)) ++pieces;
+        EXPECT_GT(pieces, 10) << t.resource << " is short enough pieces for a frame's slice";
+        EXPECT_EQ(out, RenderTune(*song)) << t.resource;
+    }
+}
+
 // Five cuts 16 ms apart over the music, mixed as the device mixes them: each voice turned
 // into 16 bits with the limiter's headroom, scaled by its volume and summed with saturation
 // (SDL_mixer's way), then the limiter.

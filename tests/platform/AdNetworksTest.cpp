@@ -174,50 +174,60 @@ TEST(HouseAdNetwork, BannerIsVisibleWhenShownWithAnAd) {
     EXPECT_FALSE(network.state().bannerVisible);
 }
 
+// With a thread of its own or without one (the browser), where events then come on the
+// main thread as a frame begins.
 TEST(HouseAdNetwork, FollowingAnEngineItCountsOnlyTheFramesTime) {
-    testing_support::EngineInTempFolder env;
-    HouseAdOptions o = Fast();
-    o.loadLatencySeconds = 0.5;
-    o.interstitialCloseDelaySeconds = 1;
-    o.rewardedVideoSeconds = 2;
-    HouseAdNetwork network(o);
-    network.FollowEngineClock(*env.eng);
-    network.Initialize("house");
-    auto run = [&](float seconds) {
-        env.eng->RunFor(seconds, testing_support::kFrame);
+    for (bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "on the main thread");
+        testing_support::EngineInTempFolder env;
+        HouseAdOptions o = Fast();
+        o.loadLatencySeconds = 0.5;
+        o.interstitialCloseDelaySeconds = 1;
+        o.rewardedVideoSeconds = 2;
+        o.threaded = threaded;
+        HouseAdNetwork network(o);
+        network.FollowEngineClock(*env.eng);
+        network.Initialize("house");
+        auto run = [&](float seconds) {
+            env.eng->RunFor(seconds, testing_support::kFrame);
+            EXPECT_TRUE(network.Settle());
+        };
+        auto ad = network.CreateInterstitial("house-interstitial");
+        std::atomic<bool> loadedOnMainThread{false};
+        ad->OnAdLoaded.Subscribe(
+            [&, main = std::this_thread::get_id()] { loadedOnMainThread = std::this_thread::get_id() == main; });
+        ad->LoadAd({});
+        // Real time passing moves nothing: only frames do.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         EXPECT_TRUE(network.Settle());
-    };
-    auto ad = network.CreateInterstitial("house-interstitial");
-    ad->LoadAd({});
-    // Real time passing moves nothing: only frames do.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_TRUE(network.Settle());
-    EXPECT_FALSE(ad->IsLoaded());
-    run(0.4f);
-    EXPECT_FALSE(ad->IsLoaded());
-    run(0.15f);
-    ASSERT_TRUE(ad->IsLoaded());
+        EXPECT_FALSE(ad->IsLoaded());
+        run(0.4f);
+        EXPECT_FALSE(ad->IsLoaded());
+        run(0.15f);
+        ASSERT_TRUE(ad->IsLoaded());
+        EXPECT_EQ(loadedOnMainThread, !threaded);
 
-    ad->Show();
-    run(0.9f);
-    EXPECT_NEAR(network.state().secondsUntilClosable, 0.1, 0.02);
-    EXPECT_FALSE(network.PressClose());
-    run(0.15f);
-    EXPECT_TRUE(network.PressClose());
+        ad->Show();
+        run(0.9f);
+        EXPECT_NEAR(network.state().secondsUntilClosable, 0.1, 0.02);
+        EXPECT_FALSE(network.PressClose());
+        run(0.15f);
+        EXPECT_TRUE(network.PressClose());
 
-    // The rewarded video's countdown, frame by frame.
-    auto video = network.CreateRewarded("house-rewarded");
-    std::atomic<int> earned{0};
-    video->OnUserEarnedReward.Subscribe([&](const Reward&) { ++earned; });
-    video->LoadAd({});
-    run(0.55f);
-    video->Show();
-    run(1.9f);
-    EXPECT_EQ(earned, 0);
-    EXPECT_NEAR(network.state().videoSecondsLeft, 0.1, 0.02);
-    run(0.15f);
-    EXPECT_EQ(earned, 1);
-    EXPECT_TRUE(network.state().rewardEarned);
+        // The rewarded video's countdown, frame by frame.
+        auto video = network.CreateRewarded("house-rewarded");
+        std::atomic<int> earned{0};
+        video->OnUserEarnedReward.Subscribe([&](const Reward&) { ++earned; });
+        video->LoadAd({});
+        run(0.55f);
+        video->Show();
+        run(1.9f);
+        EXPECT_EQ(earned, 0);
+        EXPECT_NEAR(network.state().videoSecondsLeft, 0.1, 0.02);
+        run(0.15f);
+        EXPECT_EQ(earned, 1);
+        EXPECT_TRUE(network.state().rewardEarned);
+    }
 }
 
 TEST(ScriptedAdNetwork, RecordsCallsAndRaisesEventsFromAnotherThread) {

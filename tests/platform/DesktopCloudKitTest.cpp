@@ -211,6 +211,30 @@ TEST(DesktopPushMessaging, RaisesTokenAndMessagesFromItsOwnThread) {
     EXPECT_TRUE(offMain);
 }
 
+TEST(DesktopPushMessaging, WithoutThreadsRaisesThroughTheMainThreadQueueAtTheNextFrame) {
+    TempFolder data;
+    engine::Engine eng;
+    int tokens = 0, messages = 0;
+    const auto mainThread = std::this_thread::get_id();
+    bool onMain = true;
+    DesktopPushMessaging push(data.path(), engine::MainThreadQueue::Of(eng));
+    push.TokenReceived.Subscribe([&](const std::string&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++tokens;
+    });
+    push.MessageReceived.Subscribe([&](const PushMessage&) {
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+        ++messages;
+    });
+    push.Start();
+    push.Deliver({"operator", "1", {}});
+    EXPECT_EQ(tokens + messages, 0) << "not inside the calls";
+    eng.Step(testing_support::kFrame);
+    EXPECT_EQ(tokens, 1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(onMain);
+}
+
 TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     TempFolder data;
     {
@@ -229,4 +253,33 @@ TEST(DesktopCrashReporting, ARunThatDidNotEndCleanlyIsReportedAtTheNextStart) {
     EXPECT_TRUE(next.previousRunCrashed());
     EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"unclean_exit\""),
               std::string::npos);
+}
+
+// A page keeps its mark where a closing page can clear it at once: the kit uses the place given
+// and writes no mark file.
+TEST(DesktopCrashReporting, KeepsItsMarkWhereItIsTold) {
+    TempFolder data;
+    std::optional<std::string> mark;
+    const RunMarker place{[&] { return mark; }, [&](const std::string& text) { mark = text; }, [&] { mark.reset(); }};
+    {
+        DesktopCrashReporting run(data.path(), place);
+        run.Start();
+        EXPECT_TRUE(mark.has_value());
+        run.Stop();
+        EXPECT_FALSE(mark.has_value());
+        run.Start();  // shown again: marked again, and no crash for it
+        EXPECT_FALSE(run.previousRunCrashed());
+        EXPECT_TRUE(mark.has_value());
+    }
+    EXPECT_FALSE(mark.has_value()) << "a clean end";
+    mark = "1700000000";  // a run that never said goodbye
+    DesktopCrashReporting next(data.path(), place);
+    next.Start();
+    EXPECT_TRUE(next.previousRunCrashed());
+    EXPECT_NE(TempFolder::read(data.file(DesktopCrashReporting::kFileName)).find("\"run_started\":\"1700000000\""),
+              std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{DesktopCrashReporting::kFileName});
 }

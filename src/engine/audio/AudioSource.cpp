@@ -74,10 +74,6 @@ void AudioModule::play(AudioSource& s, float delay) {
     }
 }
 
-void AudioModule::RenderWhenFirstPlayed(const AudioClipRef& clip, ClipRenderer::Job job) {
-    if (clip) whenPlayed_.emplace_back(clip, std::move(job));
-}
-
 bool AudioModule::rendersWhenPlayed(const AudioClip* clip) const {
     return std::any_of(whenPlayed_.begin(), whenPlayed_.end(),
                        [clip](const auto& w) { return w.first.lock().get() == clip; });
@@ -89,9 +85,9 @@ void AudioModule::start(AudioSource& s, double when) {
         auto it = std::find_if(whenPlayed_.begin(), whenPlayed_.end(),
                                [&](const auto& w) { return w.first.lock() == s.clip; });
         if (it != whenPlayed_.end()) {
-            ClipRenderer::Job job = std::move(it->second);
+            auto render = std::move(it->second);
             whenPlayed_.erase(it);
-            RenderInBackground(s.clip, std::move(job));
+            render(s.clip);
         }
         std::erase_if(whenPlayed_, [](const auto& w) { return w.first.expired(); });
     }

@@ -77,14 +77,21 @@ public:
     // device that hears; the null one books it at once, by its length).
     // A device that plays no samples (headless) needs only the lengths, so nothing is rendered for
     // it unless `renderWithoutDevice` asks (tools and tests that look at the samples).
-    void RenderInBackground(const AudioClipRef& clip, ClipRenderer::Job job) {
+    template <class Work>  // a ClipRenderer::Job or ClipRenderer::Steps
+    void RenderInBackground(const AudioClipRef& clip, Work work) {
         if (!backend_->playsSamples() && !renderWithoutDevice) return;
-        renderer_.Submit(clip, std::move(job));
+        renderer_.Submit(clip, std::move(work));
     }
     bool renderWithoutDevice = false;
     // As RenderInBackground, but only once a source first plays the clip (long clips of which
     // one plays at a time: the tunes).
-    void RenderWhenFirstPlayed(const AudioClipRef& clip, ClipRenderer::Job job);
+    template <class Work>  // a ClipRenderer::Job or ClipRenderer::Steps
+    void RenderWhenFirstPlayed(const AudioClipRef& clip, Work work) {
+        if (!clip) return;
+        whenPlayed_.emplace_back(clip, [this, work = std::move(work)](const AudioClipRef& c) mutable {
+            RenderInBackground(c, std::move(work));
+        });
+    }
     bool rendersWhenPlayed(const AudioClip* clip) const;
     ClipRenderer& renderer() { return renderer_; }
 
@@ -101,7 +108,7 @@ private:
     // Sources with a voice or a pending start.
     std::vector<AudioSource*> active_;
     // Renders waiting for a first play, by clip.
-    std::vector<std::pair<std::weak_ptr<AudioClip>, ClipRenderer::Job>> whenPlayed_;
+    std::vector<std::pair<std::weak_ptr<AudioClip>, std::function<void(const AudioClipRef&)>>> whenPlayed_;
     // Last, so its worker is joined before the rest goes.
     ClipRenderer renderer_;
     static inline DeviceOpener deviceOpener_ = nullptr;

@@ -1,11 +1,20 @@
 #include "engine/audio/ClipRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/io/Log.h"
 
 namespace engine {
+
+namespace {
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+ClipRenderer::ClipRenderer(bool threaded, double sliceSeconds) : threaded_(threaded), sliceSeconds_(sliceSeconds) {}
 
 ClipRenderer::~ClipRenderer() {
     {
@@ -19,11 +28,24 @@ ClipRenderer::~ClipRenderer() {
 
 void ClipRenderer::Submit(const AudioClipRef& clip, Job job) {
     if (!clip || !job) return;
+    enqueue(clip, [this, job = std::move(job)](std::vector<float>& out) {
+        out = job(cancel_);
+        return true;
+    });
+}
+
+void ClipRenderer::Submit(const AudioClipRef& clip, Steps steps) {
+    if (!clip || !steps) return;
+    enqueue(clip, std::move(steps));
+}
+
+void ClipRenderer::enqueue(const AudioClipRef& clip, Steps steps) {
     pending_.push_back(clip.get());
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({clip, std::move(job)});
+        queue_.push_back({clip, std::move(steps), {}});
     }
+    if (!threaded_) return;
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     wake_.notify_one();
 }
@@ -43,15 +65,33 @@ void ClipRenderer::work() {
         // The clip stays with the task, untouched, until the main thread takes it back.
         AudioClipRef clip = std::move(task.clip);
         lock.unlock();
-        std::vector<float> samples = task.job(cancel_);
+        while (!cancel_ && !task.steps(task.out)) {
+        }
         lock.lock();
         --running_;
-        if (!cancel_) finished_.emplace_back(std::move(clip), std::move(samples));
+        if (!cancel_) finished_.emplace_back(std::move(clip), std::move(task.out));
         done_.notify_all();
     }
 }
 
+void ClipRenderer::runSlice(double deadline) {
+    // The main thread is the only one here: the lock only keeps the members' rules.
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!queue_.empty()) {
+        Task& task = queue_.front();
+        lock.unlock();
+        const bool whole = task.steps(task.out);
+        lock.lock();
+        if (whole) {
+            finished_.emplace_back(std::move(task.clip), std::move(task.out));
+            queue_.pop_front();
+        }
+        if (steadyNow() >= deadline) return;
+    }
+}
+
 int ClipRenderer::Deliver() {
+    if (!threaded_) runSlice(steadyNow() + sliceSeconds_);
     std::vector<std::pair<AudioClipRef, std::vector<float>>> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -73,9 +113,11 @@ int ClipRenderer::Deliver() {
 }
 
 void ClipRenderer::Finish() {
-    {
+    if (threaded_) {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return queue_.empty() && running_ == 0; });
+    } else {
+        runSlice(INFINITY);
     }
     Deliver();
 }

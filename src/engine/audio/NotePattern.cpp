@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/FloatChars.h"
+
 namespace engine::synth {
 
 namespace {
@@ -23,7 +25,7 @@ std::vector<std::string> words(const std::string& line) {
 
 bool number(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = FloatFromChars(text.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
@@ -297,30 +299,43 @@ size_t Song::lengthSamples(int sampleRate) const {
 
 SongParse ParseSong(const std::string& text) { return Parser().run(text); }
 
-std::vector<float> RenderSong(const Song& song, int sampleRate, const std::atomic<bool>* cancel) {
-    std::vector<float> out(song.lengthSamples(sampleRate), 0.0f);
-    if (out.empty()) return out;
-    const double stepSec = song.stepSeconds();
-    uint32_t seed = 1;
-    int patternStart = 0;
-    for (int p : song.order) {
-        const Pattern& pattern = song.patterns[static_cast<size_t>(p)];
-        for (const PatternNote& pn : pattern.notes) {
-            if (cancel && cancel->load(std::memory_order_relaxed)) return out;
-            const SongInstrument& inst = song.instruments[static_cast<size_t>(pn.instrument)];
-            const int at = patternStart + pn.step;
+SongRender::SongRender(Song song, int sampleRate) : song_(std::move(song)), sampleRate_(sampleRate) {}
+
+bool SongRender::Step(size_t notes) {
+    // The samples are made by the first step, not before: a render asked for and dropped unrun
+    // (nothing to hear it headless) costs no memory.
+    if (!begun_) {
+        begun_ = true;
+        out_.assign(song_.lengthSamples(sampleRate_), 0.0f);
+    }
+    if (out_.empty()) return true;
+    const double stepSec = song_.stepSeconds();
+    for (; order_ < song_.order.size(); ++order_, note_ = 0) {
+        const Pattern& pattern = song_.patterns[static_cast<size_t>(song_.order[order_])];
+        for (; note_ < pattern.notes.size(); ++note_) {
+            if (notes-- == 0) return false;
+            const PatternNote& pn = pattern.notes[note_];
+            const SongInstrument& inst = song_.instruments[static_cast<size_t>(pn.instrument)];
+            const int at = patternStart_ + pn.step;
             Note n;
             // On whole samples, so every bar starts on the same sample each time round.
-            const double swing = (at % 2 == 1) ? song.swing * stepSec : 0.0;
-            n.start = std::round((at * stepSec + swing) * sampleRate) / sampleRate;
+            const double swing = (at % 2 == 1) ? song_.swing * stepSec : 0.0;
+            n.start = std::round((at * stepSec + swing) * sampleRate_) / sampleRate_;
             n.held = pn.steps * stepSec * inst.gate;
             n.frequency = MidiToHz(pn.midi);
             n.velocity = pn.velocity;
-            AddNote(inst.sound, n, sampleRate, out, true, seed++);
+            AddNote(inst.sound, n, sampleRate_, out_, true, seed_++);
         }
-        patternStart += pattern.steps;
+        patternStart_ += pattern.steps;
     }
-    return out;
+    return true;
+}
+
+std::vector<float> RenderSong(const Song& song, int sampleRate, const std::atomic<bool>* cancel) {
+    SongRender render(song, sampleRate);
+    while (!render.Step(1))
+        if (cancel && cancel->load(std::memory_order_relaxed)) break;
+    return render.Take();
 }
 
 }  // namespace engine::synth

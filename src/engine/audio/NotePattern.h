@@ -60,4 +60,23 @@ SongParse ParseSong(const std::string& text);
 // (returning what it has) when `cancel` turns true.
 std::vector<float> RenderSong(const Song& song, int sampleRate, const std::atomic<bool>* cancel = nullptr);
 
+// RenderSong a few notes at a time, for a render that must share the thread it runs on.
+class SongRender {
+public:
+    SongRender(Song song, int sampleRate);
+    // Mixes up to `notes` more notes; true once the whole tune is in.
+    bool Step(size_t notes);
+    // The samples so far (all of them once Step said so); the render is spent after.
+    std::vector<float> Take() { return std::move(out_); }
+
+private:
+    Song song_;
+    int sampleRate_;
+    std::vector<float> out_;
+    size_t order_ = 0, note_ = 0;
+    int patternStart_ = 0;
+    uint32_t seed_ = 1;
+    bool begun_ = false;
+};
+
 }  // namespace engine::synth

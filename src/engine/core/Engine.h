@@ -208,7 +208,6 @@ private:
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
-    bool listsDirty_ = false;
     // Torn down this round without their object (those are taken off it), and
     // which of the lists above any torn-down one may still be on.
     std::vector<Component*> deadComponents_;

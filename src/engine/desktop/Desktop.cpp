@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "engine/audio/AudioSource.h"
@@ -17,6 +18,21 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/web/HttpClient.h"
 #include "engine/web/HttpTransport.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser links its backends into the program: there are no modules to open. A program
+// that links none of those on SDL (the headless run) finds them empty and stops when one is
+// asked for; HTTP on the page's Fetch is part of the engine there.
+extern "C" {
+__attribute__((weak)) engine::desktop::OpenWindowFn quellora_open_window;
+__attribute__((weak)) engine::desktop::OpenAudioFn quellora_open_audio;
+__attribute__((weak)) engine::desktop::RasterizeArtFolderFn quellora_rasterize_art_folder;
+__attribute__((weak)) engine::desktop::EncodePngFn quellora_encode_png;
+__attribute__((weak)) engine::desktop::LoadPngFn quellora_load_png;
+engine::desktop::MakeHttpTransportFn quellora_make_http_transport;
+__attribute__((weak)) engine::desktop::OpenUrlFn quellora_open_url;
+}
+#endif
 
 namespace engine::desktop {
 
@@ -36,6 +52,26 @@ Module webModule{"quellora-web.so", {}, nullptr};
     std::fflush(stderr);
     std::exit(1);
 }
+
+#ifdef __EMSCRIPTEN__
+
+template <class Fn>
+Fn* factory(Module& m, const char* symbol) {
+    const std::pair<const char*, void*> linked[] = {
+        {kOpenWindow, reinterpret_cast<void*>(&quellora_open_window)},
+        {kOpenAudio, reinterpret_cast<void*>(&quellora_open_audio)},
+        {kRasterizeArtFolder, reinterpret_cast<void*>(&quellora_rasterize_art_folder)},
+        {kEncodePng, reinterpret_cast<void*>(&quellora_encode_png)},
+        {kLoadPng, reinterpret_cast<void*>(&quellora_load_png)},
+        {kMakeHttpTransport, reinterpret_cast<void*>(&quellora_make_http_transport)},
+        {kOpenUrl, reinterpret_cast<void*>(&quellora_open_url)},
+    };
+    for (const auto& [name, fn] : linked)
+        if (std::strcmp(name, symbol) == 0 && fn) return reinterpret_cast<Fn*>(fn);
+    fail(std::string("this build has no ") + symbol + " (the backends of " + m.file + " are not linked in)");
+}
+
+#else
 
 // Beside the running binary or in its installed tree's lib/quellora, never a search path:
 // what is loaded is what was built with it.
@@ -62,6 +98,8 @@ Fn* factory(Module& m, const char* symbol) {
     if (!found) fail(std::string(m.file) + " has no " + symbol + "; it is not the one built with this game");
     return reinterpret_cast<Fn*>(found);
 }
+
+#endif
 
 }  // namespace
 

@@ -29,6 +29,19 @@ int injected(Files::FileOp op, const std::string& path) { return Files::faultHoo
 
 std::string describe(int error) { return std::strerror(error); }
 
+// Moves `from` to `to` unless `to` exists, in one step; -1 with errno ENOSYS where the C
+// library has no such call (the browser's), so the caller checks first instead.
+int renameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 fs::path tempDir() {
     std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec);
@@ -208,6 +221,7 @@ bool Files::WriteAllText(const std::string& path, const std::string& text) {
         Log::Error("Wrote file " + EscapeForLog(path) + " but could not make it durable (" + describe(err) + ")");
         return false;
     }
+    if (afterWriteHook) afterWriteHook(path);
     return true;
 }
 
@@ -285,7 +299,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, int keep) {
     int err = 0;
     for (long n = first; n < first + 1000; ++n) {
         aside = head + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (renameNoReplace(path.c_str(), aside.c_str()) == 0) {
             err = 0;
             break;
         }

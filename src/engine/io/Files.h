@@ -67,6 +67,9 @@ public:
     // Text with every byte sequence that is not UTF-8 replaced by U+FFFD.
     static std::string ReplaceInvalidUtf8(const std::string& text);
 
+    // Called with the path after each write WriteAllText made durable: where the file system
+    // is itself only a copy (the browser's, kept in IndexedDB), the copy is brought up to date.
+    static inline std::function<void(const std::string& path)> afterWriteHook;
     // While the returned handle lives, what is written under `folder` stays in
     // this process's memory (Discard: is dropped), and reads see it over what the
     // disk holds. For simulations and throw-away runs: their files are nobody's,

@@ -259,6 +259,7 @@ PhysicsWorld::StepProfile PhysicsWorld::lastStepProfile() const {
 // The solver library calls its profiling timer through its own symbol table,
 // so these definitions stand in for its copies: the same clock while timing is
 // on, no clock read at all while it is off. A test checks that they are used.
+#if defined(__linux__) || defined(__APPLE__)
 b2Timer::b2Timer() { Reset(); }
 
 void b2Timer::Reset() {
@@ -280,3 +281,9 @@ float b2Timer::GetMilliseconds() const {
     const double usec = static_cast<double>(t.tv_usec) - static_cast<double>(m_start_usec);
     return static_cast<float>(1000.0 * sec + 0.001 * usec);
 }
+#else
+// Where the library keeps no start time (the browser) it has no clock either, as in its own copy.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+#endif

@@ -173,6 +173,8 @@ TexRegion SdlRenderBackend::Picture(const Texture& texture) {
     TextureRef drawn;
     const Texture* px = &texture;
     if (IsUndrawnSvg(texture)) {
+        // Nothing this frame, and nothing kept: drawn in the first frame that finds it ready.
+        if (IsSvgPending(texture.name)) return {};
         drawn = RasterizeSvg(texture.name, texture.width, texture.height);
         if (drawn) px = drawn.get();
         ++drawnOnUse_;

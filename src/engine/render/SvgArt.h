@@ -39,6 +39,10 @@ void SetArtCache(const std::string& dir, uintmax_t maxBytes = 160ull << 20);
 // A picture still to be drawn: its size and its drawing's file (as its name), no pixels yet.
 // A backend draws it when it is first shown and keeps only the GPU copy.
 bool IsUndrawnSvg(const Texture& texture);
+// Whether the drawing at `path` cannot be drawn yet but soon can: in a page the browser decodes
+// the drawings while the game starts. A backend then shows nothing of it and asks again in a
+// later frame. Never on the desktop.
+bool IsSvgPending(const std::string& path);
 
 enum class ArtPixels {
     Now,         // every drawing rasterised here

@@ -8,9 +8,9 @@
 //   component.StartRoutine(Blink(0.5f));
 //
 // Take parameters by value: the coroutine outlives the caller's frame.
-#include <coroutine>
 #include <memory>
 
+#include "engine/time/Coroutine.h"
 #include "engine/time/RoutineHandle.h"
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/FloatChars.h"
+
 namespace engine::ui {
 
 namespace {
@@ -21,7 +23,7 @@ bool parseHexColor(std::string_view v, Color& out) {
 
 bool parseSize(std::string_view v, float& out) {
     float s = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+    auto [end, ec] = FloatFromChars(v.data(), v.data() + v.size(), s);
     if (ec != std::errc() || end != v.data() + v.size() || !(s > 0) || s > 1000) return false;
     out = s;
     return true;

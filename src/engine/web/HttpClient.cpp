@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
+#include "engine/core/Threads.h"
 #include "engine/io/Files.h"
 #include "engine/web/HttpTransport.h"
 
@@ -26,10 +28,46 @@ public:
 };
 }  // namespace
 
+struct HttpClient::Flight {
+    Job job;
+    HttpTransfer transfer;
+    // Why it could not even start; empty when it did.
+    std::string error;
+    // A GET.
+    HttpResponse response;
+    bool tooLarge = false;
+    // A download, into a temporary file beside the target.
+    std::string temp;
+    FILE* file = nullptr;
+    long long received = 0;
+    bool writeFailed = false;
+
+    Flight() = default;
+    Flight(const Flight&) = delete;  // owns the temporary file
+    Flight& operator=(const Flight&) = delete;
+    // A transfer dropped unfinished (its client gone) leaves no temporary file behind.
+    ~Flight() {
+        if (!file) return;
+        std::fclose(file);
+        ::unlink(temp.c_str());
+    }
+};
+
 HttpClient::HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options)
     : mainThread_(std::move(mainThread)), options_(std::move(options)) {
     if (options_.workers < 1) options_.workers = 1;
-    for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+    if constexpr (kThreadsAvailable)
+        for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+HttpClient::HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options,
+                       std::unique_ptr<HttpTransport> transport)
+    : mainThread_(std::move(mainThread)), options_(std::move(options)), transport_(std::move(transport)) {
+    std::call_once(transportOnce_, [] {});
+    if (options_.workers < 1) options_.workers = 1;
+    asynchronous_ = transport_ && transport_->asynchronous();
+    if (!asynchronous_)
+        for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 
 HttpClient::~HttpClient() {
@@ -40,6 +78,8 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     for (auto& w : workers_) w.join();
+    // Cuts short what an asynchronous transport still has under way, before the rest goes.
+    transport_.reset();
 }
 
 void HttpClient::Get(const std::string& url, GetDone done, size_t maxBytes) {
@@ -64,10 +104,10 @@ void HttpClient::DownloadToFile(const std::string& url, const std::string& path,
 void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
                       size_t maxBytes, bool onWorker) {
     Job job;
-    job.answerOnWorker = onWorker;
     job.url = url;
     job.body = std::move(body);
     job.contentType = contentType;
+    job.answerOnWorker = onWorker;
     job.maxBytes = static_cast<long long>(maxBytes > 0 ? maxBytes : options_.maxBodyBytes);
     job.getDone = std::move(done);
     enqueue(std::move(job));
@@ -82,32 +122,41 @@ void HttpClient::OpenTransport() {
     std::call_once(transportOnce_, [this] {
         if (transportFactory_) transport_ = transportFactory_();
         if (!transport_) transport_ = std::make_unique<NoTransport>();
+        asynchronous_ = transport_->asynchronous();
     });
 }
 
 void HttpClient::enqueue(Job job) {
     // The web module is opened by the first request, not by a client nobody asks anything of.
     OpenTransport();
-    {
-        std::lock_guard lock(mutex_);
+    std::string refusal = "too many requests waiting";
+    if (!asynchronous_ && workers_.empty())
+        refusal = "no thread to run a blocking transfer on";
+    else {
+        std::unique_lock lock(mutex_);
         if (queue_.size() < options_.maxQueued) {
             queue_.push_back(std::move(job));
-            wake_.notify_one();
+            if (!asynchronous_) {
+                wake_.notify_one();
+                return;
+            }
+            lock.unlock();
+            startQueued();
             return;
         }
     }
     // Still answered through the queue, so a caller never sees its completion run inside the call.
     if (job.getDone && job.answerOnWorker) {
         HttpResponse r;
-        r.error = "too many requests waiting";
+        r.error = refusal;
         job.getDone(r);
     } else if (job.getDone) {
         HttpResponse r;
-        r.error = "too many requests waiting";
+        r.error = refusal;
         deliver([done = std::move(job.getDone), r] { done(r); });
     } else if (job.downloadDone) {
         DownloadResult r;
-        r.error = "too many requests waiting";
+        r.error = refusal;
         deliver([done = std::move(job.downloadDone), r] { done(r); });
     }
 }
@@ -123,22 +172,43 @@ void HttpClient::workerLoop() {
             queue_.pop_front();
             ++running_;
         }
-        run(job);
+        const std::shared_ptr<Flight> flight = prepare(std::move(job));
+        HttpTransferResult done;
+        if (flight->error.empty()) done = transport_->Perform(flight->transfer);
+        finish(*flight, done);
         std::lock_guard lock(mutex_);
         --running_;
     }
 }
 
-void HttpClient::run(Job& job) {
-    if (job.path.empty()) {
-        HttpResponse r = runGet(job);
-        if (job.getDone && job.answerOnWorker)
-            job.getDone(r);
-        else if (job.getDone)
-            deliver([done = std::move(job.getDone), r = std::move(r)] { done(r); });
-    } else {
-        DownloadResult r = runDownload(job);
-        if (job.downloadDone) deliver([done = std::move(job.downloadDone), r = std::move(r)] { done(r); });
+void HttpClient::startQueued() {
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || queue_.empty() || running_ >= static_cast<size_t>(options_.workers)) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            ++running_;
+        }
+        std::shared_ptr<Flight> flight = prepare(std::move(job));
+        if (!flight->error.empty()) {
+            finish(*flight, {});
+            std::lock_guard lock(mutex_);
+            --running_;
+            continue;
+        }
+        std::weak_ptr<int> life = life_;
+        HttpTransfer& transfer = flight->transfer;
+        transport_->Start(transfer, [this, life, flight = std::move(flight)](const HttpTransferResult& done) {
+            if (!life.lock()) return;
+            finish(*flight, done);
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+            }
+            startQueued();
+        });
     }
 }
 
@@ -165,100 +235,112 @@ constexpr const char* kCutShort =
 
 }  // namespace
 
-HttpResponse HttpClient::runGet(const Job& job) {
-    HttpResponse r;
-    const size_t maxBytes = static_cast<size_t>(job.maxBytes);
-    bool tooLarge = false;
-    HttpTransfer t;
-    t.url = job.url;
-    if (job.body) {
-        t.method = "POST";
-        t.body = *job.body;
-        t.headers.emplace_back("Content-Type", job.contentType);
-    }
+std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
+    auto flight = std::make_shared<Flight>();
+    Flight* f = flight.get();
+    f->job = std::move(job);
+    HttpTransfer& t = f->transfer;
+    t.url = f->job.url;
     t.options = &options_;
     t.stopping = &stopping_;
-    t.onData = [&](const char* data, size_t n) {
-        if (r.body.size() + n > maxBytes) {
-            tooLarge = true;
-            return false;
-        }
-        r.body.append(data, n);
-        return true;
-    };
-    const HttpTransferResult done = transport_->Perform(t);
-    r.status = done.status;
-    if (!done.completed)
-        r.error = whyStopped(done, tooLarge, static_cast<long long>(maxBytes), stopping_);
-    else if (!done.bodyEnded && done.status >= 200 && done.status < 300)
-        r.error = kCutShort;
-    if (!r.error.empty()) r.body.clear();
-    return r;
-}
+    if (f->job.body) {
+        t.method = "POST";
+        t.body = *f->job.body;
+        t.headers.emplace_back("Content-Type", f->job.contentType);
+    }
+    if (!f->job.ifNoneMatch.empty()) t.headers.emplace_back("If-None-Match", f->job.ifNoneMatch);
+    if (f->job.path.empty()) {
+        t.onData = [f](const char* data, size_t n) {
+            if (static_cast<long long>(f->response.body.size() + n) > f->job.maxBytes) {
+                f->tooLarge = true;
+                return false;
+            }
+            f->response.body.append(data, n);
+            return true;
+        };
+        return flight;
+    }
 
-DownloadResult HttpClient::runDownload(const Job& job) {
     namespace fs = std::filesystem;
-    const std::string& path = job.path;
-    const long long maxBytes = job.maxBytes;
-    DownloadResult r;
-    const fs::path target(path);
+    const fs::path target(f->job.path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     // Made afresh, never through a planted link; its name lets a later start tell one a kill
     // left from one still being written.
     std::string temp;
     int openError = 0;
-    const int fd = Files::OpenTemporary(path, temp, openError);
+    const int fd = Files::OpenTemporary(f->job.path, temp, openError);
     if (fd < 0) {
-        r.error = "no temporary file could be made in " + folder.string();
-        return r;
+        f->error = "no temporary file could be made in " + folder.string();
+        return flight;
     }
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
+    f->file = ::fdopen(fd, "wb");
+    if (!f->file) {
         ::close(fd);
         ::unlink(temp.c_str());
-        r.error = "no temporary file could be opened";
-        return r;
+        f->error = "no temporary file could be opened";
+        return flight;
     }
-
-    long long received = 0;
-    bool tooLarge = false, writeFailed = false;
-    HttpTransfer t;
-    t.url = job.url;
-    if (!job.ifNoneMatch.empty()) t.headers.emplace_back("If-None-Match", job.ifNoneMatch);
-    t.options = &options_;
-    t.stopping = &stopping_;
+    f->temp = std::move(temp);
     // A server's error page is not the file.
     t.failOnError = true;
-    t.onData = [&](const char* data, size_t n) {
-        received += static_cast<long long>(n);
-        if (received > maxBytes) {
-            tooLarge = true;
+    t.onData = [f](const char* data, size_t n) {
+        f->received += static_cast<long long>(n);
+        if (f->received > f->job.maxBytes) {
+            f->tooLarge = true;
             return false;
         }
-        if (std::fwrite(data, 1, n, file) != n) {
-            writeFailed = true;
+        if (std::fwrite(data, 1, n, f->file) != n) {
+            f->writeFailed = true;
             return false;
         }
         return true;
     };
-    const HttpTransferResult done = transport_->Perform(t);
+    return flight;
+}
+
+void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
+    if (f.job.path.empty()) {
+        HttpResponse& r = f.response;
+        r.status = done.status;
+        if (!f.error.empty())
+            r.error = f.error;
+        else if (!done.completed)
+            r.error = whyStopped(done, f.tooLarge, f.job.maxBytes, stopping_);
+        else if (!done.bodyEnded && done.status >= 200 && done.status < 300)
+            r.error = kCutShort;
+        if (!r.error.empty()) r.body.clear();
+        if (f.job.getDone && f.job.answerOnWorker)
+            f.job.getDone(r);
+        else if (f.job.getDone)
+            deliver([done = std::move(f.job.getDone), r = std::move(r)] { done(r); });
+        return;
+    }
+
+    DownloadResult r;
+    if (!f.error.empty()) {
+        r.error = f.error;
+        if (f.job.downloadDone) deliver([done = std::move(f.job.downloadDone), r] { done(r); });
+        return;
+    }
     const int status = done.status;
     r.status = status;
-    r.bytes = received;
-
+    r.bytes = f.received;
     if (const std::string* etag = done.header("etag")) r.etag = *etag;
-    r.notModified = done.completed && status == 304 && !job.ifNoneMatch.empty();
+    r.notModified = done.completed && status == 304 && !f.job.ifNoneMatch.empty();
+
     bool whole = done.completed && status >= 200 && status < 300 && done.bodyEnded;
     if (r.notModified) {
         // Nothing to write: the earlier file is the answer.
     } else if (!done.completed) {
-        r.error = writeFailed ? "the file could not be written" : whyStopped(done, tooLarge, maxBytes, stopping_);
+        r.error =
+            f.writeFailed ? "the file could not be written" : whyStopped(done, f.tooLarge, f.job.maxBytes, stopping_);
     } else if (status < 200 || status >= 300) {
         r.error = "status " + std::to_string(status);
     } else if (!done.bodyEnded) {
         r.error = kCutShort;
     }
     // Flushed and synced before the rename, so a crash never leaves a short file under the real name.
+    FILE* file = std::exchange(f.file, nullptr);
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
         if (whole) r.error = "the file could not be written";
         whole = false;
@@ -269,12 +351,11 @@ DownloadResult HttpClient::runDownload(const Job& job) {
     }
     if (whole) {
         std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (!ec) return r;
-        r.error = "the file could not be put in place: " + ec.message();
+        std::filesystem::rename(f.temp, f.job.path, ec);
+        if (ec) r.error = "the file could not be put in place: " + ec.message();
     }
-    ::unlink(temp.c_str());
-    return r;
+    if (!r.ok() || r.notModified) ::unlink(f.temp.c_str());
+    if (f.job.downloadDone) deliver([done = std::move(f.job.downloadDone), r] { done(r); });
 }
 
 }  // namespace engine

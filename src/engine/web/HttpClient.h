@@ -1,9 +1,11 @@
 #pragma once
 // HTTP GET and download-to-file over the transport the platform puts in (libcurl
-// in the web module, opened by the first request). Transfers run on a small pool of worker threads; every
-// completion is delivered on the engine's main thread at the start of a frame.
-// Only http and https are spoken (redirects included), and https peers are
-// always verified.
+// in the web module, opened by the first request; the page's Fetch in a browser).
+// Transfers run on a small pool of worker threads, or where there are none (the
+// browser) on the main thread through an asynchronous transport, as many at once
+// as there would be workers; every completion is delivered on the engine's main
+// thread at the start of a frame. Only http and https are spoken (redirects
+// included), and https peers are always verified.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -21,6 +23,7 @@
 namespace engine {
 
 class HttpTransport;
+struct HttpTransferResult;
 
 struct HttpOptions {
     int workers = 2;
@@ -62,6 +65,9 @@ struct DownloadResult {
 class HttpClient {
 public:
     explicit HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options = {});
+    // With a transport of the caller's (tests); an asynchronous one starts no workers.
+    HttpClient(std::shared_ptr<MainThreadQueue> mainThread, HttpOptions options,
+               std::unique_ptr<HttpTransport> transport);
     // Stops the transfers under way; completions not yet delivered are dropped.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;  // owns its worker threads
@@ -82,9 +88,10 @@ public:
     void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0,
                         const std::string& ifNoneMatch = "");
     // POSTs `body` as `contentType`; the answer's body is taken as Get takes it, whatever its status.
-    // `onWorker`: `done` runs on the worker thread instead, for a caller with a thread of its own
-    // that must hear the answer while the main thread is not turning (a game quitting); a request
-    // refused at once (the queue full) is then answered inside the call.
+    // `onWorker`: `done` runs on the thread the transfer ended on instead (a worker, or the main
+    // thread where there are none), for a caller with a thread of its own that must hear the
+    // answer while the main thread is not turning (a game quitting); a request refused at once
+    // (the queue full) is then answered inside the call.
     void Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
               size_t maxBytes = 0, bool onWorker = false);
 
@@ -113,17 +120,21 @@ private:
         GetDone getDone;
         DownloadDone downloadDone;
     };
+    // One transfer under way and what it has gathered.
+    struct Flight;
     void enqueue(Job job);
     void workerLoop();
-    void run(Job& job);
-    HttpResponse runGet(const Job& job);
-    DownloadResult runDownload(const Job& job);
+    // Starts queued transfers on an asynchronous transport while fewer than `workers` run.
+    void startQueued();
+    std::shared_ptr<Flight> prepare(Job job);
+    void finish(Flight& flight, const HttpTransferResult& done);
     void deliver(std::function<void()> fn);
 
     std::shared_ptr<MainThreadQueue> mainThread_;
     HttpOptions options_;
     std::once_flag transportOnce_;
     std::unique_ptr<HttpTransport> transport_;
+    bool asynchronous_ = false;
     // Completions check it on the main thread, so none runs after the client is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     mutable std::mutex mutex_;

@@ -1,8 +1,9 @@
 #pragma once
-// One blocking HTTP transfer, as HttpClient's workers need it: the web module does
-// it with libcurl. Only http and https are spoken (redirects included) and https
-// peers are always verified. A gzip body (the one encoding asked for) comes decoded;
-// any other encoding ends the transfer.
+// One HTTP transfer, as HttpClient needs it: blocking on one of its workers (the web
+// module does it with libcurl), or started and answered later on the main thread where
+// there are no threads (the browser's Fetch). Only http and https are spoken (redirects
+// included) and https peers are always verified. A gzip body (the one encoding asked
+// for) comes decoded; any other encoding ends the transfer.
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -56,8 +57,18 @@ struct HttpTransferResult {
 
 class HttpTransport {
 public:
+    // Transfers not finished yet are cut short, and say nothing more.
     virtual ~HttpTransport() = default;
+    // Runs the whole transfer on the calling thread.
     virtual HttpTransferResult Perform(const HttpTransfer& transfer) = 0;
+
+    // Whether Start returns before the transfer ends; the client then runs no workers.
+    virtual bool asynchronous() const { return false; }
+    // Begins the transfer; `onData` and then `done` (once) come later, on this thread, from
+    // the event loop that runs it. `transfer` is kept until then. A blocking transport does
+    // it all inside the call.
+    using Done = std::function<void(const HttpTransferResult&)>;
+    virtual void Start(const HttpTransfer& transfer, Done done) { done(Perform(transfer)); }
 };
 
 }  // namespace engine

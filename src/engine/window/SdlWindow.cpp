@@ -13,6 +13,11 @@
 namespace engine {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanvasPage = true;
+#else
+constexpr bool kCanvasPage = false;
+#endif
 
 const char* const kPlaceX = "window_x";
 const char* const kPlaceY = "window_y";
@@ -36,8 +41,10 @@ std::optional<ScreenRect> savedPlace(PreferenceStore& prefs) {
                       prefs.GetInt(kPlaceHeight)};
 }
 
-// The title bar and the task switcher show it; without one they show a blank square.
+// The title bar and the task switcher show it; without one they show a blank square. A page's
+// tab shows the page's own.
 void setIcon(SDL_Window* window, const std::string& file) {
+    if (kCanvasPage) return;
     const TextureRef icon = RasterizeSvg(file, 128, 128);  // logs its own failure
     if (!icon) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
@@ -54,8 +61,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
         const char* e = SDL_getenv(v);
         return e && *e;
     };
-    // Probing for a display where none is set only prints the drivers' complaints.
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    // Probing for a display where none is set only prints the drivers' complaints; a page
+    // always has its canvas.
+    if (!kCanvasPage && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
         return nullptr;
     }
@@ -70,7 +78,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowOptions& 
     // With no display SDL falls back to drivers that show nothing; only take one when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    if (!kCanvasPage && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         error = "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY)";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;

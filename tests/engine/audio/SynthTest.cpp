@@ -211,3 +211,49 @@ TEST(ClipRendering, NothingIsRenderedForADeviceThatPlaysNoSamples) {
     EXPECT_FALSE(ran);
     EXPECT_TRUE(clip->samples.empty()) << "the length is all the null device needs";
 }
+
+// Without threads the render shares the main thread: each Deliver runs steps only until its
+// slice is spent, and a clip is filled in the Deliver that finishes its last step.
+TEST(ClipRendering, WithoutThreadsDeliverRunsASliceOfStepsAFrame) {
+    ClipRenderer renderer(/*threaded=*/false, /*sliceSeconds=*/0);
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 1;
+    clip->sampleRate = 8;
+    int calls = 0;
+    renderer.Submit(clip, ClipRenderer::Steps([&calls](std::vector<float>& out) {
+                        out.push_back(static_cast<float>(++calls));
+                        return out.size() == 8;
+                    }));
+    auto quick = std::make_shared<AudioClip>();
+    quick->length = 1;
+    quick->sampleRate = 2;
+    renderer.Submit(quick, [](const std::atomic<bool>&) { return std::vector<float>{0.5f, 0.5f}; });
+    EXPECT_EQ(calls, 0) << "nothing runs inside Submit";
+    for (int frame = 1; frame < 8; ++frame) {
+        EXPECT_EQ(renderer.Deliver(), 0);
+        EXPECT_EQ(calls, frame) << "a spent slice stops after the step it is in";
+        EXPECT_TRUE(renderer.IsPending(clip.get()));
+    }
+    EXPECT_EQ(renderer.Deliver(), 1);
+    EXPECT_EQ(clip->samples, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(renderer.IsPending(quick.get())) << "in the order asked for";
+    renderer.Finish();
+    EXPECT_EQ(quick->samples.size(), 2u);
+    EXPECT_FALSE(renderer.busy());
+}
+
+TEST(ClipRendering, ASongInPiecesIsTheSongInOne) {
+    // Eight notes, the last ringing over the loop's start.
+    const SongParse parsed = ParseSong(
+        "tempo 132\ninstrument lead wave=square release=0.2\ninstrument bass wave=triangle pitch=C2\n"
+        "pattern a\nlead E5 - G5 - . . . . . . . . . . . .\nbass C3 - - - - - - - . . . . x . . .\nsong a a\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const std::vector<float> whole = RenderSong(parsed.song, kRate);
+    for (size_t notes : {1u, 2u, 3u, 100u}) {
+        SongRender render(parsed.song, kRate);
+        int steps = 0;
+        while (!render.Step(notes)) ++steps;
+        EXPECT_EQ(render.Take(), whole) << notes << " notes a step";
+        EXPECT_EQ(steps, static_cast<int>((8 + notes - 1) / notes) - 1) << notes << " notes a step, eight notes";
+    }
+}

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "common/LoopbackServer.h"
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "engine/core/Engine.h"
+#include "engine/web/HttpTransport.h"
 
 using namespace engine;
 using testing_support::LoopbackServer;
@@ -358,4 +360,124 @@ TEST(HttpClient, APostCarriesItsBodyAndAConditionalDownloadKeepsTheFileWhenUncha
         EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"online_stage_data.csv"});
     }
     EXPECT_FALSE(planted);
+}
+
+namespace {
+
+// Answers the way the browser's Fetch does: each transfer starts at once and is answered
+// later on the main thread, here when the test says so.
+class LaterTransport : public HttpTransport {
+public:
+    struct Started {
+        const HttpTransfer* transfer;
+        Done done;
+        // Feeds the body in pieces, then ends the transfer.
+        void Answer(std::vector<std::string> pieces, HttpTransferResult result) {
+            for (const std::string& p : pieces)
+                if (!transfer->onData(p.data(), p.size())) {
+                    result.completed = false;
+                    break;
+                }
+            std::exchange(done, nullptr)(result);
+        }
+    };
+    explicit LaterTransport(std::vector<Started>& started) : started_(started) {}
+    ~LaterTransport() override { started_.clear(); }  // what is under way says nothing more
+    bool asynchronous() const override { return true; }
+    HttpTransferResult Perform(const HttpTransfer&) override {
+        ADD_FAILURE() << "a blocking transfer was asked of an asynchronous transport";
+        return {};
+    }
+    void Start(const HttpTransfer& transfer, Done done) override { started_.push_back({&transfer, std::move(done)}); }
+
+private:
+    std::vector<Started>& started_;
+};
+
+// A transfer that ran to its end; `whole`: its body's end was marked.
+HttpTransferResult Ended(int status, bool whole = true) {
+    HttpTransferResult r;
+    r.completed = true;
+    r.status = status;
+    r.bodyEnded = whole;
+    return r;
+}
+
+HttpTransferResult Failed(const std::string& error) {
+    HttpTransferResult r;
+    r.error = error;
+    return r;
+}
+
+}  // namespace
+
+TEST(HttpClient, AnAsynchronousTransportRunsOnTheMainThreadAsManyAtOnceAsWorkers) {
+    Engine eng;
+    std::vector<LaterTransport::Started> started;
+    HttpOptions options;
+    options.workers = 2;
+    options.maxBodyBytes = 8;
+    HttpClient client(MainThreadQueue::Of(eng), options, std::make_unique<LaterTransport>(started));
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<HttpResponse> got;
+    for (int i = 0; i < 3; ++i)
+        client.Get("http://example.test/" + std::to_string(i), [&](const HttpResponse& r) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            got.push_back(r);
+        });
+    ASSERT_EQ(started.size(), 2u) << "the third waits for a free place";
+    EXPECT_EQ(client.busy(), 3u);
+
+    started[0].Answer({"fre", "sh"}, Ended(200));
+    ASSERT_EQ(started.size(), 3u) << "a place freed starts the next";
+    EXPECT_TRUE(got.empty()) << "answers come at the start of a frame";
+    started[1].Answer({"far too long"}, Ended(200));
+    started[2].Answer({}, Failed("Failed to fetch"));
+    eng.Step(testing_support::kFrame);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[0].ok());
+    EXPECT_EQ(got[0].body, "fresh");
+    EXPECT_EQ(got[1].error, "the answer is larger than the 8 bytes allowed");
+    EXPECT_TRUE(got[1].body.empty());
+    EXPECT_EQ(got[2].error, "Failed to fetch");
+    EXPECT_EQ(client.busy(), 0u);
+}
+
+TEST(HttpClient, AnAsynchronousDownloadReplacesTheFileOnlyWhenWholeAndLeavesNothingWhenDropped) {
+    Engine eng;
+    TempFolder dir;
+    const std::string target = dir.write("online_virus_data.csv", "old copy");
+    std::vector<LaterTransport::Started> started;
+    auto client = std::make_unique<HttpClient>(MainThreadQueue::Of(eng), HttpOptions{},
+                                               std::make_unique<LaterTransport>(started));
+    std::vector<DownloadResult> got;
+    auto keep = [&](const DownloadResult& r) { got.push_back(r); };
+
+    client->DownloadToFile("http://example.test/a", target, keep);
+    started.back().Answer({"0123"}, Ended(200, false));  // its end not marked
+    client->DownloadToFile("http://example.test/b", target, keep);
+    started.back().Answer({"not here"}, Ended(404));
+    eng.Step(testing_support::kFrame);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_FALSE(got[0].ok());
+    EXPECT_EQ(got[1].error, "status 404");
+    EXPECT_EQ(TempFolder::read(target), "old copy");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"online_virus_data.csv"});
+
+    client->DownloadToFile("http://example.test/c", target, keep);
+    started.back().Answer({"fresh ", "table"}, Ended(200));
+    eng.Step(testing_support::kFrame);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[2].ok()) << got[2].error;
+    EXPECT_EQ(TempFolder::read(target), "fresh table");
+
+    // Under way when the client goes: no answer, and its temporary file goes too.
+    client->DownloadToFile("http://example.test/d", target, keep);
+    ASSERT_EQ(FolderEntries(dir.path()).size(), 2u) << "the body is written beside the target";
+    started.back().transfer->onData("half", 4);
+    client.reset();
+    eng.Step(testing_support::kFrame);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"online_virus_data.csv"});
+    EXPECT_EQ(TempFolder::read(target), "fresh table");
 }
