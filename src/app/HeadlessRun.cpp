@@ -10,6 +10,7 @@
 #include "content/GameplayScene.h"
 #include "content/LoadingContent.h"
 #include "content/ReplayRecorder.h"
+#include "content/Services.h"
 #include "data/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -38,8 +39,11 @@ bool HeadlessRun::SetUp() {
     }
     if (dataFolder_.empty()) return false;
     engineOptions.persistentDataPath = dataFolder_;
-    // Nobody keeps this run's save: it stays in memory, and the run's speed never waits on the disk.
-    engineOptions.dataStorage = options_.saving ? engine::DataStorage::Memory : engine::DataStorage::Off;
+    // Nobody keeps a throw-away run's save: it stays in memory, and the run's speed never waits on
+    // the disk. A folder given to keep is kept whole (the tags of its tables, what its events sent).
+    engineOptions.dataStorage = !options_.saving ? engine::DataStorage::Off
+                                : keepData_      ? engine::DataStorage::Durable
+                                                 : engine::DataStorage::Memory;
     engine_ = std::make_unique<engine::Engine>(engineOptions);
     if (!options_.recordFile.empty()) {
         content::ReplayHeader header = content::ReplayRecorder::HeaderNow("headless");
@@ -79,6 +83,7 @@ FrameStatus HeadlessRun::Frame() {
 int HeadlessRun::Finish() {
     if (!engine_) return 1;
     if (!engine_->quitRequested()) engine::Application::Quit();
+    content::FlushServiceEvents(kQuitFlushSeconds);
     engine::Log::Info("Quellora: stopped after " + std::to_string(engine_->time().frameCount) + " frames");
     int status = 0;
     if (!options_.recordFile.empty() && !WriteReplay(*engine_, options_.recordFile)) status = 1;

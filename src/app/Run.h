@@ -5,6 +5,9 @@
 // browser page calls it once per animation frame).
 namespace Quellora::app {
 
+// How long a run that ends waits for its last events to reach the game's service (when one is set).
+inline constexpr double kQuitFlushSeconds = 1.5;
+
 enum class FrameStatus {
     Ran,     // a frame was played
     Paused,  // nothing to play now (the window is hidden); call again later

@@ -18,6 +18,7 @@
 #include "content/HouseAdsView.h"
 #include "content/LoadingContent.h"
 #include "content/ReplayRecorder.h"
+#include "content/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -254,6 +255,8 @@ int WindowRun::Finish() {
     recorder_ = nullptr;
     flow_ = nullptr;
     window_.reset();
+    // With the window gone: the player is not kept looking at it while the last events go.
+    content::FlushServiceEvents(kQuitFlushSeconds);
     engine_.reset();
     return recorded ? 0 : 1;
 }

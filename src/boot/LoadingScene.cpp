@@ -1,5 +1,7 @@
 #include "boot/LoadingScene.h"
 
+#include "boot/TableDownloadCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include "data/CSVManager.h"
 #include "data/GamePlayTestingConfig.h"
 #include "data/StageDataHelper.h"
+#include "data/TablesVersion.h"
 #include "data/VirusDataHelper.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -53,7 +56,7 @@ bool usableLocalCopy(const std::string& path, const char* file, long long maxByt
 }
 
 // From the local copy, or the built-in table when there is none or it holds no row.
-// Whether there was a local copy.
+// Whether the local copy is what was read.
 template <class Helper, class Owner, class Rows>
 bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const char* file, const char* what) {
     const bool local = usableLocalCopy(path, file, LoadingScene::kMaxTableBytes);
@@ -61,6 +64,7 @@ bool loadTable(Helper* helper, Rows Owner::*rows, const std::string& path, const
     if (local && (helper->*rows).empty()) {
         engine::Log::Error("Loading: " + std::string(file) + " holds no " + what + "; the built-in table is used");
         helper->LoadData("");
+        return false;
     }
     return local;
 }
@@ -125,6 +129,39 @@ OnlineDownload::Check LoadingScene::UsableDownloadCheck(const std::string& objec
         if (s->pos >= s->text->size()) return false;
         return std::nullopt;
     };
+}
+
+std::string LoadingScene::WhyDownloadRefused(size_t index, const std::vector<std::optional<std::string>>& staged,
+                                             const std::string& dataFolder) {
+    static constexpr const char* objects[] = {kStageObject, kVirusObject, kTestingConfigObject};
+    static constexpr const char* files[] = {kStageFile, kVirusFile, kTestingConfigFile};
+    // Each other table as it will be read: the download beside it, else the local copy, else built in.
+    std::optional<std::string> paths[3];
+    for (size_t k = 0; k < 3; ++k) {
+        if (k < staged.size() && staged[k]) {
+            paths[k] = staged[k];
+        } else if (const std::string local = engine::Files::Combine(dataFolder, files[k]);
+                   engine::Files::Exists(local)) {
+            paths[k] = local;
+        }
+    }
+    if (index >= 3 || !paths[index]) return "";
+    const OnlineTable which[] = {OnlineTable::Stages, OnlineTable::Viruses, OnlineTable::Config};
+    const std::string why =
+        WhyTableRefused(which[index], *paths[index], {paths[0], paths[1], paths[2]}, objects[index]);
+    return why.empty() ? "" : "refused: " + why;
+}
+
+void LoadingScene::logDownload(const std::string& object, const OnlineDownloadResult& r) {
+    if (r.replaced) {
+        engine::Log::Info("OnlineConfig: File downloaded.");
+    } else if (r.notModified) {
+        engine::Log::Info("OnlineConfig: " + object + " is unchanged; the local copy stays");
+    } else if (r.unusable) {
+        engine::Log::Error("OnlineConfig: " + object + " " + engine::EscapeForLog(r.why) + "; the earlier copy stays");
+    } else {
+        engine::Log::Info("OnlineConfig: " + object + " " + engine::EscapeForLog(r.why) + "; the earlier copy stays");
+    }
 }
 
 void LoadingScene::Start() {
@@ -205,43 +242,74 @@ void LoadingScene::readTables() {
     const bool virusLocal =
         loadTable(VirusDataHelper::Instance(), &VirusDataHelper::listVirusData, virus_data_path, kVirusFile, "virus");
     // The configuration's loader falls back to its built-in copy by itself.
-    const bool configLocal = usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile, kMaxConfigBytes);
-    GamePlayTestingConfig::Instance()->LoadData(configLocal ? gameplay_testing_config_path : "");
+    GamePlayTestingConfig* config = GamePlayTestingConfig::Instance();
+    config->LoadData(usableLocalCopy(gameplay_testing_config_path, kTestingConfigFile, kMaxConfigBytes)
+                         ? gameplay_testing_config_path
+                         : "");
+    const bool configLocal = !config->loadedFrom.empty();
+    // Events name the tables they were played with, in the service's terms: what was read.
+    TablesContent read;
+    if (stageLocal) read.stages = engine::Files::ReadAllText(stage_data_path);
+    if (virusLocal) read.viruses = engine::Files::ReadAllText(virus_data_path);
+    if (configLocal) read.config = engine::Files::ReadAllText(gameplay_testing_config_path);
+    SetTablesVersionInForce(TablesVersion(read));
     engine::Log::Info(std::string("Loading: tables read from ") + (stageLocal ? kStageFile : "built-in stage_data") +
                       ", " + (virusLocal ? kVirusFile : "built-in virus_data") + ", " +
                       (configLocal ? kTestingConfigFile : "built-in gameplay_testing_config"));
 }
 
 void LoadingScene::downloadOnlineData() {
-    downloadFromCloudStorage(kStageObject, stage_data_path);
-    downloadFromCloudStorage(kVirusObject, virus_data_path);
-    downloadFromCloudStorage(kTestingConfigObject, gameplay_testing_config_path);
+    startDownloads({{kStageObject, stage_data_path},
+                    {kVirusObject, virus_data_path},
+                    {kTestingConfigObject, gameplay_testing_config_path}});
 }
 
 void LoadingScene::downloadFromCloudStorage(const std::string& cloud_url, const std::string& saved_file_name) {
-    engine::Log::Info("OnlineConfig: " + cloud_url);
+    startDownloads({{cloud_url, saved_file_name}});
+}
+
+void LoadingScene::startDownloads(const std::vector<std::pair<std::string, std::string>>& objectsAndPaths) {
+    for (const auto& [object, path] : objectsAndPaths) engine::Log::Info("OnlineConfig: " + object);
     std::shared_ptr<platform::CloudStorage> kit = storage ? storage : ServiceKits::Current().storage;
     if (!kit) {
-        engine::Log::Info("OnlineConfig: no cloud storage; " + cloud_url + " stays as it was");
+        for (const auto& [object, path] : objectsAndPaths)
+            engine::Log::Info("OnlineConfig: no cloud storage; " + object + " stays as it was");
         return;
     }
-    OnlineDownload::Request request;
-    request.objectPath = cloud_url;
-    request.localPath = saved_file_name;
-    request.maxBytes = cloud_url == kTestingConfigObject ? kMaxConfigBytes : kMaxTableBytes;
-    request.check = [cloud_url](const std::string& staging) { return UsableDownloadCheck(cloud_url, staging); };
+    std::vector<OnlineDownload::Request> requests;
+    // Where each stands among the three tables.
+    std::vector<size_t> places;
+    std::vector<std::string> objects;
+    for (const auto& objectAndPath : objectsAndPaths) {
+        const std::string& object = objectAndPath.first;
+        OnlineDownload::Request request;
+        request.objectPath = object;
+        request.localPath = objectAndPath.second;
+        request.maxBytes = object == kTestingConfigObject ? kMaxConfigBytes : kMaxTableBytes;
+        request.conditional = true;
+        request.check = [object](const std::string& staging) -> OnlineDownload::Check {
+            return [usable = UsableDownloadCheck(object, staging)]() -> std::optional<OnlineDownload::Verdict> {
+                auto verdict = usable();
+                if (verdict && !verdict->pass) verdict->reason = "holds no usable table";
+                return verdict;
+            };
+        };
+        requests.push_back(std::move(request));
+        places.push_back(object == kStageObject ? 0 : object == kVirusObject ? 1 : 2);
+        objects.push_back(object);
+    }
     auto& jobs = engine::Engine::current().module<engine::OffFrameJobs>();
+    // Tables read together are judged together, as they will be read, whatever order they came in.
     // Nothing of this scene is held: a download that ends after it still puts its file in place.
-    OnlineDownload::Start(*kit, jobs, std::move(request), [cloud_url](const OnlineDownloadResult& r) {
-        if (r.replaced) {
-            engine::Log::Info("OnlineConfig: File downloaded.");
-        } else if (r.unusable) {
-            engine::Log::Error("OnlineConfig: " + cloud_url + " holds no usable table; the earlier copy stays");
-        } else {
-            engine::Log::Info("OnlineConfig: " + cloud_url + " " + engine::EscapeForLog(r.why) +
-                              "; the earlier copy stays");
-        }
-    });
+    OnlineDownload::StartSet(
+        *kit, jobs, std::move(requests),
+        [places, data = engine::Application::persistentDataPath()](
+            size_t index, const std::vector<std::optional<std::string>>& staged) {
+            std::vector<std::optional<std::string>> set(3);
+            for (size_t k = 0; k < staged.size(); ++k) set[places[k]] = staged[k];
+            return WhyDownloadRefused(places[index], set, data);
+        },
+        [objects](size_t index, const OnlineDownloadResult& r) { logDownload(objects[index], r); });
 }
 
 engine::Routine LoadingScene::loadAsynchronously() {

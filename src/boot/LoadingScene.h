@@ -5,7 +5,9 @@
 // online data is on and they exist, else from the built-in ones.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "boot/OnlineDownload.h"
 #include "engine/core/Component.h"
@@ -82,8 +84,16 @@ public:
     // configuration object), worked out a bounded piece a call: a file that parses to
     // nothing must not replace a good one.
     static OnlineDownload::Check UsableDownloadCheck(const std::string& objectPath, const std::string& path);
+    // The table checker's verdict on download `index` (0 stages, 1 viruses, 2 configuration)
+    // beside the others as they will be read: `staged` where one came and passed, else the
+    // local copy in `dataFolder`, else the built-in table. Empty when nothing above a note
+    // was found; else one line naming the object.
+    static std::string WhyDownloadRefused(size_t index, const std::vector<std::optional<std::string>>& staged,
+                                          const std::string& dataFolder);
 
 private:
+    static void logDownload(const std::string& object, const OnlineDownloadResult& r);
+    void startDownloads(const std::vector<std::pair<std::string, std::string>>& objectsAndPaths);
     void readTables();
     void showPercent(float progress);
     std::string shownText_;

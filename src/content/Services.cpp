@@ -7,12 +7,16 @@
 #include "boot/GeoCountry.h"
 #include "boot/PushNotificationHandler.h"
 #include "data/Settings.h"
+#include "data/TablesVersion.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Threads.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
 #include "platform/DesktopCloudKit.h"
 #include "platform/DesktopDeviceInfo.h"
 #include "platform/DesktopShareSheet.h"
 #include "platform/DesktopSocialKit.h"
+#include "platform/RandomHex.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticManager.h"
 #include "services/NewAdsManager.h"
@@ -49,6 +53,45 @@ std::string remoteConfigUrlFor(const std::string& url, const std::string& device
     return url + (url.find('?') == std::string::npos ? "?" : "&") + "device_id=" + escaped;
 }
 
+// The game's service, when an address is set: events wait in a durable outbox in the data
+// folder and go in batches from its own thread, through the web client.
+std::shared_ptr<platform::ServiceAnalytics> serviceAnalyticsFor(
+    const std::string& url, const std::string& data, const ServiceKits& kits,
+    const std::shared_ptr<platform::DesktopRemoteConfig>& remoteConfig) {
+    if (url.empty()) return nullptr;
+    // The outbox sends from a thread of its own.
+    if (!engine::kThreadsAvailable) {
+        engine::Log::Info("Analytics: this build has no threads; the events stay on the device");
+        return nullptr;
+    }
+    // Its first request comes from the outbox's thread: the transport is opened here instead.
+    kits.http->OpenTransport();
+    platform::EventOutboxOptions options;
+    options.folder = engine::Files::Combine(data, kEventOutboxFolder);
+    // Weakly: the kits end the outbox before the client, and a send after that is no send.
+    std::weak_ptr<engine::HttpClient> http = kits.http;
+    auto send = [http, url](const std::string& body, std::function<void(int)> done) {
+        auto client = http.lock();
+        if (!client) return done(0);
+        // Answered on the web client's thread: the outbox waits on its own, even while the game quits.
+        client->Post(
+            url, body, "application/json",
+            [done](const engine::HttpResponse& r) { done(r.error.empty() ? r.status : 0); }, 0, true);
+    };
+    platform::ServiceEventContext context;
+    context.deviceId = kits.device ? kits.device->UniqueIdentifier() : "";
+    context.sessionId = platform::RandomHex(32);
+    // Both asked on the main thread, at each event: the tables are known at the hand-over, the
+    // cohort from the service's last answer (a device keeps its cohort, active values or not).
+    context.tablesVersion = [] { return TablesVersionInForce(); };
+    std::weak_ptr<platform::DesktopRemoteConfig> remote = remoteConfig;
+    context.cohort = [remote] {
+        const auto config = remote.lock();
+        return config ? config->FetchedString(kCohortKey) : std::string();
+    };
+    return std::make_shared<platform::ServiceAnalytics>(std::move(options), std::move(send), std::move(context));
+}
+
 ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& queue) {
     const Settings& settings = Settings::Current();
     const std::string& data = engine::Application::persistentDataPath();
@@ -57,10 +100,11 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
     kits.http = std::make_shared<engine::HttpClient>(queue, settings.httpOptions());
     kits.cloudApp = std::make_shared<platform::DesktopCloudApp>(queue, data);
     kits.device = std::make_shared<platform::DesktopDeviceInfo>(data);
-    kits.remoteConfig = std::make_shared<platform::DesktopRemoteConfig>(
+    auto remoteConfig = std::make_shared<platform::DesktopRemoteConfig>(
         *kits.http, platform::DesktopCloudOptions{
                         data, remoteConfigUrlFor(settings.remoteConfigUrl(), kits.device->UniqueIdentifier()),
                         settings.storageBaseUrl()});
+    kits.remoteConfig = remoteConfig;
     kits.storage = std::make_shared<platform::DesktopCloudStorage>(*kits.http, settings.storageBaseUrl());
     kits.cloudAnalytics = std::make_shared<platform::DesktopCloudAnalytics>(data);
     auto push = std::make_shared<platform::DesktopPushMessaging>(data, engine::kThreadsAvailable ? nullptr : queue);
@@ -82,6 +126,7 @@ ServiceKits BuildDesktopKits(const std::shared_ptr<engine::MainThreadQueue>& que
 #else
     kits.shareSheet = std::make_shared<platform::DesktopShareSheet>(data);
 #endif
+    kits.serviceAnalytics = serviceAnalyticsFor(settings.analyticsUrl(), data, kits, remoteConfig);
     if (settings.houseAdsEnabled()) {
         platform::HouseAdOptions options = settings.houseAdOptions();
         // Fills and failures follow the run's seed, so a replay of the run sees the same ads.
@@ -117,6 +162,11 @@ void BuildServices() {
     AdsManager::Instance();
     PushNotificationHandler::Instance();
     GeoCountry::Instance();
+}
+
+bool FlushServiceEvents(double seconds) {
+    const auto& service = ServiceKits::Current().serviceAnalytics;
+    return !service || service->outbox().Flush(seconds);
 }
 
 platform::HouseAdNetwork* HouseAds() {

@@ -48,6 +48,8 @@ public:
     const std::string& remoteConfigUrl() const { return GetString("remote_config_url"); }
     const std::string& storageBaseUrl() const { return GetString("storage_base_url"); }
     const std::string& geolocationUrl() const { return GetString("geolocation_url"); }
+    // Where the game's own service takes its events (POST, batches of JSON); empty: they stay here.
+    const std::string& analyticsUrl() const { return GetString("analytics_url"); }
     const std::string& attributionKey() const { return GetString("attribution_key"); }
     bool onlineDataEnabled() const { return GetBool("online_data_enabled", false); }
     // The desktop's own house ads instead of the stand-in (off by default).

@@ -53,6 +53,10 @@ struct StorageResult {
     bool success = false;
     bool cancelled = false;
     std::string error;
+    // The object is still the one the request's ETag names: the file was left as it was.
+    bool notModified = false;
+    // The object's ETag, when the storage gave one.
+    std::string etag;
 };
 
 class CloudStorage {
@@ -60,9 +64,11 @@ public:
     virtual ~CloudStorage() = default;
     // Downloads the object at `objectPath` to `localFile` (a path, or a "file://" address of one).
     // The file is replaced only by a whole object of at most `maxBytes` (0: the kit's own
-    // limit); a failed download leaves it as it was.
+    // limit); a failed download leaves it as it was. With `ifNoneMatch` (the ETag of the copy
+    // at hand) an unchanged object is not brought again (StorageResult::notModified).
     virtual void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                std::function<void(const StorageResult&)> done, long long maxBytes = 0) = 0;
+                                std::function<void(const StorageResult&)> done, long long maxBytes = 0,
+                                const std::string& ifNoneMatch = "") = 0;
 };
 
 struct AnalyticsParameter {

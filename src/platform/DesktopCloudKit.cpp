@@ -154,6 +154,12 @@ std::string DesktopRemoteConfig::GetString(const std::string& key) {
     return "";
 }
 
+std::string DesktopRemoteConfig::FetchedString(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = fetched_.find(key);
+    return it == fetched_.end() ? "" : it->second;
+}
+
 // ---- storage
 
 DesktopCloudStorage::DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl)
@@ -187,23 +193,25 @@ std::string DesktopCloudStorage::ObjectUrl(const std::string& baseUrl, const std
 }
 
 void DesktopCloudStorage::DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                                         std::function<void(const StorageResult&)> done, long long maxBytes) {
+                                         std::function<void(const StorageResult&)> done, long long maxBytes,
+                                         const std::string& ifNoneMatch) {
     std::string path = localFile;
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     const std::string url = ObjectUrl(baseUrl_, objectPath);
     if (url.empty() || path.empty()) {
         const std::string why = baseUrl_.empty() ? "no storage address is set" : "not a storage object or file";
         http_.mainThread()->Post([done = std::move(done), why] {
-            if (done) done(StorageResult{false, false, why});
+            if (done) done(StorageResult{false, false, why, false, {}});
         });
         return;
     }
     http_.DownloadToFile(
         url, path,
         [done = std::move(done)](const engine::DownloadResult& r) {
-            if (done) done(StorageResult{r.ok(), r.error == "cancelled", r.error});
+            if (done)
+                done(StorageResult{r.ok() && !r.notModified, r.error == "cancelled", r.error, r.notModified, r.etag});
         },
-        maxBytes);
+        maxBytes, ifNoneMatch);
 }
 
 // ---- analytics

@@ -49,6 +49,9 @@ public:
     void FetchAsync(double cacheExpirationSeconds, std::function<void(bool success)> done) override;
     bool Activate() override;
     std::string GetString(const std::string& key) override;
+    // The last answer's value (of this run, or kept from an earlier one), active or not; empty
+    // when it had none. What the service says of the device itself, such as its cohort.
+    std::string FetchedString(const std::string& key);
 
     static constexpr const char* kFileName = "remote_config.json";
     // The values of an answer (or of the kept copy's "values"): strings as they are, other
@@ -75,7 +78,8 @@ class DesktopCloudStorage : public CloudStorage {
 public:
     DesktopCloudStorage(engine::HttpClient& http, std::string storageBaseUrl);
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override;
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0,
+                        const std::string& ifNoneMatch = "") override;
 
     // The address of an object, its path segments escaped; empty when the path is not a plain relative one.
     static std::string ObjectUrl(const std::string& baseUrl, const std::string& objectPath);

@@ -173,6 +173,16 @@ bool EventOutbox::WaitUntilSent(double seconds) {
     return sentAll_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return unsent_ == 0; });
 }
 
+bool EventOutbox::Flush(double seconds) {
+    std::unique_lock lock(mutex_);
+    flushing_ = true;
+    failedInFlush_ = false;
+    wake_.notify_all();
+    sentAll_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return unsent_ == 0 || failedInFlush_; });
+    flushing_ = false;
+    return unsent_ == 0;
+}
+
 void EventOutbox::senderLoop() {
     std::minstd_rand jitter(std::random_device{}());
     double retry = 0;
@@ -246,7 +256,13 @@ void EventOutbox::senderLoop() {
         }
         retry = retry == 0 ? options_.firstRetrySeconds : std::min(retry * 2, options_.maxRetrySeconds);
         const double wait = retry * std::uniform_real_distribution<double>(0.8, 1.2)(jitter);
-        wake_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return stopping_; });
+        if (flushing_) {
+            failedInFlush_ = true;
+            sentAll_.notify_all();
+        }
+        // A flush asked for after this failure sends at once.
+        wake_.wait_for(lock, std::chrono::duration<double>(wait),
+                       [&] { return stopping_ || (flushing_ && !failedInFlush_); });
     }
 }
 

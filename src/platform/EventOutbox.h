@@ -51,6 +51,10 @@ public:
     size_t Unsent() const;
     // Waits up to `seconds` until nothing is unsent; true when so (tests and quitting).
     bool WaitUntilSent(double seconds);
+    // Sends what is unsent now, not after the back-off, and waits up to `seconds` for it; gives
+    // up at the first failure (a game quitting offline must not wait out its timeout). True
+    // when nothing is left unsent.
+    bool Flush(double seconds);
 
 private:
     struct Segment {
@@ -76,6 +80,8 @@ private:
     size_t linesInCurrent_ = 0;
     int fd_ = -1;
     bool stopping_ = false;
+    // A Flush waits; a failure meanwhile ends its wait.
+    bool flushing_ = false, failedInFlush_ = false;
     std::thread sender_;
 };
 

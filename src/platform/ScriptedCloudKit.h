@@ -73,12 +73,14 @@ public:
         std::string objectPath, localFile;
         std::function<void(const StorageResult&)> done;
         long long maxBytes = 0;
+        std::string ifNoneMatch;
     };
     std::vector<Download> downloads;
 
     void DownloadToFile(const std::string& objectPath, const std::string& localFile,
-                        std::function<void(const StorageResult&)> done, long long maxBytes = 0) override {
-        downloads.push_back({objectPath, localFile, std::move(done), maxBytes});
+                        std::function<void(const StorageResult&)> done, long long maxBytes = 0,
+                        const std::string& ifNoneMatch = "") override {
+        downloads.push_back({objectPath, localFile, std::move(done), maxBytes, ifNoneMatch});
     }
 };
 

@@ -67,7 +67,7 @@ TEST(OnlineDownload, AWholeDownloadIsCheckedOffTheFrameBeforeItReplacesTheLocalC
         const std::string file = kit.downloads[0].localFile.substr(std::string("file://").size());
         EXPECT_EQ(file, OnlineDownload::StagingPathOf(local));
         if (c.kit == Kit::Brings) dir.write(std::filesystem::path(file).filename().string(), "new table");
-        kit.downloads[0].done({c.kit == Kit::Brings, false, c.kit == Kit::Brings ? "" : "offline"});
+        kit.downloads[0].done({c.kit == Kit::Brings, false, c.kit == Kit::Brings ? "" : "offline", false, {}});
 
         ASSERT_TRUE(testing_support::PumpUntil(eng, [&] { return result.has_value(); }));
         EXPECT_EQ(result->replaced, c.passes && c.kit == Kit::Brings);

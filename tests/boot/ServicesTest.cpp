@@ -13,6 +13,7 @@
 #include "common/PumpUntil.h"
 #include "data/Settings.h"
 #include "services/NewAdsManager.h"
+#include "services/ServiceKits.h"
 
 using namespace Quellora;
 using testing_support::GameplayWorld;
@@ -63,6 +64,8 @@ TEST(Services, TheDefaultSettingsKeepTheGameOfflineAndItsEventsInTheEngineFile) 
     EXPECT_TRUE(events[2]["params"][0]["value"].is_string());
     EXPECT_FALSE(std::filesystem::exists(data + "/cloud_analytics.jsonl")) << "its switch is off";
     EXPECT_TRUE(std::filesystem::exists(data + "/device_id"));
+    EXPECT_EQ(ServiceKits::Current().serviceAnalytics, nullptr) << "no service address, no outbox";
+    EXPECT_FALSE(std::filesystem::exists(data + "/" + content::kEventOutboxFolder));
 }
 
 TEST(Services, TheHouseNetworkServesInterstitialsAndRewardedVideos) {

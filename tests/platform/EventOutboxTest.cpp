@@ -95,6 +95,25 @@ TEST(EventOutbox, SendsInOrderInBatchesAndRetriesUntilA2xx) {
     EXPECT_LE(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
 }
 
+TEST(EventOutbox, AFlushSendsAtOnceAndGivesUpAtTheFirstFailure) {
+    TempFolder folder;
+    FakeService service;
+    service.script = {503, 503};
+    EventOutboxOptions o = fast(folder.path());
+    // A back-off far longer than the test: only a flush sends before it is over.
+    o.firstRetrySeconds = o.maxRetrySeconds = 600;
+    EventOutbox outbox(o, service.sender());
+    outbox.Append(event(1));
+    for (int i = 0; i < 500 && service.calls < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(service.calls, 1);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(outbox.Flush(30)) << "the second try fails too";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << "not the whole wait";
+    EXPECT_EQ(service.calls, 2);
+    EXPECT_TRUE(outbox.Flush(30)) << "the third is taken";
+    EXPECT_EQ(service.taken, std::vector<std::string>{"e1"});
+}
+
 TEST(EventOutbox, WhatWasNotAnsweredIsSentByTheNextRunOnce) {
     TempFolder folder;
     {

@@ -19,6 +19,7 @@ struct Sink {
     // Of the last answer (a redirect's own headers are forgotten at the next status line).
     bool chunked = false, lengthAnnounced = false;
     std::string refusedEncoding;
+    HttpHeaders headers;
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
@@ -53,12 +54,18 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         sink.chunked = sink.lengthAnnounced = false;
         sink.refusedEncoding.clear();
+        sink.headers.clear();
         return n;
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return n;
     const std::string name = lowerTrimmed(line.substr(0, colon));
     const std::string_view value = line.substr(colon + 1);
+    // Trimmed as written (an ETag is compared byte for byte), only the line's end and padding gone.
+    std::string_view kept = value;
+    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.front()))) kept.remove_prefix(1);
+    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.back()))) kept.remove_suffix(1);
+    sink.headers.emplace_back(name, std::string(kept));
     if (name == "transfer-encoding" && lowerTrimmed(value).find("chunked") != std::string::npos) sink.chunked = true;
     if (name == "content-length") sink.lengthAnnounced = true;
     if (name == "content-encoding") {
@@ -76,9 +83,11 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 struct Easy {
     CURL* h = curl_easy_init();
+    curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     ~Easy() {
         if (h) curl_easy_cleanup(h);
+        curl_slist_free_all(headers);
     }
     Easy() = default;
     Easy(const Easy&) = delete;  // owns the curl handle
@@ -112,6 +121,19 @@ void configure(Easy& e, const HttpTransfer& t, Sink& sink) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
     if (t.failOnError) curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    for (const auto& [name, value] : t.headers) {
+        // A value with a line break would add headers of its own.
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            continue;
+        e.headers = curl_slist_append(e.headers, (name + ": " + value).c_str());
+    }
+    if (t.method == "POST") {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.body.data());
+        // No "Expect: 100-continue" round trip before a batch.
+        e.headers = curl_slist_append(e.headers, "Expect:");
+    }
+    if (e.headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, e.headers);
 }
 
 class CurlTransport : public HttpTransport {
@@ -141,6 +163,7 @@ public:
         r.contentLength = expected;
         r.completed = code == CURLE_OK;
         r.refusedEncoding = sink.refusedEncoding;
+        r.headers = std::move(sink.headers);
         // curl fails a transfer whose announced length or chunked body falls short, so a
         // completed one with either ended where the server said; without, only a framed stream did.
         const bool framed = version == CURL_HTTP_VERSION_2_0 || version == CURL_HTTP_VERSION_3;

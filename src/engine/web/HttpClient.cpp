@@ -90,13 +90,26 @@ void HttpClient::Get(const std::string& url, GetDone done, size_t maxBytes) {
     enqueue(std::move(job));
 }
 
-void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done,
-                                long long maxBytes) {
+void HttpClient::DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes,
+                                const std::string& ifNoneMatch) {
     Job job;
     job.url = url;
     job.path = path;
+    job.ifNoneMatch = ifNoneMatch;
     job.maxBytes = maxBytes > 0 ? maxBytes : options_.maxDownloadBytes;
     job.downloadDone = std::move(done);
+    enqueue(std::move(job));
+}
+
+void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
+                      size_t maxBytes, bool onWorker) {
+    Job job;
+    job.url = url;
+    job.body = std::move(body);
+    job.contentType = contentType;
+    job.answerOnWorker = onWorker;
+    job.maxBytes = static_cast<long long>(maxBytes > 0 ? maxBytes : options_.maxBodyBytes);
+    job.getDone = std::move(done);
     enqueue(std::move(job));
 }
 
@@ -105,13 +118,17 @@ size_t HttpClient::busy() const {
     return queue_.size() + running_;
 }
 
-void HttpClient::enqueue(Job job) {
-    // The web module is opened by the first request, not by a client nobody asks anything of.
+void HttpClient::OpenTransport() {
     std::call_once(transportOnce_, [this] {
         if (transportFactory_) transport_ = transportFactory_();
         if (!transport_) transport_ = std::make_unique<NoTransport>();
         asynchronous_ = transport_->asynchronous();
     });
+}
+
+void HttpClient::enqueue(Job job) {
+    // The web module is opened by the first request, not by a client nobody asks anything of.
+    OpenTransport();
     std::string refusal = "too many requests waiting";
     if (!asynchronous_ && workers_.empty())
         refusal = "no thread to run a blocking transfer on";
@@ -129,7 +146,11 @@ void HttpClient::enqueue(Job job) {
         }
     }
     // Still answered through the queue, so a caller never sees its completion run inside the call.
-    if (job.getDone) {
+    if (job.getDone && job.answerOnWorker) {
+        HttpResponse r;
+        r.error = refusal;
+        job.getDone(r);
+    } else if (job.getDone) {
         HttpResponse r;
         r.error = refusal;
         deliver([done = std::move(job.getDone), r] { done(r); });
@@ -222,6 +243,12 @@ std::shared_ptr<HttpClient::Flight> HttpClient::prepare(Job job) {
     t.url = f->job.url;
     t.options = &options_;
     t.stopping = &stopping_;
+    if (f->job.body) {
+        t.method = "POST";
+        t.body = *f->job.body;
+        t.headers.emplace_back("Content-Type", f->job.contentType);
+    }
+    if (!f->job.ifNoneMatch.empty()) t.headers.emplace_back("If-None-Match", f->job.ifNoneMatch);
     if (f->job.path.empty()) {
         t.onData = [f](const char* data, size_t n) {
             if (static_cast<long long>(f->response.body.size() + n) > f->job.maxBytes) {
@@ -282,7 +309,10 @@ void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
         else if (!done.bodyEnded && done.status >= 200 && done.status < 300)
             r.error = kCutShort;
         if (!r.error.empty()) r.body.clear();
-        if (f.job.getDone) deliver([done = std::move(f.job.getDone), r = std::move(r)] { done(r); });
+        if (f.job.getDone && f.job.answerOnWorker)
+            f.job.getDone(r);
+        else if (f.job.getDone)
+            deliver([done = std::move(f.job.getDone), r = std::move(r)] { done(r); });
         return;
     }
 
@@ -295,9 +325,13 @@ void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
     const int status = done.status;
     r.status = status;
     r.bytes = f.received;
+    if (const std::string* etag = done.header("etag")) r.etag = *etag;
+    r.notModified = done.completed && status == 304 && !f.job.ifNoneMatch.empty();
 
     bool whole = done.completed && status >= 200 && status < 300 && done.bodyEnded;
-    if (!done.completed) {
+    if (r.notModified) {
+        // Nothing to write: the earlier file is the answer.
+    } else if (!done.completed) {
         r.error =
             f.writeFailed ? "the file could not be written" : whyStopped(done, f.tooLarge, f.job.maxBytes, stopping_);
     } else if (status < 200 || status >= 300) {
@@ -320,7 +354,7 @@ void HttpClient::finish(Flight& f, const HttpTransferResult& done) {
         std::filesystem::rename(f.temp, f.job.path, ec);
         if (ec) r.error = "the file could not be put in place: " + ec.message();
     }
-    if (!r.ok()) ::unlink(f.temp.c_str());
+    if (!r.ok() || r.notModified) ::unlink(f.temp.c_str());
     if (f.job.downloadDone) deliver([done = std::move(f.job.downloadDone), r] { done(r); });
 }
 

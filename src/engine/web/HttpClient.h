@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,11 @@ struct DownloadResult {
     // Why the file was left as it was; empty on success.
     std::string error;
     long long bytes = 0;
+    // The server said the file is still the one the request's ETag names (304): the file
+    // was left as it was, and that is no error.
+    bool notModified = false;
+    // The answer's ETag, as the server wrote it; empty when it sent none.
+    std::string etag;
     bool ok() const { return error.empty(); }
 };
 
@@ -78,7 +84,20 @@ public:
     // renames it over `path` only when the whole body came with a 2xx status within
     // `maxBytes` (0: the options' limit); otherwise `path` is left as it was and the
     // temporary file removed.
-    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0);
+    // With `ifNoneMatch` (an ETag an earlier answer gave), a 304 leaves `path` as it was.
+    void DownloadToFile(const std::string& url, const std::string& path, DownloadDone done, long long maxBytes = 0,
+                        const std::string& ifNoneMatch = "");
+    // POSTs `body` as `contentType`; the answer's body is taken as Get takes it, whatever its status.
+    // `onWorker`: `done` runs on the thread the transfer ended on instead (a worker, or the main
+    // thread where there are none), for a caller with a thread of its own that must hear the
+    // answer while the main thread is not turning (a game quitting); a request refused at once
+    // (the queue full) is then answered inside the call.
+    void Post(const std::string& url, std::string body, const std::string& contentType, GetDone done,
+              size_t maxBytes = 0, bool onWorker = false);
+
+    // Opens the transport now rather than at the first request (any thread may make that one).
+    // Main thread: the TLS library keeps state for the thread that starts it, freed only for this one.
+    void OpenTransport();
 
     // Where completions go; kits built on the client answer their own refusals there too.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -93,6 +112,10 @@ public:
 private:
     struct Job {
         std::string url, path;
+        // Set for a POST.
+        std::optional<std::string> body;
+        std::string contentType, ifNoneMatch;
+        bool answerOnWorker = false;
         long long maxBytes = 0;
         GetDone getDone;
         DownloadDone downloadDone;

@@ -8,13 +8,22 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/web/HttpClient.h"
 
 namespace engine {
 
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
 struct HttpTransfer {
     std::string url;
+    // "GET", or "POST" with `body`.
+    std::string method = "GET";
+    std::string body;
+    // Sent as they are (Content-Type, If-None-Match).
+    HttpHeaders headers;
     const HttpOptions* options = nullptr;
     // Checked while the transfer runs; set, it is cut short.
     const std::atomic<bool>* stopping = nullptr;
@@ -37,6 +46,13 @@ struct HttpTransferResult {
     std::string refusedEncoding;
     // Why it did not complete.
     std::string error;
+    // Of the last answer (a redirect's are forgotten), names in lower case.
+    HttpHeaders headers;
+    const std::string* header(const std::string& lowerName) const {
+        for (const auto& [name, value] : headers)
+            if (name == lowerName) return &value;
+        return nullptr;
+    }
 };
 
 class HttpTransport {

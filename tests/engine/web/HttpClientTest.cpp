@@ -299,6 +299,69 @@ TEST(HttpClient, ARequestBeyondTheQueueFailsThroughTheQueue) {
     EXPECT_GE(answered, 1);
 }
 
+TEST(HttpClient, APostCarriesItsBodyAndAConditionalDownloadKeepsTheFileWhenUnchanged) {
+    LoopbackServer server;
+    std::string postedType, postedBody;
+    std::atomic<bool> planted{false};
+    server.http.Post("/events", [&](const httplib::Request& req, httplib::Response& res) {
+        postedType = req.get_header_value("Content-Type");
+        postedBody = req.body;
+        res.status = 202;
+        res.set_content("{\"stored\":2}", "application/json");
+    });
+    server.http.Get("/table", [&](const httplib::Request& req, httplib::Response& res) {
+        // A tag with a line break must not smuggle a header in.
+        if (req.has_header("X-Planted")) planted = true;
+        res.set_header("ETag", "\"v2\"");
+        if (req.get_header_value("If-None-Match") == "\"v2\"") {
+            res.status = 304;
+            return;
+        }
+        res.set_content("fresh table", "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    Engine eng;
+    HttpClient client(MainThreadQueue::Of(eng));
+
+    std::optional<HttpResponse> answer;
+    client.Post(server.url("/events"), "{\"events\":[1,2]}", "application/json",
+                [&](const HttpResponse& r) { answer = r; });
+    ASSERT_TRUE(PumpUntil(eng, [&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->status, 202);
+    EXPECT_TRUE(answer->ok());
+    EXPECT_EQ(answer->body, "{\"stored\":2}");
+    EXPECT_EQ(postedType, "application/json");
+    EXPECT_EQ(postedBody, "{\"events\":[1,2]}");
+
+    struct Case {
+        const char* name;
+        std::string ifNoneMatch;
+        bool notModified;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no tag", "", false, "fresh table"},
+        {"the tag of the copy", "\"v2\"", true, "old copy"},
+        {"an older tag", "\"v1\"", false, "fresh table"},
+        {"a tag with a line break", "\"v2\"\r\nX-Planted: 1", false, "fresh table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string target = dir.write("online_stage_data.csv", "old copy");
+        std::optional<DownloadResult> got;
+        client.DownloadToFile(
+            server.url("/table"), target, [&](const DownloadResult& r) { got = r; }, 0, c.ifNoneMatch);
+        ASSERT_TRUE(PumpUntil(eng, [&] { return got.has_value(); }));
+        EXPECT_TRUE(got->ok()) << got->error;
+        EXPECT_EQ(got->notModified, c.notModified);
+        EXPECT_EQ(got->etag, "\"v2\"");
+        EXPECT_EQ(TempFolder::read(target), c.after);
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"online_stage_data.csv"});
+    }
+    EXPECT_FALSE(planted);
+}
+
 namespace {
 
 // Answers the way the browser's Fetch does: each transfer starts at once and is answered
