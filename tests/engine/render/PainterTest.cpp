@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/PaintedWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -27,31 +28,10 @@ public:
     SpriteRef panel;
 };
 
-SpriteRef picture(int w, int h, float ppu = 100) {
-    auto s = std::make_shared<Sprite>();
-    s->texture = std::make_shared<Texture>();
-    s->texture->width = w;
-    s->texture->height = h;
-    s->pixelsPerUnit = ppu;
-    return s;
-}
+SpriteRef picture(int w, int h, float ppu = 100) { return test_support::PictureOfSize(w, h, ppu); }
 
-struct World {
-    Engine engine;
-    Camera* camera;
-    Letterbox box = Letterbox::Fit(540, 960, 540, 960);
-    FakeSource source;
-    Painter out;
-    World() {
-        GameObject* go = GameObject::Create("cam");
-        go->setTag("MainCamera");
-        camera = go->AddComponent<Camera>();
-        camera->orthographicSize = 5;
-    }
-    void paint() {
-        out.Clear();
-        PaintWorld(engine.module<RendererModule>(), *camera, box, source, out);
-    }
+struct World : test_support::PaintedWorld<FakeSource> {
+    void paint() { paintInto(); }
 };
 
 // Sum of the triangles' areas in pixels.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/PaintedWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -27,14 +28,7 @@ public:
     SpriteRef FindSprite(const std::string&) override { return nullptr; }
 };
 
-SpriteRef picture(int w, int h) {
-    auto s = std::make_shared<Sprite>();
-    s->texture = std::make_shared<Texture>();
-    s->texture->width = w;
-    s->texture->height = h;
-    s->pixelsPerUnit = 100;
-    return s;
-}
+SpriteRef picture(int w, int h) { return test_support::PictureOfSize(w, h); }
 
 // A fade that answers one colour for every key, stamped later than anything set before.
 struct Fade : TintSource {
@@ -47,22 +41,10 @@ struct Fade : TintSource {
     }
 };
 
-struct World {
-    Engine engine;
-    Camera* camera;
-    Letterbox box = Letterbox::Fit(540, 960, 540, 960);
-    Source source;
-    Painter out;
-    World() {
-        GameObject* go = GameObject::Create("cam");
-        go->setTag("MainCamera");
-        camera = go->AddComponent<Camera>();
-        camera->orthographicSize = 5;
-    }
+struct World : test_support::PaintedWorld<Source> {
     // Every vertex painted, batch by batch, as plain numbers.
     std::vector<DrawVertex> paint() {
-        out.Clear();
-        PaintWorld(engine.module<RendererModule>(), *camera, box, source, out);
+        paintInto();
         std::vector<DrawVertex> v;
         for (const DrawBatch& b : out.batches()) {
             const int* idx = out.indicesOf(b);
